@@ -1,0 +1,43 @@
+#include "engine/core/component.h"
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (!object_->activeInHierarchy()) return;
+    if (enabled && !live_ && !object_->IsDestroyPending()) {
+        live_ = true;
+        OnEnable();
+    } else if (!enabled && live_) {
+        live_ = false;
+        scene().sequences().StopAll(this);
+        OnDisable();
+    }
+}
+
+SequenceHandle Component::StartSequence(Sequence seq) {
+    ENGINE_ASSERT(isActiveAndEnabled(), "StartSequence on an inactive component; enable it first");
+    return scene().sequences().Start(this, std::move(seq));
+}
+
+void Component::StopSequence(SequenceHandle& h) {
+    scene().sequences().Stop(h);
+    h = {};
+}
+
+void Component::StopAllSequences() { scene().sequences().StopAll(this); }
+
+bool Component::IsSequenceRunning(SequenceHandle h) const {
+    return scene().sequences().IsRunning(h);
+}
+
+}  // namespace engine

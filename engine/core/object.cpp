@@ -1,0 +1,124 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace detail {
+namespace {
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+std::vector<SlotEntry>& Slots() {
+    static std::vector<SlotEntry> slots(1);  // index 0 is never used
+    return slots;
+}
+std::vector<uint32_t>& FreeSlots() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+}  // namespace
+
+uint32_t AllocateSlot(Object* object, uint32_t& generationOut) {
+    auto& slots = Slots();
+    uint32_t index;
+    if (!FreeSlots().empty()) {
+        index = FreeSlots().back();
+        FreeSlots().pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    slots[index].object = object;
+    generationOut = slots[index].generation;
+    return index;
+}
+
+void ReleaseSlot(uint32_t index) {
+    auto& e = Slots()[index];
+    e.object = nullptr;
+    ++e.generation;
+    FreeSlots().push_back(index);
+}
+
+bool SlotAlive(SlotRef ref) {
+    auto& slots = Slots();
+    return ref.index != 0 && ref.index < slots.size() && slots[ref.index].object &&
+           slots[ref.index].generation == ref.generation;
+}
+
+SlotRef SlotOf(const Object& object) { return {object.slot_, object.generation_}; }
+}  // namespace detail
+
+Object::Object(Scene& scene, std::string name_)
+    : name(std::move(name_)), scene_(scene), transform_(*this) {
+    slot_ = detail::AllocateSlot(this, generation_);
+}
+
+Object::~Object() { detail::ReleaseSlot(slot_); }
+
+bool Object::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->object().activeSelf_) return false;
+    return true;
+}
+
+void Object::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    scene_.Register(raw);
+    if (activeInHierarchy()) {
+        raw->awoken_ = true;
+        raw->Awake();
+        if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !destroyPending_) {
+            raw->live_ = true;
+            raw->OnEnable();
+        }
+    }
+}
+
+void Object::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    bool nowActive = activeInHierarchy();
+    if (wasActive && !nowActive) Deactivate();
+    if (!wasActive && nowActive) Activate();
+}
+
+void Object::Activate() {
+    if (!activeSelf_) return;
+    // Index loops: handlers may add components or children while we walk.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && !c->live_ && activeInHierarchy()) {
+            c->live_ = true;
+            c->OnEnable();
+        }
+    }
+    auto& kids = transform_.children();
+    for (size_t i = 0; i < kids.size(); ++i) kids[i]->object().Activate();
+}
+
+void Object::Deactivate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->live_) {
+            c->live_ = false;
+            scene_.sequences().StopAll(c);
+            c->OnDisable();
+        }
+    }
+    auto& kids = transform_.children();
+    for (size_t i = 0; i < kids.size(); ++i) kids[i]->object().Deactivate();
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/seq/sequence.h"
+
+namespace engine {
+
+class TweenManager;
+
+// Owns the objects of one loaded scene and walks them in the frame order.
+// Structural changes during a walk are safe: new components join the next walk and
+// destroyed objects stay in place until the end-of-frame sweep.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+
+    Object& CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(Object& object);  // at the end of the frame, with its children
+    Object* Find(const std::string& name) const;  // first active root-to-leaf match
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyPending_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    SequenceScheduler& sequences() { return sequences_; }
+    TweenManager& tweens() { return *tweens_; }
+
+    // Frame steps, called by Engine::Frame in order.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroys();
+    void BroadcastFocus(bool hasFocus);
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+
+private:
+    friend class Object;
+    friend class Component;
+    void Register(Component* c) { components_.push_back(c); }
+    void DestroyNow(Object& object);
+    void CollectSubtree(Object& root, std::vector<Object*>& out);
+
+    std::string name_;
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order
+    std::vector<Component*> components_;            // creation order
+    std::vector<Object*> pendingDestroy_;
+    SequenceScheduler sequences_;
+    std::unique_ptr<TweenManager> tweens_;
+    bool sweepDirty_ = false;
+};
+
+}  // namespace engine

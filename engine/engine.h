@@ -1,0 +1,101 @@
+#pragma once
+// The engine instance: the loaded scene, clock, input, store and haptics, and the frame.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/haptics/haptics.h"
+#include "engine/input/input.h"
+#include "engine/store/store.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// A scene load in progress. Progress stops at 0.9 until activation is allowed.
+struct SceneLoad {
+    std::string name;
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+struct EngineConfig {
+    std::unique_ptr<StoreBackend> store;  // memory when none
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    int maxFixedStepsPerFrame = 5;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();  // unloads the scene, commits the store
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasSceneNamed(const std::string& name) const;
+    // Replaces the open scene now when called between frames, else at the next frame's start.
+    void LoadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    bool HasScene() const { return scene_ != nullptr; }
+    Scene& scene();
+
+    // One frame, in order:
+    //  1. time and input; scene loads finishing
+    //  2. Start for components not yet started
+    //  3. fixed steps due (at most maxFixedStepsPerFrame): FixedUpdate, physics, contacts
+    //  4. Update
+    //  5. tweens, then sequences whose wait has ended
+    //  6. LateUpdate
+    //  7. deferred destroys; the store commits the frame's writes
+    void Frame(float dt);
+    bool InFrame() const { return inFrame_; }
+
+    void SetFocus(bool hasFocus);
+    void SetPaused(bool paused);
+    void Quit();  // tells the scene, commits the store
+    bool quitRequested() const { return app_.quitRequested; }
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    Store& store() { return *store_; }
+    HapticsDevice& haptics() { return haptics_; }
+    ApplicationSettings& app() { return app_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
+    // Extra physics/system work for step 3, installed by engine modules (physics).
+    void SetFixedStepHook(std::function<void(Scene&, float)> hook) { fixedHook_ = std::move(hook); }
+
+private:
+    void ActivatePendingScene();
+    void ReplaceScene(const std::string& name);
+
+    TimeState time_;
+    InputState input_;
+    std::unique_ptr<Store> store_;
+    HapticsDevice haptics_;
+    ApplicationSettings app_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::unique_ptr<Scene> scene_;
+    std::shared_ptr<SceneLoad> pendingLoad_;
+    std::function<void(Scene&, float)> fixedHook_;
+    double fixedAccumulator_ = 0;
+    int screenWidth_, screenHeight_;
+    int maxFixedSteps_;
+    bool inFrame_ = false;
+};
+
+}  // namespace engine

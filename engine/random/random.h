@@ -1,0 +1,28 @@
+#pragma once
+// The shared random generator (xorshift128), identical on every platform and library.
+#include <cstdint>
+
+namespace engine {
+
+class RandomGenerator {
+public:
+    void InitState(int32_t seed);
+    uint32_t NextU32();
+    float Value();                       // 0..1, both ends included
+    int32_t Range(int32_t min, int32_t max);  // min..max-1; min when max <= min
+    float Range(float min, float max);   // min..max, both ends included
+
+private:
+    uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};
+};
+
+// The one generator the game shares; seeded by the level builder.
+namespace Random {
+RandomGenerator& Shared();
+inline void InitState(int32_t seed) { Shared().InitState(seed); }
+inline float value() { return Shared().Value(); }
+inline int32_t Range(int32_t min, int32_t max) { return Shared().Range(min, max); }
+inline float Range(float min, float max) { return Shared().Range(min, max); }
+}  // namespace Random
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/seq/sequence.h"
+
+#include <algorithm>
+
+#include "engine/core/assert.h"
+
+namespace engine {
+
+namespace {
+Sequence::Handle Innermost(Sequence::Handle h) {
+    while (h && h.promise().child) h = h.promise().child;
+    return h;
+}
+}  // namespace
+
+SequenceScheduler::~SequenceScheduler() { Clear(); }
+
+void SequenceScheduler::Clear() {
+    for (auto& t : tasks_)
+        if (!t.dead) Kill(t);
+    tasks_.clear();
+}
+
+SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq) {
+    ENGINE_ASSERT(seq.Valid(), "StartSequence needs a sequence that has not been started");
+    Task t;
+    t.id = nextId_++;
+    t.owner = owner;
+    t.root = seq.Release();
+    tasks_.push_back(t);
+    SequenceHandle handle{t.id};
+    Resume(tasks_.size() - 1);
+    return IsRunning(handle) ? handle : SequenceHandle{};
+}
+
+void SequenceScheduler::Kill(Task& t) {
+    t.dead = true;
+    if (t.root) t.root.destroy();
+    t.root = {};
+}
+
+void SequenceScheduler::Resume(size_t index) {
+    // The vector may grow while the coroutine runs; re-find the task by id afterwards.
+    uint64_t id = tasks_[index].id;
+    tasks_[index].running = true;
+    Sequence::Handle h = Innermost(tasks_[index].root);
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    it->running = false;
+    if (it->stopRequested || it->root.done()) Kill(*it);
+    if (!ticking_) Compact();
+}
+
+void SequenceScheduler::Stop(SequenceHandle h) {
+    if (!h) return;
+    for (auto& t : tasks_) {
+        if (t.id != h.id || t.dead) continue;
+        if (t.running)
+            t.stopRequested = true;
+        else
+            Kill(t);
+    }
+    if (!ticking_) Compact();
+}
+
+void SequenceScheduler::StopAll(const Component* owner) {
+    for (auto& t : tasks_) {
+        if (t.owner != owner || t.dead) continue;
+        if (t.running)
+            t.stopRequested = true;
+        else
+            Kill(t);
+    }
+    if (!ticking_) Compact();
+}
+
+bool SequenceScheduler::IsRunning(SequenceHandle h) const {
+    if (!h) return false;
+    for (const auto& t : tasks_)
+        if (t.id == h.id) return !t.dead && !t.stopRequested;
+    return false;
+}
+
+size_t SequenceScheduler::RunningCount() const {
+    return static_cast<size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.dead; }));
+}
+
+void SequenceScheduler::Tick(float scaledDt, float realDt) {
+    ++ticking_;
+    int64_t now = detail::CurrentFrame();
+    size_t count = tasks_.size();  // sequences started during the tick wait for the next
+    for (size_t i = 0; i < count; ++i) {
+        if (tasks_[i].dead || tasks_[i].running) continue;
+        Sequence::Handle h = Innermost(tasks_[i].root);
+        auto& p = h.promise();
+        if (p.setFrame >= now) continue;  // a wait never ends on the frame it began
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::None: ready = true; break;
+            case WaitKind::Seconds:
+                p.remaining -= scaledDt;
+                ready = p.remaining <= 1e-6;
+                break;
+            case WaitKind::RealSeconds:
+                p.remaining -= realDt;
+                ready = p.remaining <= 1e-6;
+                break;
+            case WaitKind::Frames: ready = now >= p.readyFrame; break;
+            case WaitKind::Until: ready = p.until && p.until(); break;
+            case WaitKind::Child: break;
+        }
+        if (ready) Resume(i);
+    }
+    --ticking_;
+    Compact();
+}
+
+void SequenceScheduler::Compact() {
+    std::erase_if(tasks_, [](const Task& t) { return t.dead; });
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Stored settings: typed key-value pairs that survive restarts.
+// Reads and writes go through an in-memory table; writes are buffered and committed by the
+// backend in one transaction per frame (Engine::Frame), and on pause and quit.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class StoreType : uint8_t { Int = 1, Float = 2, String = 3 };
+
+struct StoreValue {
+    StoreType type = StoreType::Int;
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+    static StoreValue Int(int32_t v) { return {StoreType::Int, v, 0, {}}; }
+    static StoreValue Float(float v) { return {StoreType::Float, 0, v, {}}; }
+    static StoreValue String(std::string v) { return {StoreType::String, 0, 0, std::move(v)}; }
+    bool operator==(const StoreValue&) const = default;
+};
+
+using StoreTable = std::map<std::string, StoreValue>;
+// One frame's writes, in order; nullopt deletes the key.
+using StoreChanges = std::vector<std::pair<std::string, std::optional<StoreValue>>>;
+
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    virtual StoreTable Load() = 0;
+    // All or nothing: either every change is durable afterwards or none is. False on failure.
+    virtual bool Commit(const StoreChanges& changes, bool deleteAllFirst) = 0;
+    virtual std::string Describe() const = 0;
+};
+
+class Store {
+public:
+    explicit Store(std::unique_ptr<StoreBackend> backend);
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store();  // commits what is pending
+
+    // A key written with another type reads as the default.
+    int32_t GetInt(const std::string& key, int32_t def = 0) const;
+    float GetFloat(const std::string& key, float def = 0) const;
+    std::string GetString(const std::string& key, const std::string& def = {}) const;
+    void SetInt(const std::string& key, int32_t v);
+    void SetFloat(const std::string& key, float v);
+    void SetString(const std::string& key, const std::string& v);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    const StoreTable& Entries() const { return table_; }
+    bool HasPending() const { return !pending_.empty() || deleteAll_; }
+    bool Commit();  // end of frame; nothing to do when nothing changed
+    StoreBackend& backend() { return *backend_; }
+
+private:
+    void Write(const std::string& key, std::optional<StoreValue> v);
+    std::unique_ptr<StoreBackend> backend_;
+    StoreTable table_;
+    StoreChanges pending_;
+    bool deleteAll_ = false;
+};
+
+std::unique_ptr<StoreBackend> MakeMemoryBackend(StoreTable initial = {});
+
+enum class DamagedStore : uint8_t {
+    MoveAside,  // the game: keep the bad file under another name and start fresh
+    Fail,       // the store tool: report and touch nothing
+};
+
+struct SqliteOpenResult {
+    std::unique_ptr<StoreBackend> backend;  // null on failure
+    std::string error;                      // why the file could not be used
+    std::string movedTo;                    // where a damaged file was put (MoveAside)
+};
+// Creates the file and its folder when missing.
+SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage);
+
+// Unity-style access for game code: the running engine's store.
+namespace Prefs {
+Store& Get();
+inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
+inline float GetFloat(const std::string& k, float d = 0) { return Get().GetFloat(k, d); }
+inline std::string GetString(const std::string& k, const std::string& d = {}) {
+    return Get().GetString(k, d);
+}
+inline void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
+inline void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
+inline void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
+inline bool HasKey(const std::string& k) { return Get().HasKey(k); }
+inline void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
+}  // namespace Prefs
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+// placeholder until the game core lands
+namespace game {}
