@@ -23,7 +23,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    scene_.reset();
+    UnloadScene();
     store_->Commit();
     g_current = nullptr;
 }
@@ -46,10 +46,29 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
 
 bool Engine::HasSceneNamed(const std::string& name) const { return builders_.count(name) != 0; }
 
+namespace {
+struct CallbackScope {
+    explicit CallbackScope(int& depth) : depth_(depth) { ++depth_; }
+    ~CallbackScope() { --depth_; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+    int& depth_;
+};
+}  // namespace
+
+void Engine::UnloadScene() {
+    if (!scene_) return;
+    CallbackScope scope(inCallbacks_);
+    // Teardown handlers still find the old scene through Current().scene().
+    scene_->Unload();
+    scene_.reset();
+}
+
 void Engine::ReplaceScene(const std::string& name) {
     auto it = builders_.find(name);
     ENGINE_ASSERT(it != builders_.end(), "LoadScene: no scene registered under that name");
-    scene_.reset();  // the old scene's objects hear OnDisable/OnDestroy first
+    UnloadScene();  // the old scene's objects hear OnDisable/OnDestroy first
+    CallbackScope scope(inCallbacks_);
     scene_ = std::make_unique<Scene>(name);
     it->second(*scene_);
 }
@@ -59,7 +78,7 @@ void Engine::LoadScene(const std::string& name) {
     pendingLoad_ = std::make_shared<SceneLoad>();
     pendingLoad_->name = name;
     pendingLoad_->progress = 0.9f;
-    if (!inFrame_) ActivatePendingScene();
+    if (!inFrame_ && inCallbacks_ == 0) ActivatePendingScene();
 }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
@@ -99,14 +118,16 @@ void Engine::Frame(float dt) {
         s.RunStarts();
         // 3. Fixed steps.
         fixedAccumulator_ += time_.deltaTime;
+        const double due = time_.fixedDeltaTime - 1e-7;  // float dt sums fall a hair short
         int steps = 0;
-        while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < maxFixedSteps_) {
+        while (fixedAccumulator_ >= due && steps < maxFixedSteps_) {
             fixedAccumulator_ -= time_.fixedDeltaTime;
             ++steps;
             s.RunFixedUpdate();
             if (fixedHook_) fixedHook_(s, time_.fixedDeltaTime);
         }
-        if (steps == maxFixedSteps_) fixedAccumulator_ = 0;  // too far behind: drop the rest
+        // Still a whole step behind after the cap: drop the backlog rather than spiral.
+        if (fixedAccumulator_ >= due) fixedAccumulator_ = 0;
         // 4. Update.
         s.RunUpdate();
         // 5. Tweens, then sequences.
@@ -126,18 +147,21 @@ void Engine::Frame(float dt) {
 
 void Engine::SetFocus(bool hasFocus) {
     app_.focused = hasFocus;
+    CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastFocus(hasFocus);
     if (!hasFocus) store_->Commit();
 }
 
 void Engine::SetPaused(bool paused) {
     app_.paused = paused;
+    CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastPause(paused);
     store_->Commit();
 }
 
 void Engine::Quit() {
     app_.quitRequested = true;
+    CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastQuit();
     store_->Commit();
 }

@@ -44,6 +44,8 @@ public:
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasSceneNamed(const std::string& name) const;
     // Replaces the open scene now when called between frames, else at the next frame's start.
+    // Called from inside a scene callback (a builder, a focus/pause/quit handler), it also
+    // waits for the next frame, so the calling scene is never freed under its own feet.
     void LoadScene(const std::string& name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     bool HasScene() const { return scene_ != nullptr; }
@@ -82,6 +84,7 @@ public:
 private:
     void ActivatePendingScene();
     void ReplaceScene(const std::string& name);
+    void UnloadScene();
 
     TimeState time_;
     InputState input_;
@@ -96,6 +99,7 @@ private:
     int screenWidth_, screenHeight_;
     int maxFixedSteps_;
     bool inFrame_ = false;
+    int inCallbacks_ = 0;  // scene building or broadcasting outside a frame
 };
 
 }  // namespace engine

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+namespace detail {
+SlotRef LifeOf(const Component& c) {
+    return c.object_ ? SlotOf(*c.object_) : SlotRef{};
+}
+}  // namespace detail
+
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 
@@ -26,6 +32,7 @@ void Component::SetEnabled(bool enabled) {
 
 SequenceHandle Component::StartSequence(Sequence seq) {
     ENGINE_ASSERT(isActiveAndEnabled(), "StartSequence on an inactive component; enable it first");
+    ENGINE_ASSERT(!destroyed_, "StartSequence on a destroyed component; hold a Handle and check it");
     return scene().sequences().Start(this, std::move(seq));
 }
 

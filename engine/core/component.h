@@ -45,6 +45,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend detail::SlotRef detail::LifeOf(const Component&);
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Object;
+class Component;
 
 namespace detail {
 struct SlotRef {
@@ -19,6 +20,7 @@ uint32_t AllocateSlot(Object* object, uint32_t& generationOut);
 void ReleaseSlot(uint32_t index);
 bool SlotAlive(SlotRef ref);
 SlotRef SlotOf(const Object& object);
+SlotRef LifeOf(const Component& c);  // its object's slot; empty before it is attached
 }  // namespace detail
 
 template <class T>

@@ -66,6 +66,12 @@ bool Object::activeInHierarchy() const {
     return true;
 }
 
+bool Object::IsDestroyPending() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->object().destroyRequested_) return true;
+    return false;
+}
+
 void Object::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
@@ -74,7 +80,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
     if (activeInHierarchy()) {
         raw->awoken_ = true;
         raw->Awake();
-        if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !destroyPending_) {
+        if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !IsDestroyPending()) {
             raw->live_ = true;
             raw->OnEnable();
         }
@@ -90,11 +96,18 @@ void Object::SetActive(bool active) {
     if (!wasActive && nowActive) Activate();
 }
 
+void Object::ParentChanged(bool wasActiveInHierarchy) {
+    bool nowActive = activeInHierarchy();
+    if (wasActiveInHierarchy && !nowActive) Deactivate();
+    if (!wasActiveInHierarchy && nowActive) Activate();
+}
+
 void Object::Activate() {
     if (!activeSelf_) return;
     // Index loops: handlers may add components or children while we walk.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
+        if (c->destroyed_) continue;  // a dead subtree being detached
         if (!c->awoken_) {
             c->awoken_ = true;
             c->Awake();

@@ -33,7 +33,8 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
-    bool IsDestroyPending() const { return destroyPending_; }
+    // True once Destroy was called on it or on an ancestor it still hangs under.
+    bool IsDestroyPending() const;
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -73,16 +74,18 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     friend detail::SlotRef detail::SlotOf(const Object&);
     void Attach(std::unique_ptr<Component> c);
     void Activate();    // Awake/OnEnable down the subtree that became active
     void Deactivate();  // OnDisable down the subtree that became inactive
+    void ParentChanged(bool wasActiveInHierarchy);
 
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
-    bool destroyPending_ = false;
+    bool destroyRequested_ = false;  // Destroy was called on this object itself
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

@@ -8,12 +8,43 @@ namespace engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
 
-Scene::~Scene() {
-    // Unload: every live component hears OnDisable, then every woken one OnDestroy.
-    for (size_t i = 0; i < objects_.size(); ++i)
-        if (!objects_[i]->transform().parent()) DestroyNow(*objects_[i]);
+Scene::~Scene() { Unload(); }
+
+void Scene::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    // Every live component hears OnDisable before any hears OnDestroy, so disable handlers
+    // can still reach the managers they unsubscribe from. Handlers may create objects while
+    // the scene goes; those go in a further round.
+    size_t done = 0;
+    while (done < objects_.size()) {
+        const size_t end = objects_.size();
+        for (size_t i = done; i < end; ++i) objects_[i]->destroyRequested_ = true;
+        for (size_t i = done; i < end; ++i) {
+            Object& o = *objects_[i];
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component* c = o.components_[k].get();
+                if (!c->live_) continue;
+                c->live_ = false;
+                sequences_.StopAll(c);
+                c->OnDisable();
+            }
+        }
+        for (size_t i = done; i < end; ++i) {
+            Object& o = *objects_[i];
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component* c = o.components_[k].get();
+                if (c->destroyed_) continue;
+                if (c->awoken_) c->OnDestroy();
+                c->destroyed_ = true;
+            }
+        }
+        done = end;
+    }
     sequences_.Clear();
     tweens_->Clear();
+    pendingDestroy_.clear();
+    components_.clear();
     objects_.clear();
 }
 
@@ -26,15 +57,14 @@ Object& Scene::CreateObject(std::string name, Transform* parent) {
 
 Object* Scene::Find(const std::string& name) const {
     for (const auto& o : objects_)
-        if (!o->destroyPending_ && o->name == name && o->activeInHierarchy()) return o.get();
+        if (o->name == name && o->activeInHierarchy() && !o->IsDestroyPending()) return o.get();
     return nullptr;
 }
 
 void Scene::Destroy(Object& object) {
-    if (object.destroyPending_) return;
-    std::vector<Object*> subtree;
-    CollectSubtree(object, subtree);
-    for (Object* o : subtree) o->destroyPending_ = true;
+    // The subtree is taken at the end of the frame: what still hangs under it then goes too.
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
     pendingDestroy_.push_back(&object);
 }
 
@@ -46,21 +76,24 @@ void Scene::CollectSubtree(Object& root, std::vector<Object*>& out) {
 void Scene::DestroyNow(Object& object) {
     std::vector<Object*> subtree;
     CollectSubtree(object, subtree);
+    for (Object* o : subtree) o->destroyRequested_ = true;
+    // Index loops: handlers may add components while we walk.
     for (Object* o : subtree) {
-        o->destroyPending_ = true;
-        for (auto& c : o->components_) {
-            if (c->live_) {
-                c->live_ = false;
-                sequences_.StopAll(c.get());
-                c->OnDisable();
-            }
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (!c->live_) continue;
+            c->live_ = false;
+            sequences_.StopAll(c);
+            c->OnDisable();
         }
     }
     for (Object* o : subtree) {
-        for (auto& c : o->components_) {
-            sequences_.StopAll(c.get());
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
+            // Also ends what a disable or destroy handler started: nothing outlives its owner.
+            sequences_.StopAll(c);
         }
         tweens_->Kill(&o->transform());
     }

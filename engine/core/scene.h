@@ -18,7 +18,7 @@ public:
     explicit Scene(std::string name);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-    ~Scene();
+    ~Scene();  // unloads: OnDisable for every live component, then OnDestroy for every woken one
 
     const std::string& name() const { return name_; }
 
@@ -28,7 +28,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (o->destroyPending_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
             if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -51,7 +51,9 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class Engine;
     void Register(Component* c) { components_.push_back(c); }
+    void Unload();  // the teardown of ~Scene, run while the engine still points at this scene
     void DestroyNow(Object& object);
     void CollectSubtree(Object& root, std::vector<Object*>& out);
 
@@ -62,6 +64,7 @@ private:
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;
     bool sweepDirty_ = false;
+    bool unloaded_ = false;
 };
 
 }  // namespace engine

@@ -8,19 +8,21 @@ namespace engine {
 template <class T>
 class SceneSingleton : public Component {
 public:
-    static T* Instance() { return instance_; }
+    // Cast on read: during the base constructor and destructor `this` is not yet (or no
+    // longer) a T, so the downcast there would be undefined.
+    static T* Instance() { return static_cast<T*>(instance_); }
 
 protected:
     SceneSingleton() {
         ENGINE_ASSERT(!instance_, "a second instance of a scene singleton was created");
-        instance_ = static_cast<T*>(this);
+        instance_ = this;
     }
     ~SceneSingleton() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+        if (instance_ == this) instance_ = nullptr;
     }
 
 private:
-    static inline T* instance_ = nullptr;
+    static inline SceneSingleton* instance_ = nullptr;
 };
 
 }  // namespace engine

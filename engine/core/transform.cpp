@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
+#include "engine/core/object.h"
+
 namespace engine {
 
 Vec3 Transform::position() const {
@@ -48,6 +51,9 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    ENGINE_ASSERT(!parent || !parent->IsChildOf(*this),
+                  "SetParent: a transform cannot go under itself or its own child");
+    bool wasActive = object_.activeInHierarchy();
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -64,6 +70,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
         localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
     }
+    // Moving into or out of an inactive branch enables or disables the moved subtree.
+    object_.ParentChanged(wasActive);
 }
 
 }  // namespace engine

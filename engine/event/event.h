@@ -3,15 +3,24 @@
 // Subscribe appends; Unsubscribe removes one matching entry; Raise calls a snapshot of the
 // list in order, so handlers may subscribe or unsubscribe while it runs without affecting
 // that raise. Raising an empty list does nothing. Raising allocates nothing.
+// A component owner whose object has been freed is skipped, so a subscriber that forgot to
+// unsubscribe is never called through a dangling pointer.
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/handle.h"
 
 namespace engine {
 
 template <class... Args>
 class Event {
+    // Handlers get the raise's arguments by reference: one copy per raise, not per handler.
+    template <class A>
+    using Param = const A&;
+
 public:
     template <class T>
     void Subscribe(T* owner, void (T::*method)(Args...)) {
@@ -20,22 +29,21 @@ public:
         e.thunk = &CallMember<T>;
         static_assert(sizeof(method) <= sizeof(e.method), "member pointer too large");
         std::memcpy(e.method, &method, sizeof(method));
+        if constexpr (std::is_base_of_v<Component, T>) e.life = detail::LifeOf(*owner);
         Mutable().push_back(std::move(e));
     }
+    // Takes out the most recent matching entry, so a handler added twice and removed once
+    // keeps its first place in the order.
     template <class T>
     void Unsubscribe(T* owner, void (T::*method)(Args...)) {
         unsigned char key[sizeof(Entry::method)] = {};
         std::memcpy(key, &method, sizeof(method));
-        auto& list = Mutable();
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->owner == owner && it->thunk == &CallMember<T> &&
-                std::memcmp(it->method, key, sizeof(key)) == 0) {
-                list.erase(it);
-                return;
-            }
-        }
+        EraseLast([&](const Entry& e) {
+            return e.owner == owner && e.thunk == &CallMember<T> &&
+                   std::memcmp(e.method, key, sizeof(key)) == 0;
+        });
     }
-    // A free handler under an owner token; Unsubscribe(token) removes the first one.
+    // A free handler under an owner token; Unsubscribe(token) removes the latest one.
     template <class F>
     void Subscribe(const void* token, F&& fn) {
         Entry e;
@@ -45,21 +53,18 @@ public:
         Mutable().push_back(std::move(e));
     }
     void Unsubscribe(const void* token) {
-        auto& list = Mutable();
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->owner == token && it->thunk == &CallFunction) {
-                list.erase(it);
-                return;
-            }
-        }
+        EraseLast([&](const Entry& e) { return e.owner == token && e.thunk == &CallFunction; });
     }
 
-    void Raise(Args... args) const {
+    void Raise(Param<Args>... args) const {
         if (!entries_) return;
         std::shared_ptr<const List> snapshot = entries_;  // keeps this raise's list alive
-        for (const Entry& e : *snapshot) e.thunk(e, args...);
+        for (const Entry& e : *snapshot) {
+            if (e.life.index != 0 && !detail::SlotAlive(e.life)) continue;
+            e.thunk(e, args...);
+        }
     }
-    void operator()(Args... args) const { Raise(args...); }
+    void operator()(Param<Args>... args) const { Raise(args...); }
 
     size_t Count() const { return entries_ ? entries_->size() : 0; }
     void Clear() { entries_.reset(); }
@@ -67,19 +72,32 @@ public:
 private:
     struct Entry {
         void* owner = nullptr;
-        void (*thunk)(const Entry&, Args...) = nullptr;
+        void (*thunk)(const Entry&, Param<Args>...) = nullptr;
         alignas(void*) unsigned char method[2 * sizeof(void*)] = {};
+        detail::SlotRef life;  // set for component owners
         std::function<void(Args...)> fn;
     };
     using List = std::vector<Entry>;
 
     template <class T>
-    static void CallMember(const Entry& e, Args... args) {
+    static void CallMember(const Entry& e, Param<Args>... args) {
         void (T::*method)(Args...);
         std::memcpy(&method, e.method, sizeof(method));
         (static_cast<T*>(e.owner)->*method)(args...);
     }
-    static void CallFunction(const Entry& e, Args... args) { e.fn(args...); }
+    static void CallFunction(const Entry& e, Param<Args>... args) { e.fn(args...); }
+
+    template <class Match>
+    void EraseLast(Match match) {
+        if (!entries_) return;
+        // Look first, so a miss during a raise does not copy the list.
+        const List& current = *entries_;
+        size_t i = current.size();
+        while (i > 0 && !match(current[i - 1])) --i;
+        if (i == 0) return;
+        List& list = Mutable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
 
     // Copy on write while a raise holds the current list.
     List& Mutable() {

@@ -28,11 +28,28 @@ void InputState::BeginFrame() {
         return std::find_if(touches_.begin(), touches_.end(),
                             [id](const Touch& t) { return t.fingerId == id; });
     };
-    for (const Pending& e : pending_) {
+    // A touch that begins this frame keeps Began for the whole frame; its end (and anything
+    // after it) waits for the next frame, so a quick tap is still seen going down, then up.
+    size_t carried = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Pending e = pending_[i];
         auto it = find(e.fingerId);
+        bool began = it != touches_.end() && it->phase == TouchPhase::Began;
+        bool ended = it != touches_.end() &&
+                     (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled);
+        bool ends = e.kind == Pending::Kind::Up || e.kind == Pending::Kind::Cancel;
+        auto carriedEnd = pending_.begin() + static_cast<std::ptrdiff_t>(carried);
+        bool waiting = std::any_of(pending_.begin(), carriedEnd, [&](const Pending& c) {
+            return c.fingerId == e.fingerId;
+        });
+        if ((began && ends) || ended || waiting) {
+            pending_[carried++] = e;
+            continue;
+        }
         switch (e.kind) {
             case Pending::Kind::Down:
-                if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
+                if (it == touches_.end())
+                    touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
                 break;
             case Pending::Kind::Move:
                 if (it != touches_.end()) {
@@ -49,7 +66,7 @@ void InputState::BeginFrame() {
                 break;
         }
     }
-    pending_.clear();
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(carried), pending_.end());
 
     bool wasHeld = mouseHeld_;
     mouseDown_ = mouseUp_ = false;

@@ -17,7 +17,9 @@ std::string MarkupToAnsi(std::string_view line);
 // Drops colour, size and bold tags, leaving the plain text.
 std::string StripMarkup(std::string_view line);
 
-// Float in its default text form, as the game's log lines print it ("1.5", "0", "12.25").
+// A number as the game's log lines print it: the shortest text that reads back as the same
+// value ("1.5", "0", "0.95", "100", "1000000"), switching to "1E+09" / "1E-05" only for very
+// large or small values (a float past 9 whole digits, a double past 15).
 std::string FormatFloat(float v);
 std::string FormatDouble(double v);
 

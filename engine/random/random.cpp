@@ -34,7 +34,10 @@ int32_t RandomGenerator::Range(int32_t min, int32_t max) {
 
 float RandomGenerator::Range(float min, float max) {
     float t = Value();
-    return min + (max - min) * t;
+    float v = min + (max - min) * t;
+    // Rounding can step just past an end (0.1..0.3 at t = 1 gives 0.30000001); clamp back.
+    float lo = min < max ? min : max, hi = min < max ? max : min;
+    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 namespace Random {

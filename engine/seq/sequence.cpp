@@ -108,7 +108,16 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
                 ready = p.remaining <= 1e-6;
                 break;
             case WaitKind::Frames: ready = now >= p.readyFrame; break;
-            case WaitKind::Until: ready = p.until && p.until(); break;
+            case WaitKind::Until:
+                // The predicate may stop this very sequence; its frame must outlive the call.
+                tasks_[i].running = true;
+                ready = p.until && p.until();
+                tasks_[i].running = false;
+                if (tasks_[i].stopRequested) {
+                    Kill(tasks_[i]);
+                    continue;
+                }
+                break;
             case WaitKind::Child: break;
         }
         if (ready) Resume(i);

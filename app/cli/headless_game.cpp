@@ -1,0 +1,334 @@
+#include "app/cli/headless_game.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/script.h"
+#include "app/cli/store_command.h"
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/scene/game_scene.h"
+#include "game/storage/inventory_manager.h"
+
+namespace cli {
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is an error
+
+struct LevelRecord {
+    int number = 0;
+    std::string result = "unfinished";
+    float moneyBefore = 0;
+    float moneyAfter = 0;
+    double startTime = 0;
+    double seconds = 0;
+};
+
+float Money() {
+    auto* inv = game::InventoryManager::Instance();
+    return inv ? inv->GetMoneyAmount() : 0.0f;
+}
+
+// Writes log lines where the options say, and tells a waiting script what it saw.
+class LogOutput {
+public:
+    LogOutput(std::ostream& out, std::unique_ptr<std::ofstream> file, bool color)
+        : out_(file ? *file : out), file_(std::move(file)), color_(color && !file_) {}
+
+    void Write(std::string_view line) {
+        if (color_)
+            out_ << engine::MarkupToAnsi(line) << '\n';
+        else
+            out_ << line << '\n';
+        if (!waitFor_.empty() && line.find(waitFor_) != std::string_view::npos) seen_ = true;
+    }
+    void Expect(std::string text) {
+        waitFor_ = std::move(text);
+        seen_ = false;
+    }
+    bool Seen() const { return seen_; }
+    void Flush() { out_.flush(); }
+
+private:
+    std::ostream& out_;
+    std::unique_ptr<std::ofstream> file_;
+    bool color_;
+    std::string waitFor_;
+    bool seen_ = false;
+};
+
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+std::string StoreValueText(const engine::StoreValue& v) {
+    switch (v.type) {
+        case engine::StoreType::Int: return std::to_string(v.i);
+        case engine::StoreType::Float: return engine::FormatFloat(v.f);
+        case engine::StoreType::String: return v.s;
+    }
+    return {};
+}
+
+// Compares by the stored type: "100" matches an int 100 and a float 100.
+bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected) {
+    switch (v.type) {
+        case engine::StoreType::Int: {
+            int32_t e = 0;
+            auto r = std::from_chars(expected.data(), expected.data() + expected.size(), e);
+            return r.ec == std::errc{} && r.ptr == expected.data() + expected.size() && e == v.i;
+        }
+        case engine::StoreType::Float: {
+            float e = 0;
+            auto r = std::from_chars(expected.data(), expected.data() + expected.size(), e);
+            return r.ec == std::errc{} && r.ptr == expected.data() + expected.size() && e == v.f;
+        }
+        case engine::StoreType::String: return v.s == expected;
+    }
+    return false;
+}
+
+class Session {
+public:
+    Session(const PlayOptions& o, std::ostream& err) : options_(o), err_(err) {}
+
+    int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
+            LogOutput& log) {
+        engine::EngineConfig config;
+        config.store = std::move(backend);
+        config.screenWidth = options_.screenWidth;
+        config.screenHeight = options_.screenHeight;
+        engine::Engine eng(std::move(config));
+        eng_ = &eng;
+        eng.RegisterScene(game::kGameSceneName, game::BuildGameScene);
+        eng.LoadScene(game::kGameSceneName);
+        Track();
+
+        int status = RunScript(script, log);
+        // Without a script (or after it), play on until a limit is reached.
+        while (status < 0 && !LimitReached()) Step();
+        eng.Quit();
+        eng_ = nullptr;
+        return status < 0 ? 0 : status;
+    }
+
+    void WriteReport(const std::string& path) const {
+        nlohmann::ordered_json j;
+        j["levels"] = nlohmann::ordered_json::array();
+        for (const LevelRecord& r : levels_) {
+            nlohmann::ordered_json l;
+            l["number"] = r.number;
+            l["result"] = r.result;
+            l["moneyBefore"] = r.moneyBefore;
+            l["moneyAfter"] = r.moneyAfter;
+            l["seconds"] = std::round(r.seconds * 1000.0) / 1000.0;
+            j["levels"].push_back(std::move(l));
+        }
+        j["frames"] = frames_;
+        std::ofstream out(path);
+        out << j.dump(2) << '\n';
+        if (!out) err_ << "voltrun: cannot write the report " << path << '\n';
+    }
+
+private:
+    void Track() {
+        auto* gm = game::GameMotor::Instance();
+        gm->OnStartGame.Subscribe(this, [this] {
+            LevelRecord r;
+            auto* lm = game::LevelManager::Instance();
+            r.number = lm ? lm->datas->nLevelNumber : 0;
+            r.moneyBefore = Money();
+            r.startTime = eng_->time().time;
+            levels_.push_back(r);
+        });
+        gm->OnFinishGame.Subscribe(this, [this](bool bWin) {
+            if (levels_.empty()) return;
+            LevelRecord& r = levels_.back();
+            r.result = bWin ? "win" : "fail";
+            r.moneyAfter = Money();
+            r.seconds = eng_->time().time - r.startTime;
+            ++finished_;
+            lastWasFail_ = !bWin;
+        });
+    }
+
+    void Step() {
+        eng_->Frame(kFrameSeconds);
+        ++frames_;
+    }
+
+    bool LimitReached() const {
+        if (options_.levels > 0 && finished_ >= options_.levels) return true;
+        if (options_.maxSeconds && eng_->time().time >= *options_.maxSeconds - 1e-9) return true;
+        return eng_->quitRequested();
+    }
+
+    // Runs frames until done() holds; false when the wait limit passed first.
+    template <class F>
+    bool StepUntil(F done) {
+        double until = eng_->time().time + kWaitLimitSeconds;
+        while (!done()) {
+            if (LimitReached() || eng_->time().time >= until) return done();
+            Step();
+        }
+        return true;
+    }
+
+    int Fail(const ScriptCommand& c, const std::string& why) {
+        err_ << "voltrun: script line " << c.line << ": " << why << '\n';
+        return 1;
+    }
+
+    // -1 when the script ran to its end; otherwise the exit status.
+    int RunScript(const std::vector<ScriptCommand>& script, LogOutput& log) {
+        if (script.empty() && options_.scriptPath.empty()) return -1;
+        for (const ScriptCommand& c : script) {
+            if (LimitReached()) return 0;
+            switch (c.kind) {
+                case CommandKind::Wait: {
+                    double until = eng_->time().time + c.seconds;
+                    while (eng_->time().time < until - 1e-9 && !LimitReached()) Step();
+                    break;
+                }
+                case CommandKind::Frames:
+                    for (int i = 0; i < c.frames && !LimitReached(); ++i) Step();
+                    break;
+                case CommandKind::WaitFor:
+                    log.Expect(c.text);
+                    if (!StepUntil([&] { return log.Seen(); }))
+                        return Fail(c, "wait-for '" + c.text + "': no such log line came");
+                    log.Expect({});
+                    break;
+                case CommandKind::ExpectStore: {
+                    const auto& entries = eng_->store().Entries();
+                    auto it = entries.find(c.text);
+                    if (it == entries.end()) return Fail(c, "expect-store: the store has no key " + c.text);
+                    if (!StoreValueMatches(it->second, c.value))
+                        return Fail(c, "expect-store " + c.text + ": expected " + c.value + ", found " +
+                                           StoreValueText(it->second));
+                    break;
+                }
+                case CommandKind::Key:
+                    eng_->input().KeyDown(c.key);
+                    Step();
+                    eng_->input().KeyUp(c.key);
+                    break;
+                case CommandKind::Touch:
+                    eng_->input().TouchDown(0, c.position);
+                    Step();
+                    break;
+                case CommandKind::Move:
+                    eng_->input().TouchMove(0, c.position);
+                    Step();
+                    break;
+                case CommandKind::Release:
+                    eng_->input().TouchUp(0);
+                    Step();
+                    break;
+                case CommandKind::Next: {
+                    auto finished = [] {
+                        auto* gm = game::GameMotor::Instance();
+                        return gm && gm->GetState() == game::GameState::FINISHED;
+                    };
+                    if (!StepUntil(finished)) return Fail(c, "next: the level did not finish");
+                    game::GameMotor::Instance()->StartGameInstantly(lastWasFail_);
+                    break;
+                }
+                case CommandKind::Quit: return 0;
+            }
+        }
+        return options_.bot.empty() ? 0 : -1;
+    }
+
+    const PlayOptions& options_;
+    std::ostream& err_;
+    engine::Engine* eng_ = nullptr;
+    std::vector<LevelRecord> levels_;
+    int finished_ = 0;
+    int64_t frames_ = 0;
+    bool lastWasFail_ = false;
+};
+
+}  // namespace
+
+int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err) {
+    PlayOptions options = optionsIn;
+    if (!options.bot.empty()) {
+        err << "voltrun: unknown bot '" << options.bot << "' (this build has no bots yet)\n";
+        return 2;
+    }
+    std::vector<ScriptCommand> script;
+    if (!options.scriptPath.empty()) {
+        std::string text, error;
+        if (!ReadScript(options.scriptPath, text, error)) {
+            err << "voltrun: " << error << '\n';
+            return 2;
+        }
+        ScriptParse parsed = ParseScript(text);
+        if (!parsed.error.empty()) {
+            err << "voltrun: " << options.scriptPath << ": " << parsed.error << '\n';
+            return 2;
+        }
+        script = std::move(parsed.commands);
+    }
+    // Nothing to end the run by itself: play a short while.
+    if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty()) options.maxSeconds = 10;
+
+    std::unique_ptr<engine::StoreBackend> backend;
+    if (options.memoryStore) {
+        backend = engine::MakeMemoryBackend();
+    } else {
+        std::string path = options.storePath.empty() ? DefaultStorePath() : options.storePath;
+        engine::SqliteOpenResult opened = engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
+        if (!opened.backend) {
+            err << "voltrun: cannot use the store " << path << ": " << opened.error << '\n';
+            return 1;
+        }
+        if (!opened.movedTo.empty())
+            err << "voltrun: the store " << path << " was damaged (" << opened.error << "); moved it to "
+                << opened.movedTo << " and started a fresh store\n";
+        backend = std::move(opened.backend);
+    }
+
+    std::unique_ptr<std::ofstream> file;
+    if (options.logPath != "-") {
+        file = std::make_unique<std::ofstream>(options.logPath, std::ios::binary);
+        if (!*file) {
+            err << "voltrun: cannot write the log " << options.logPath << '\n';
+            return 2;
+        }
+    }
+    LogOutput log(out, std::move(file), options.color);
+    engine::LogSink previous = engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
+    Session session(options, err);
+    int status = session.Run(std::move(backend), std::move(script), log);
+    engine::SetLogSink(std::move(previous));
+    log.Flush();
+    if (!options.reportPath.empty()) session.WriteReport(options.reportPath);
+    return status;
+}
+
+}  // namespace cli

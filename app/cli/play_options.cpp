@@ -1,0 +1,87 @@
+#include "app/cli/play_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cli {
+
+const char* PlayUsage() {
+    return "usage: voltrun play [--headless] [--store FILE | --memory-store] [--bot NAME]\n"
+           "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
+           "                    [--log FILE|-] [--report FILE] [--color]\n";
+}
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+bool ParseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    PlayOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--memory-store") {
+            o.memoryStore = true;
+        } else if (a == "--color") {
+            o.color = true;
+        } else if (a == "--store") {
+            if (!value(o.storePath)) return r;
+        } else if (a == "--bot") {
+            if (!value(o.bot)) return r;
+        } else if (a == "--script") {
+            if (!value(o.scriptPath)) return r;
+        } else if (a == "--log") {
+            if (!value(o.logPath)) return r;
+        } else if (a == "--report") {
+            if (!value(o.reportPath)) return r;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            if (!ParseInt(v, o.levels) || o.levels < 1) {
+                r.error = "--levels needs a whole number of at least 1, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--max-seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseDouble(v, s) || s <= 0) {
+                r.error = "--max-seconds needs a positive number of seconds, not '" + v + "'";
+                return r;
+            }
+            o.maxSeconds = s;
+        } else if (a == "--screen") {
+            if (!value(v)) return r;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.screenWidth) ||
+                !ParseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth < 1 ||
+                o.screenHeight < 1 || o.screenWidth > 16384 || o.screenHeight > 16384) {
+                r.error = "--screen needs WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return r;
+            }
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    if (o.memoryStore && !o.storePath.empty()) r.error = "--store and --memory-store exclude each other";
+    return r;
+}
+
+}  // namespace cli

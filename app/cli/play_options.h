@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct PlayOptions {
+    bool headless = false;
+    bool memoryStore = false;
+    std::string storePath;   // empty: the default store
+    std::string bot;         // empty: no bot
+    std::string scriptPath;  // empty: no script; "-" reads stdin
+    int levels = 0;          // stop after this many finished levels; 0: no limit
+    std::optional<double> maxSeconds;  // simulated seconds
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string logPath = "-";  // "-" is stdout
+    std::string reportPath;
+    bool color = false;
+};
+
+struct ParseResult {
+    PlayOptions options;
+    std::string error;  // non-empty: usage error
+};
+
+ParseResult ParsePlayOptions(const std::vector<std::string>& args);
+const char* PlayUsage();
+
+}  // namespace cli

@@ -1,0 +1,117 @@
+#include "app/cli/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word; the rest keeps its inner spaces.
+std::string_view Word(std::string_view& s) {
+    s = Trim(s);
+    size_t end = s.find_first_of(" \t");
+    std::string_view w = s.substr(0, end);
+    s = end == std::string_view::npos ? std::string_view{} : Trim(s.substr(end));
+    return w;
+}
+
+bool Number(std::string_view s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool Whole(std::string_view s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+bool KeyNamed(std::string_view s, engine::Key& k) {
+    struct Entry {
+        std::string_view name;
+        engine::Key key;
+    };
+    static constexpr Entry kKeys[] = {{"L", engine::Key::L},           {"W", engine::Key::W},
+                                      {"Escape", engine::Key::Escape}, {"Space", engine::Key::Space},
+                                      {"Return", engine::Key::Return}};
+    for (const auto& e : kKeys)
+        if (e.name == s) {
+            k = e.key;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+    ScriptParse p;
+    int lineNo = 0;
+    while (!text.empty() || lineNo == 0) {
+        size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++lineNo;
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') {
+            if (text.empty()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& why) {
+            p.error = "line " + std::to_string(lineNo) + ": " + why;
+            p.commands.clear();
+            return p;
+        };
+        std::string_view rest = line;
+        std::string_view name = Word(rest);
+        ScriptCommand c;
+        c.line = lineNo;
+        if (name == "wait") {
+            c.kind = CommandKind::Wait;
+            if (!Number(Word(rest), c.seconds) || c.seconds < 0 || !rest.empty())
+                return fail("wait needs a number of seconds (wait S)");
+        } else if (name == "frames") {
+            c.kind = CommandKind::Frames;
+            if (!Whole(Word(rest), c.frames) || c.frames < 0 || !rest.empty())
+                return fail("frames needs a whole number of frames (frames N)");
+        } else if (name == "wait-for") {
+            c.kind = CommandKind::WaitFor;
+            c.text = std::string(rest);
+            if (c.text.empty()) return fail("wait-for needs the text of a log line (wait-for TEXT)");
+        } else if (name == "expect-store") {
+            c.kind = CommandKind::ExpectStore;
+            c.text = std::string(Word(rest));
+            c.value = std::string(rest);
+            if (c.text.empty() || c.value.empty())
+                return fail("expect-store needs a key and a value (expect-store KEY VALUE)");
+        } else if (name == "key") {
+            c.kind = CommandKind::Key;
+            std::string_view k = Word(rest);
+            if (!KeyNamed(k, c.key) || !rest.empty())
+                return fail("key needs one of L, W, Escape, Space, Return, not '" + std::string(k) + "'");
+        } else if (name == "touch" || name == "move") {
+            c.kind = name == "touch" ? CommandKind::Touch : CommandKind::Move;
+            double x = 0, y = 0;
+            if (!Number(Word(rest), x) || !Number(Word(rest), y) || !rest.empty())
+                return fail(std::string(name) + " needs screen coordinates (" + std::string(name) + " X Y)");
+            c.position = {static_cast<float>(x), static_cast<float>(y)};
+        } else if (name == "release" || name == "next" || name == "quit") {
+            c.kind = name == "release" ? CommandKind::Release
+                     : name == "next"  ? CommandKind::Next
+                                       : CommandKind::Quit;
+            if (!rest.empty()) return fail(std::string(name) + " takes no arguments");
+        } else {
+            return fail("unknown command '" + std::string(name) + "'");
+        }
+        p.commands.push_back(std::move(c));
+        if (text.empty()) break;
+    }
+    return p;
+}
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#pragma once
+// Play scripts: one command per line, run in order, each waiting for the one before.
+// Blank lines and lines starting with '#' are skipped. The whole script is checked first.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace cli {
+
+enum class CommandKind {
+    Wait,         // wait S        simulated seconds
+    Frames,       // frames N
+    WaitFor,      // wait-for TEXT a log line containing TEXT
+    ExpectStore,  // expect-store KEY VALUE
+    Key,          // key K
+    Touch,        // touch X Y     screen pixels, origin bottom-left
+    Move,         // move X Y
+    Release,      // release
+    Next,         // next          the next level (or the rematch) once the game has finished
+    Quit,         // quit
+};
+
+struct ScriptCommand {
+    CommandKind kind = CommandKind::Quit;
+    int line = 0;
+    double seconds = 0;
+    int frames = 0;
+    std::string text;   // wait-for text, expect-store key
+    std::string value;  // expect-store value
+    engine::Key key = engine::Key::None;
+    engine::Vec2 position;
+};
+
+struct ScriptParse {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: ..." when the script is bad
+};
+
+ScriptParse ParseScript(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,262 @@
+#include "app/cli/store_command.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "engine/log/log.h"
+#include "engine/store/store.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "usage: voltrun store COMMAND [--store FILE]\n"
+    "  dump                              print every key and value as one JSON object\n"
+    "  get KEY                           print the value of KEY\n"
+    "  set KEY int|float|string VALUE    write KEY (ints are 32-bit, floats 32-bit)\n"
+    "  delete KEY                        remove KEY\n"
+    "  reset                             remove every key\n"
+    "  --store FILE   the store to use (default $XDG_DATA_HOME/voltrun/store.db,\n"
+    "                 else ~/.local/share/voltrun/store.db)\n"
+    "  --             ends the options (for a VALUE that starts with --)\n";
+
+int Usage(std::ostream& err, const std::string& problem) {
+    err << "voltrun store: " << problem << "\n" << kUsageText;
+    return kUsage;
+}
+
+struct Command {
+    std::string_view name;
+    size_t nArgs;
+    bool bCreatesFile;  // the others have nothing to do on a store that does not exist yet
+};
+constexpr Command kCommands[] = {
+    {"dump", 0, false},   {"get", 1, false},   {"set", 3, true},
+    {"delete", 1, false}, {"reset", 0, false},
+};
+
+std::optional<int32_t> ParseInt(const std::string& text, std::string& why) {
+    int32_t v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        why = "'" + text + "' does not fit a 32-bit int";
+        return std::nullopt;
+    }
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        why = "'" + text + "' is not an int";
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<float> ParseFloat(const std::string& text, std::string& why) {
+    float v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        why = "'" + text + "' is out of range for a 32-bit float";
+        return std::nullopt;
+    }
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+        why = "'" + text + "' is not a float";
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::string JsonString(const std::string& s) {
+    // Stored text need not be UTF-8; show bad bytes as U+FFFD rather than fail the dump.
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Numbers are written by hand: the JSON library would print a float widened to double
+// ("0.10000000149011612"), not the float's own shortest text.
+std::string JsonValue(const engine::StoreValue& v) {
+    switch (v.type) {
+        case engine::StoreType::Int:
+            return std::to_string(v.i);
+        case engine::StoreType::Float:
+            // JSON has no NaN or infinity.
+            return std::isfinite(v.f) ? engine::FormatFloat(v.f) : "null";
+        case engine::StoreType::String:
+            return JsonString(v.s);
+    }
+    return "null";
+}
+
+std::string PlainValue(const engine::StoreValue& v) {
+    switch (v.type) {
+        case engine::StoreType::Int:
+            return std::to_string(v.i);
+        case engine::StoreType::Float:
+            return engine::FormatFloat(v.f);
+        case engine::StoreType::String:
+            return v.s;
+    }
+    return "";
+}
+
+void Dump(const engine::StoreTable& table, std::ostream& out) {
+    // StoreTable is ordered by key bytes, which is the sorted order.
+    out << '{';
+    bool first = true;
+    for (const auto& [key, value] : table) {
+        if (!first) out << ',';
+        first = false;
+        out << JsonString(key) << ':' << JsonValue(value);
+    }
+    out << "}\n";
+}
+
+int MissingKey(std::ostream& err, const std::string& key, const std::string& path) {
+    err << "voltrun store: no key '" << key << "' in " << path << "\n";
+    return kFailed;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    // When we cannot tell, let opening the store say what is wrong.
+    return exists || ec;
+}
+
+}  // namespace
+
+std::string DefaultStorePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, as the base-directory convention says.
+    if (xdg && *xdg == '/') return std::string(xdg) + "/voltrun/store.db";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    return (home.empty() ? std::string() : home + "/") + ".local/share/voltrun/store.db";
+}
+
+int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> storePath;
+    std::vector<std::string> words;
+    bool bOptionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (bOptionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            words.push_back(a);
+        } else if (a == "--") {
+            bOptionsEnded = true;
+        } else if (a == "--help") {
+            out << kUsageText;
+            return kOk;
+        } else if (a == "--store" || a.rfind("--store=", 0) == 0) {
+            std::string value;
+            if (a == "--store") {
+                if (i + 1 >= args.size()) return Usage(err, "--store needs a FILE");
+                value = args[++i];
+            } else {
+                value = a.substr(8);
+            }
+            if (value.empty()) return Usage(err, "--store needs a FILE");
+            storePath = value;
+        } else {
+            return Usage(err, "unknown option '" + a + "'");
+        }
+    }
+
+    if (words.empty()) return Usage(err, "missing command");
+    const Command* cmd = nullptr;
+    for (const auto& c : kCommands)
+        if (c.name == words[0]) cmd = &c;
+    if (!cmd) return Usage(err, "unknown command '" + words[0] + "'");
+    if (words.size() - 1 != cmd->nArgs)
+        return Usage(err, std::string(cmd->name) + (words.size() - 1 < cmd->nArgs
+                                                        ? " is missing arguments"
+                                                        : " has too many arguments"));
+
+    // Check the value before the store is opened, so a typo never creates or touches a file.
+    std::optional<engine::StoreValue> newValue;
+    if (cmd->name == "set") {
+        const std::string& type = words[2];
+        const std::string& text = words[3];
+        std::string why;
+        if (type == "int") {
+            if (auto v = ParseInt(text, why)) newValue = engine::StoreValue::Int(*v);
+        } else if (type == "float") {
+            if (auto v = ParseFloat(text, why)) newValue = engine::StoreValue::Float(*v);
+        } else if (type == "string") {
+            newValue = engine::StoreValue::String(text);
+        } else {
+            return Usage(err, "unknown type '" + type + "' (int, float or string)");
+        }
+        if (!newValue) {
+            err << "voltrun store: " << why << "\n";
+            return kUsage;
+        }
+    }
+
+    const std::string path = storePath ? *storePath : DefaultStorePath();
+    if (!cmd->bCreatesFile && !FileExists(path)) {
+        if (cmd->name == "dump") Dump({}, out);
+        if (cmd->name == "get" || cmd->name == "delete") return MissingKey(err, words[1], path);
+        return kOk;
+    }
+
+    engine::SqliteOpenResult opened = engine::OpenSqliteStore(path, engine::DamagedStore::Fail);
+    if (!opened.backend) {
+        err << "voltrun store: " << opened.error << "\n";
+        return kFailed;
+    }
+    engine::Store store(std::move(opened.backend));
+
+    if (cmd->name == "dump") {
+        Dump(store.Entries(), out);
+        return kOk;
+    }
+    if (cmd->name == "get") {
+        auto it = store.Entries().find(words[1]);
+        if (it == store.Entries().end()) return MissingKey(err, words[1], path);
+        out << PlainValue(it->second) << "\n";
+        return kOk;
+    }
+
+    if (cmd->name == "set") {
+        const std::string& key = words[1];
+        switch (newValue->type) {
+            case engine::StoreType::Int:
+                store.SetInt(key, newValue->i);
+                break;
+            case engine::StoreType::Float:
+                store.SetFloat(key, newValue->f);
+                break;
+            case engine::StoreType::String:
+                store.SetString(key, newValue->s);
+                break;
+        }
+    } else if (cmd->name == "delete") {
+        if (!store.HasKey(words[1])) return MissingKey(err, words[1], path);
+        store.DeleteKey(words[1]);
+    } else {
+        store.DeleteAll();
+    }
+    if (!store.Commit()) {
+        err << "voltrun store: could not write " << path << "\n";
+        return kFailed;
+    }
+    return kOk;
+}
+
+}  // namespace cli

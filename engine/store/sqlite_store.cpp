@@ -1,0 +1,495 @@
+// Stored settings on SQLite: one table, WAL journal, one transaction per frame.
+//
+// Opening is done in two phases. The first only reads (query_only) and decides whether the file
+// is ours and healthy; nothing is written until it is, so a damaged file can be reported or moved
+// aside exactly as it was found. The second switches on WAL, creates the table and prepares the
+// statements kept for the backend's life.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/store/store.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+struct Finalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, Closer>;
+
+enum class Fault : uint8_t { None, Damaged, Unusable };
+
+struct Problem {
+    Fault fault = Fault::None;
+    std::string why;
+};
+
+Fault FaultOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return Fault::Damaged;
+        default:
+            return Fault::Unusable;
+    }
+}
+
+Problem SqliteProblem(sqlite3* db, int rc) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return {FaultOf(rc), msg};
+}
+
+Stmt Prepare(sqlite3* db, const char* sql, Problem& p) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        p = SqliteProblem(db, rc);
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return Stmt(s);
+}
+
+// Runs a statement that returns no rows (or whose rows do not matter).
+bool Run(sqlite3* db, const char* sql, Problem& p) {
+    Stmt s = Prepare(db, sql, p);
+    if (!s) return false;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        p = SqliteProblem(db, rc);
+        return false;
+    }
+    return true;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, col))) : "";
+}
+
+// One row of the table as a value; false with the reason when the row is not one we write.
+bool DecodeRow(sqlite3_stmt* s, std::string& key, StoreValue& v, std::string& why) {
+    // Storage classes first: reading a column as another class converts it.
+    int typeCls = sqlite3_column_type(s, 1);
+    int cls = sqlite3_column_type(s, 2);
+    key = ColumnText(s, 0);
+    int64_t type = sqlite3_column_int64(s, 1);
+    if (typeCls != SQLITE_INTEGER) {
+        why = "key '" + key + "' has a type that is not a number";
+        return false;
+    }
+    switch (type) {
+        case static_cast<int64_t>(StoreType::Int): {
+            int64_t i = sqlite3_column_int64(s, 2);
+            if (cls != SQLITE_INTEGER || i < std::numeric_limits<int32_t>::min() ||
+                i > std::numeric_limits<int32_t>::max()) {
+                why = "key '" + key + "' is typed int but its value is not a 32-bit integer";
+                return false;
+            }
+            v = StoreValue::Int(static_cast<int32_t>(i));
+            return true;
+        }
+        case static_cast<int64_t>(StoreType::Float): {
+            // SQLite keeps no NaN; we write it as NULL.
+            if (cls == SQLITE_NULL) {
+                v = StoreValue::Float(std::numeric_limits<float>::quiet_NaN());
+                return true;
+            }
+            double d = sqlite3_column_double(s, 2);
+            if (cls != SQLITE_FLOAT || (std::isfinite(d) && std::fabs(d) > FLT_MAX)) {
+                why = "key '" + key + "' is typed float but its value is not a 32-bit float";
+                return false;
+            }
+            v = StoreValue::Float(static_cast<float>(d));
+            return true;
+        }
+        case static_cast<int64_t>(StoreType::String):
+            if (cls != SQLITE_TEXT) {
+                why = "key '" + key + "' is typed string but its value is not text";
+                return false;
+            }
+            v = StoreValue::String(ColumnText(s, 2));
+            return true;
+        default:
+            why = "key '" + key + "' has unknown type " + std::to_string(type);
+            return false;
+    }
+}
+
+// Reads every row. Stops at the first bad row or read error.
+bool ReadRows(sqlite3* db, sqlite3_stmt* select, StoreTable& out, Problem& p) {
+    out.clear();
+    sqlite3_reset(select);
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        std::string key;
+        StoreValue v;
+        std::string why;
+        if (!DecodeRow(select, key, v, why)) {
+            sqlite3_reset(select);
+            p = {Fault::Damaged, why};
+            return false;
+        }
+        out[std::move(key)] = std::move(v);
+    }
+    if (rc != SQLITE_DONE) p = SqliteProblem(db, rc);
+    sqlite3_reset(select);
+    return rc == SQLITE_DONE;
+}
+
+struct Column {
+    const char* name;
+    const char* declType;
+    int notNull;
+    int pk;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1, 1},
+    {"type", "INTEGER", 1, 0},
+    {"value", "", 0, 0},
+};
+
+bool SameNoCase(const std::string& a, const char* b) {
+    return sqlite3_stricmp(a.c_str(), b) == 0;
+}
+
+// The schema must be empty (a new file) or hold just our table, its key index and nothing else.
+bool CheckSchema(sqlite3* db, bool& hasTable, Problem& p) {
+    hasTable = false;
+    Stmt objects = Prepare(db, "SELECT type, name FROM sqlite_master ORDER BY name", p);
+    if (!objects) return false;
+    int rc;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        std::string type = ColumnText(objects.get(), 0);
+        std::string name = ColumnText(objects.get(), 1);
+        if (type == "table" && name == "settings") {
+            hasTable = true;
+        } else if (!(type == "index" && name == "sqlite_autoindex_settings_1")) {
+            p = {Fault::Damaged, "unexpected " + type + " '" + name + "' (not a settings store)"};
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        p = SqliteProblem(db, rc);
+        return false;
+    }
+    if (!hasTable) return true;
+
+    Stmt info =
+        Prepare(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('settings')", p);
+    if (!info) return false;
+    std::string found;
+    bool match = true;
+    size_t n = 0;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        std::string name = ColumnText(info.get(), 0);
+        std::string decl = ColumnText(info.get(), 1);
+        int notNull = sqlite3_column_int(info.get(), 2);
+        int pk = sqlite3_column_int(info.get(), 3);
+        found += (found.empty() ? "" : ", ") + name + (decl.empty() ? "" : " " + decl) +
+                 (pk ? " PRIMARY KEY" : "") + (notNull ? " NOT NULL" : "");
+        if (n >= std::size(kColumns) || name != kColumns[n].name ||
+            !SameNoCase(decl, kColumns[n].declType) || notNull != kColumns[n].notNull ||
+            pk != kColumns[n].pk)
+            match = false;
+        ++n;
+    }
+    if (rc != SQLITE_DONE) {
+        p = SqliteProblem(db, rc);
+        return false;
+    }
+    if (!match || n != std::size(kColumns)) {
+        p = {Fault::Damaged, "table settings has the wrong columns (" + found + ")"};
+        return false;
+    }
+    return true;
+}
+
+class SqliteBackend final : public StoreBackend {
+  public:
+    SqliteBackend(std::string path, Db db) : path_(std::move(path)), db_(std::move(db)) {}
+
+    // Statements for the backend's life; false with the reason when one will not compile.
+    bool PrepareStatements(Problem& p) {
+        sqlite3* db = db_.get();
+        begin_ = Prepare(db, "BEGIN IMMEDIATE", p);
+        commit_ = Prepare(db, "COMMIT", p);
+        rollback_ = Prepare(db, "ROLLBACK", p);
+        upsert_ = Prepare(db,
+                          "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                          "value = excluded.value",
+                          p);
+        erase_ = Prepare(db, "DELETE FROM settings WHERE key = ?1", p);
+        eraseAll_ = Prepare(db, "DELETE FROM settings", p);
+        select_ = Prepare(db, "SELECT key, type, value FROM settings", p);
+        return begin_ && commit_ && rollback_ && upsert_ && erase_ && eraseAll_ && select_;
+    }
+
+    StoreTable Load() override {
+        StoreTable t;
+        Problem p;
+        // Rows were checked when the file was opened; this only fails if someone else writes
+        // the file meanwhile. Keep what was read rather than nothing.
+        if (!ReadRows(db_.get(), select_.get(), t, p))
+            std::fprintf(stderr, "store %s: reading failed: %s\n", path_.c_str(), p.why.c_str());
+        return t;
+    }
+
+    bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
+        if (!Step(begin_.get())) return false;
+        bool ok = !deleteAllFirst || Step(eraseAll_.get());
+        for (size_t i = 0; ok && i < changes.size(); ++i) {
+            const auto& [key, v] = changes[i];
+            ok = v ? Upsert(key, *v) : Erase(key);
+        }
+        if (ok) ok = Step(commit_.get());
+        // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
+        if (!ok && !sqlite3_get_autocommit(db_.get())) Step(rollback_.get());
+        return ok;
+    }
+
+    std::string Describe() const override { return "sqlite:" + path_; }
+
+  private:
+    bool Step(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    }
+
+    bool BindKey(sqlite3_stmt* s, const std::string& key) {
+        return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+
+    bool Upsert(const std::string& key, const StoreValue& v) {
+        sqlite3_stmt* s = upsert_.get();
+        bool ok = BindKey(s, key) && sqlite3_bind_int(s, 2, static_cast<int>(v.type)) == SQLITE_OK;
+        switch (v.type) {
+            case StoreType::Int:
+                ok = ok && sqlite3_bind_int(s, 3, v.i) == SQLITE_OK;
+                break;
+            case StoreType::Float:
+                // Every float is exactly a double, so REAL gives it back bit for bit.
+                ok = ok && (std::isnan(v.f)
+                                ? sqlite3_bind_null(s, 3)
+                                : sqlite3_bind_double(s, 3, static_cast<double>(v.f))) == SQLITE_OK;
+                break;
+            case StoreType::String:
+                ok = ok && sqlite3_bind_text64(s, 3, v.s.data(), v.s.size(), SQLITE_STATIC,
+                                               SQLITE_UTF8) == SQLITE_OK;
+                break;
+        }
+        if (!ok) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return false;
+        }
+        return Step(s);
+    }
+
+    bool Erase(const std::string& key) {
+        if (!BindKey(erase_.get(), key)) return false;
+        return Step(erase_.get());
+    }
+
+    std::string path_;
+    Db db_;
+    // Declared after db_ so they are finalized before it closes.
+    Stmt begin_, commit_, rollback_, upsert_, erase_, eraseAll_, select_;
+};
+
+struct Attempt {
+    std::unique_ptr<SqliteBackend> backend;
+    Problem problem;
+};
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+Attempt TryOpen(const std::string& path) {
+    Attempt a;
+    Problem& p = a.problem;
+    // A WAL left by a crash holds committed frames; keep it whole if the file turns out bad.
+    bool hadWal = Exists(path + "-wal");
+
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        p = SqliteProblem(db.get(), rc);
+        return a;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    // Another process (the store tool, a second game) may hold the write lock for a moment.
+    sqlite3_busy_timeout(db.get(), 1000);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        p = {Fault::Unusable, "the file is read-only"};
+        return a;
+    }
+
+    // Phase one: reads only.
+    auto keepWalOnBadFile = [&] {
+        if (hadWal) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    };
+    if (!Run(db.get(), "PRAGMA query_only = 1", p)) return a;
+    {
+        Stmt check = Prepare(db.get(), "PRAGMA quick_check", p);
+        if (!check) {
+            keepWalOnBadFile();
+            return a;
+        }
+        // "ok", or a list of problems (rows, or lines within a row); the first few say enough.
+        std::string verdict;
+        int nLines = 0;
+        bool bMore = false;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            std::string text = ColumnText(check.get(), 0);
+            for (size_t from = 0; from <= text.size();) {
+                size_t to = std::min(text.find('\n', from), text.size());
+                if (nLines < 3)
+                    verdict += (nLines ? "; " : "") + text.substr(from, to - from);
+                else
+                    bMore = true;
+                ++nLines;
+                from = to + 1;
+            }
+        }
+        if (bMore) verdict += "; ...";
+        if (nLines == 0) {
+            p = SqliteProblem(db.get(), rc);
+            keepWalOnBadFile();
+            return a;
+        }
+        if (verdict != "ok") {
+            p = {Fault::Damaged, "integrity check failed: " + verdict};
+            keepWalOnBadFile();
+            return a;
+        }
+    }
+    bool hasTable = false;
+    if (!CheckSchema(db.get(), hasTable, p)) {
+        keepWalOnBadFile();
+        return a;
+    }
+    if (hasTable) {
+        Stmt select = Prepare(db.get(), "SELECT key, type, value FROM settings", p);
+        StoreTable rows;
+        if (!select || !ReadRows(db.get(), select.get(), rows, p)) {
+            keepWalOnBadFile();
+            return a;
+        }
+    }
+
+    // Phase two: the file is ours (or new); set it up for writing.
+    if (!Run(db.get(), "PRAGMA query_only = 0", p)) return a;
+    if (!Run(db.get(), "PRAGMA journal_mode = WAL", p)) return a;
+    // FULL: a commit is on disk before Commit returns, not just safe from torn writes.
+    if (!Run(db.get(), "PRAGMA synchronous = FULL", p)) return a;
+    if (!Run(db.get(), kCreateTable, p)) return a;
+
+    auto backend = std::make_unique<SqliteBackend>(path, std::move(db));
+    if (!backend->PrepareStatements(p)) return a;
+    a.backend = std::move(backend);
+    return a;
+}
+
+// First free "<path>.damaged", "<path>.damaged.1", ... (none of its three files taken).
+std::string DamagedName(const std::string& path) {
+    for (int n = 0;; ++n) {
+        std::string name = path + ".damaged" + (n ? "." + std::to_string(n) : "");
+        if (!Exists(name) && !Exists(name + "-wal") && !Exists(name + "-shm")) return name;
+    }
+}
+
+}  // namespace
+
+SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage) {
+    SqliteOpenResult r;
+    if (path.empty()) {
+        r.error = "store path is empty";
+        return r;
+    }
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) {
+            r.error = "cannot create folder " + parent.string() + " for store " + path + ": " +
+                      ec.message();
+            return r;
+        }
+    }
+    if (fs::is_directory(path, ec)) {
+        r.error = "cannot open store " + path + ": it is a directory";
+        return r;
+    }
+
+    Attempt a = TryOpen(path);
+    if (a.backend) {
+        r.backend = std::move(a.backend);
+        return r;
+    }
+    if (a.problem.fault != Fault::Damaged) {
+        r.error = "cannot open store " + path + ": " + a.problem.why;
+        return r;
+    }
+    if (onDamage == DamagedStore::Fail) {
+        r.error = "store " + path + " is damaged (" + a.problem.why + "); left untouched";
+        return r;
+    }
+
+    std::string aside = DamagedName(path);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (!Exists(from)) continue;
+        fs::rename(from, aside + suffix, ec);
+        if (ec) {
+            // A WAL left behind would be replayed into the fresh file, so stop here.
+            r.error = "store " + path + " is damaged (" + a.problem.why +
+                      ") and could not be moved to " + aside + suffix + ": " + ec.message();
+            return r;
+        }
+    }
+    r.movedTo = aside;
+    Attempt fresh = TryOpen(path);
+    if (!fresh.backend) {
+        r.error = "cannot open store " + path + " after moving the damaged file to " + aside +
+                  ": " + fresh.problem.why;
+        return r;
+    }
+    r.backend = std::move(fresh.backend);
+    return r;
+}
+
+}  // namespace engine

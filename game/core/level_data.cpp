@@ -1,0 +1,102 @@
+#include "game/core/level_data.h"
+
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+#include "game/merge/input_helper.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/player_stats_manager.h"
+
+namespace game {
+
+void LevelData::Awake() { ResetValues(true); }
+
+void LevelData::OnEnable() {
+    if (auto* gm = GameMotor::Instance()) {
+        gm->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
+        gm->OnStartGame.Subscribe(this, &LevelData::OnStartGame);
+        gm->OnFinishGame.Subscribe(this, &LevelData::OnFinishGame);
+    }
+}
+
+void LevelData::OnDisable() {
+    if (auto* gm = GameMotor::Instance()) {
+        gm->OnPrepareNewGame.Unsubscribe(this, &LevelData::OnPrepareNewGame);
+        gm->OnStartGame.Unsubscribe(this, &LevelData::OnStartGame);
+        gm->OnFinishGame.Unsubscribe(this, &LevelData::OnFinishGame);
+    }
+}
+
+bool LevelData::IsHighscore() const {
+    auto* stats = PlayerStatsManager::Instance();
+    return stats && stats->IsHighscore(nScore);
+}
+
+void LevelData::ResetValues(bool bIncreaseLevel) {
+    nScore = 0;
+    bIsFirstTouchOccured = false;
+    bIsLevelFinished = false;
+    nStageNumber = 1;
+    fRunDuration = 0;
+    if (bIncreaseLevel) {
+        auto* stats = PlayerStatsManager::Instance();
+        nLevelNumber = (stats ? stats->GetMaxFinishedLevel() : 0) + 1;
+    }
+    nExtraStartingLevel = nExtraRange = nExtraFireRate = nExtraShield = nExtraPower = 0;
+    nLaserGunExtraLevel = nJumpUpRampsCountInLevel = nSpeedUpTriggersCountInLevel = 0;
+    nMovingObstaclesCountInLevel = 0;
+}
+
+void LevelData::OnPrepareNewGame(bool bIsRematch) { ResetValues(!bIsRematch); }
+
+void LevelData::Update() {
+    auto* lm = LevelManager::Instance();
+    if (!lm || lm->stage != Stage::LevelRun || bIsFirstTouchOccured) return;
+    if (!lm->inputHelper || !InputHelper::IsMouseOrTouchExists()) return;
+    // Every front end delivers its pointer as touches, so the device rule applies everywhere.
+    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
+        OnFirstTouchOccured();
+}
+
+void LevelData::OnFirstTouchOccured() {
+    bIsFirstTouchOccured = true;
+    if (auto* lm = LevelManager::Instance()) lm->controller->FirstTouchOccured();
+}
+
+void LevelData::OnFinishGame(bool bWin) {
+    auto* stats = PlayerStatsManager::Instance();
+    if (bWin) {
+        engine::Log("UpdatePlayerStats level:" + std::to_string(nLevelNumber));
+        UpdatePlayerStats();
+    }
+    if (!stats) return;
+    stats->IncreasePlayedGamesCount();
+    engine::Log("Total Play Duration: " + engine::FormatFloat(stats->GetTotalPlayDuration()));
+    stats->IncreaseTotalPlayDuration(fRunDuration);
+}
+
+void LevelData::UpdatePlayerStats() {
+    engine::Log("GameInstanceData: UpdatePlayerStats");
+    int32_t n = nLevelNumber;
+    auto* stats = PlayerStatsManager::Instance();
+    if (stats) {
+        stats->SetLastFinishedLevel(n);
+        stats->SetMaxFinishedLevel(n);
+    }
+    nLevelNumber = n + 1;
+    if (stats) stats->UpdateIfHighscore(nScore);
+}
+
+void LevelData::SaveEarningsOfCurrentInstance() {
+    engine::Log("GameInstanceData: SaveEarningsOfCurrentInstance");
+    if (auto* inv = InventoryManager::Instance()) {
+        inv->IncreaseCoinsCount(nCoins);
+        inv->IncreaseGemsCount(nGems);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#pragma once
+// Drives one level from preparation to its end: stages, camera moves, the win and fail
+// sequences, upgrade purchases, and the prices and tuning derived from stored levels.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene_singleton.h"
+#include "engine/core/transform.h"
+#include "game/core/level_meta_data_so.h"
+#include "game/core/stage.h"
+
+namespace engine {
+class Spline;
+}
+
+namespace game {
+
+class InputHelper;
+class LevelController;
+class LevelData;
+class LevelEndLineController;
+class LevelSpawner;
+class PlayerController;
+struct MergeableSO;
+
+class LevelManager : public engine::SceneSingleton<LevelManager> {
+public:
+    static inline const std::string strPricePrefix = "$";
+
+    Stage stage = Stage::None;
+    LevelController* controller = nullptr;
+    LevelData* datas = nullptr;
+    InputHelper* inputHelper = nullptr;
+    LevelSpawner* levelSpawner = nullptr;
+    LevelMetaDataSO levelMetaData;
+    engine::Spline* spline = nullptr;
+    engine::Spline* ascBonusRoadSplines[2] = {nullptr, nullptr};
+    PlayerController* player = nullptr;
+    engine::Transform* trLevelPlayerHolder = nullptr;
+    engine::Transform* trLevelEnvironmentHolder = nullptr;
+    engine::Transform* trLevelPlatformHolder = nullptr;
+    engine::Transform* trLevelDestructiblesHolder = nullptr;
+    engine::Transform* trGround = nullptr;
+    engine::Transform* trHighscoreIndicator = nullptr;
+    engine::Color colGatePositive, colGateNegative, colGateDischarged;
+    std::vector<LevelEndLineController*> listLevelEndLines;
+    engine::SequenceHandle crFailCutScene;
+    float fVertOffset = 0;
+    std::vector<const MergeableSO*> listMergeables;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    void SetStage(Stage s, bool bTriggerEvents);
+    Stage GetStage() const { return stage; }
+    void SetPlayer(PlayerController* p) { player = p; }
+    PlayerController* GetPlayer() const { return player; }
+    LevelSpawner* GetLevelSpawner() const { return levelSpawner; }
+    const LevelMetaDataSO& GetLevelMeta() const { return levelMetaData; }
+    void ToggleHighscoreIndicator(bool bEnable, engine::Vec3 v3Target);
+    void ToggleFailCutScene(bool bEnable);
+    void PrepareLevel();
+    void ResetLevelData();
+    void ClearPreviousLevelObjects();
+    void ClearPreviousLevel();
+    void CreateLevelObjects();
+    void DestroyChildObjects(engine::Transform* trParent);
+    void SaveLevelsProgression() {}
+
+    // Prices and tuning, read fresh from the store and the run data on every call.
+    float CalculateCostForNextStartingLevelUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextShieldUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextRangeUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextPowerUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextFireRateUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextCleanerWidthUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextCleanerPowerUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextIncomeUpgrade(bool bCalculateForPreviousLevel) const;
+    float CalculateCostForNextMergeableSpawn() const;
+    int GetCummulativeShieldLevel() const;
+    int GetCummulativeRangeLevel() const;
+    int GetCummulativePowerLevel() const;
+    int GetCummulativeFireRateLevel() const;
+    float CalculateCurrentFillAmount() const;
+    float CalculateMeltableHitInterval() const;
+    float CalculateGateFillHitInterval() const { return CalculateMeltableHitInterval(); }
+    float CalculateGateValueHitInterval() const { return CalculateMeltableHitInterval(); }
+    float CalculateLevelEndLineItemValueHitInterval() const { return CalculateMeltableHitInterval(); }
+    static std::string GetPriceWithTags(float fPrice);
+
+    // State machine handlers.
+    void OnGameInitialize() {}
+    void OnPrepareNewGame(bool bIsRematch);
+    void OnStartGame() {}
+    void OnPauseGame() {}
+    void OnResumeGame() {}
+    void OnReviveGame() {}
+    void OnFinishGameWaitUserAction(bool) {}
+    void OnFinishGame(bool bWin);
+    void OnExitGame() {}
+    // Hub handlers.
+    void OnFirstTouchOccured() {}
+    void OnLevelFailed();
+    void OnLevelCompleted();
+    void OnLevelDraw();
+    void OnStageCompleted(Stage) {}
+    void OnStageChanged(Stage s);
+    void OnLevelChanged(int) {}
+    void OnLevelProgressValueChanged(float, float, float) {}
+    void OnScoreValueChanged() {}
+    void OnLevelEndPodiumReached();
+    void OnStartingLevelUpgrade(int nNewLevel);
+    void OnShieldLevelUpgrade(int nNewLevel);
+    void OnRangeLevelUpgrade(int nNewLevel);
+    void OnPowerLevelUpgrade(int nNewLevel);
+    void OnFireRateLevelUpgrade(int nNewLevel);
+    void OnCleanerWidthLevelUpgrade(int nNewLevel);
+    void OnCleanerPowerLevelUpgrade(int nNewLevel);
+    void OnIncomeLevelUpgrade(int nNewLevel);
+    void OnStartingLevelUpgraded(int nNewLevel, float fCost);
+    void OnShieldLevelUpgraded(int nNewLevel, float fCost);
+    void OnRangeLevelUpgraded(int nNewLevel, float fCost);
+    void OnPowerLevelUpgraded(int nNewLevel, float fCost);
+    void OnFireRateLevelUpgraded(int nNewLevel, float fCost);
+    void OnCleanerWidthLevelUpgraded(int nNewLevel, float fCost);
+    void OnCleanerPowerLevelUpgraded(int nNewLevel, float fCost);
+    void OnIncomeLevelUpgraded(int nNewLevel, float fCost);
+
+private:
+    struct UpgradeKind;
+    static const UpgradeKind kUpgradeKinds[8];
+    void Subscribe(bool on);
+    void BuyUpgrade(const UpgradeKind& kind, int nNewLevel);
+    void PayUpgrade(float fCost);
+    float UpgradePrice(float fBasePrice, int nStoredLevel, bool bCalculateForPreviousLevel) const;
+
+    engine::Sequence LoadStage(Stage s);
+    engine::Sequence LoadStageMerge();
+    engine::Sequence LoadStageLevelRun();
+    engine::Sequence PlayFailAnimation();
+    engine::Sequence PlayFailCutScene();
+    engine::Sequence PlayWinAnimation();
+};
+
+}  // namespace game

@@ -1,2 +1,0 @@
-// placeholder until the game core lands
-namespace game {}

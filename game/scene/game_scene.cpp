@@ -1,0 +1,86 @@
+#include "game/scene/game_scene.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/layers.h"
+#include "engine/core/scene.h"
+#include "game/audio/haptics_helper.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_manager.h"
+#include "game/merge/input_helper.h"
+#include "game/storage/game_settings_manager.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/player_stats_manager.h"
+#include "game/storage/storage_events_manager.h"
+#include "game/util/level_debugger.h"
+#include "game/util/pooling_manager.h"
+#include "game/util/timed_auto_destroy_pooled_object.h"
+
+namespace game {
+
+namespace {
+constexpr std::array<std::string_view, 8> kEffectLayers = {
+    "VFX_Player_Destroy_Splash", "VFX_Collectible_Destroy_Splash", "VFX_Money_Splash", "VFX_Merge",
+    "VFX_Level_End_Item_Splash", "VFX_Electricity",  "VFX_Moving_Obstacle_Destroy_Splash",
+    "VFX_Bonus_Road_Destroy",
+};
+constexpr int kFirstEffectLayer = 16;
+
+PoolObject EffectKind(std::string_view layerName) {
+    PoolObject kind;
+    kind.strObjectGroup = "VFX";
+    kind.strLayerName = std::string(layerName);
+    kind.nCount = 4;
+    kind.bExpandableList = true;
+    int layer = engine::Layers::NameToLayer(layerName);
+    kind.goToBePooled.push_back([layer, name = kind.strLayerName](engine::Scene& s,
+                                                                  engine::Transform* parent) -> engine::Object& {
+        engine::Object& o = s.CreateObject(name, parent);
+        o.layer = layer;
+        o.AddComponent<TimedAutoDestroyPooledObject>();
+        return o;
+    });
+    return kind;
+}
+}  // namespace
+
+void DefineGameLayers() {
+    engine::Layers::Define(5, "UI");
+    engine::Layers::Define(6, "UI-Joystick");
+    engine::Layers::Define(8, "Player");
+    engine::Layers::Define(9, "GridCell");
+    for (size_t i = 0; i < kEffectLayers.size(); ++i)
+        engine::Layers::Define(kFirstEffectLayer + static_cast<int>(i), kEffectLayers[i]);
+}
+
+void BuildGameScene(engine::Scene& scene) {
+    DefineGameLayers();
+    // The state machine and the stores first: later objects subscribe to them when enabled.
+    scene.CreateObject("GameMotor").AddComponent<GameMotor>();
+    scene.CreateObject("StorageEventsManager").AddComponent<StorageEventsManager>();
+    scene.CreateObject("InventoryManager").AddComponent<InventoryManager>();
+    scene.CreateObject("PlayerStatsManager").AddComponent<PlayerStatsManager>();
+    scene.CreateObject("GameSettingsManager").AddComponent<GameSettingsManager>();
+    scene.CreateObject("HapticsHelper").AddComponent<HapticsHelper>();
+
+    auto* pool = scene.CreateObject("PoolingManager").AddComponent<PoolingManager>();
+    for (std::string_view layer : kEffectLayers) pool->listObjectsToPool.push_back(EffectKind(layer));
+
+    auto* input = scene.CreateObject("InputHelper").AddComponent<InputHelper>();
+
+    engine::Object& level = scene.CreateObject("LevelManager");
+    auto* lm = level.AddComponent<LevelManager>();
+    lm->inputHelper = input;
+    lm->trLevelPlayerHolder = &scene.CreateObject("LevelPlayerHolder").transform();
+    lm->trLevelPlatformHolder = &scene.CreateObject("LevelPlatformHolder").transform();
+    lm->trLevelEnvironmentHolder = &scene.CreateObject("LevelEnvironmentHolder").transform();
+    lm->trLevelDestructiblesHolder = &scene.CreateObject("LevelDestructiblesHolder").transform();
+    lm->colGatePositive = {0.2f, 0.8f, 0.3f, 1};
+    lm->colGateNegative = {0.9f, 0.25f, 0.2f, 1};
+    lm->colGateDischarged = {0.55f, 0.55f, 0.6f, 1};
+
+    scene.CreateObject("LevelDebugger").AddComponent<LevelDebugger>();
+}
+
+}  // namespace game

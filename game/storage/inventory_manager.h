@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/core/scene_singleton.h"
+
+namespace game {
+
+// The stored economy: money, coins, gems, bought upgrade levels and the board's spawn goal.
+// Nothing that matters lives in memory: every read goes to the store and every write goes
+// straight to it, followed by its change event, so a handler reading the store sees the
+// new value. Values are never clamped; a spend below zero stores the negative result.
+class InventoryManager : public engine::SceneSingleton<InventoryManager> {
+  public:
+    // Mirrors for inspection only; nothing reads them.
+    int nGemsCount = 0;
+    int nCoinsCount = 0;
+
+    void Start() override;
+
+    float GetMoneyAmount() const;
+    void SetMoneyAmount(float f);
+    void IncreaseMoneyAmount(float f);  // a negative amount spends
+    void DecreaseMoneyAmount(float f);
+    bool HasEnoughMoney(float f) const;
+    float CalculateRequiredMoneyAmount(float f) const;  // the shortfall, 0 when affordable
+
+    int GetCoinsCount() const;
+    void SetCoinsCount(int nCount);
+    void IncreaseCoinsCount(int nCount);
+    void DecreaseCoinsCount(int nCount);
+    bool HasEnoughCoins(int nCount) const;
+    int CalculateRequiredCoinsCount(int nCount) const;
+
+    int GetGemsCount() const;
+    void SetGemsCount(int nCount);
+    void IncreaseGemsCount(int nCount);
+    void DecreaseGemsCount(int nCount);
+    bool HasEnoughGems(int nCount) const;
+    int CalculateRequiredGemsCount(int nCount) const;
+
+    int GetStartingLevel() const;
+    void SetStartingLevel(int n);
+    int GetShieldLevel() const;
+    void SetShieldLevel(int n);
+    int GetRangeLevel() const;
+    void SetRangeLevel(int n);
+    int GetPowerLevel() const;
+    void SetPowerLevel(int n);
+    int GetFireRateLevel() const;
+    void SetFireRateLevel(int n);
+    int GetIncomeLevel() const;
+    void SetIncomeLevel(int n);
+    int GetCleanerWidthLevel() const;
+    void SetCleanerWidthLevel(int n);
+    int GetCleanerPowerLevel() const;
+    void SetCleanerPowerLevel(int n);
+    int GetPlayerLevel() const;
+    void SetPlayerLevel(int n);
+
+    int GetMaxUnlockedLaserGunLevel() const;
+    void SetMaxUnlockedLaserGunLevel(int nCount);  // no change event
+
+    int GetMergeableSpawnGoalLevel() const;
+    void SetMergeableSpawnGoalLevel(int nCount);
+    void IncreaseMergeableSpawnGoalLevel(int nCount);
+    int GetMergeableSpawnGoalSpawnedAmount() const;
+    void SetMergeableSpawnGoalSpawnedAmount(int nCount);
+    void IncreaseMergeableSpawnGoalSpawnedAmount(int nCount);
+
+    void UpdateDebugInfo();
+};
+
+}  // namespace game

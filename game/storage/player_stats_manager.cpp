@@ -1,0 +1,110 @@
+#include "game/storage/player_stats_manager.h"
+
+#include "engine/store/store.h"
+#include "game/storage/storage_events_manager.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kMaxFinishedLevel = "Stats_MaxFinishedLevel";
+constexpr const char* kLastFinishedLevel = "Stats_LastFinishedLevel";
+constexpr const char* kHighscore = "Stats_Highscore";
+constexpr const char* kPlayedGamesCount = "Stats_PlayedGamesCount";
+constexpr const char* kTotalPlayDuration = "Stats_TotalPlayDuration";
+constexpr const char* kMaxUnlockedMilestone = "Stats_MaxUnlockedMilestone";
+constexpr const char* kTutorialPlayed = "Stats_TutorialPlayed";
+
+StorageEventsManager* Events() {
+    return StorageEventsManager::Instance();
+}
+}  // namespace
+
+void PlayerStatsManager::Start() {
+    UpdateDebugInfo();
+}
+
+void PlayerStatsManager::UpdateDebugInfo() {
+    nHighscore = GetHighscore();
+    nMaxFinishedLevel = GetMaxFinishedLevel();
+    nLastFinishedLevel = GetLastFinishedLevel();
+}
+
+int PlayerStatsManager::GetMaxFinishedLevel() const {
+    return engine::Prefs::GetInt(kMaxFinishedLevel, 0);
+}
+
+void PlayerStatsManager::SetMaxFinishedLevel(int nVal) {
+    engine::Prefs::SetInt(kMaxFinishedLevel, nVal);
+}
+
+int PlayerStatsManager::GetLastFinishedLevel() const {
+    return engine::Prefs::GetInt(kLastFinishedLevel, 0);
+}
+
+void PlayerStatsManager::SetLastFinishedLevel(int nVal) {
+    engine::Prefs::SetInt(kLastFinishedLevel, nVal);
+}
+
+int PlayerStatsManager::GetHighscore() const {
+    return engine::Prefs::GetInt(kHighscore, 0);
+}
+
+void PlayerStatsManager::UpdateIfHighscore(int nValue) {
+    if (GetHighscore() >= nValue) return;
+    engine::Prefs::SetInt(kHighscore, nValue);
+    UpdateDebugInfo();
+    if (auto* e = Events()) e->StorageHighscoreChanged();
+}
+
+bool PlayerStatsManager::IsHighscore(int nValue) const {
+    return nValue >= GetHighscore();
+}
+
+int PlayerStatsManager::GetPlayedGamesCount() const {
+    return engine::Prefs::GetInt(kPlayedGamesCount, 0);
+}
+
+void PlayerStatsManager::IncreasePlayedGamesCount() {
+    engine::Prefs::SetInt(kPlayedGamesCount, GetPlayedGamesCount() + 1);
+    if (auto* e = Events()) e->StoragePlayedGamesCountChanged();
+}
+
+float PlayerStatsManager::GetTotalPlayDuration() const {
+    return engine::Prefs::GetFloat(kTotalPlayDuration, 0);
+}
+
+void PlayerStatsManager::IncreaseTotalPlayDuration(float fValue) {
+    engine::Prefs::SetFloat(kTotalPlayDuration, GetTotalPlayDuration() + fValue);
+}
+
+int PlayerStatsManager::GetMaxUnlockedMilestone() const {
+    return engine::Prefs::GetInt(kMaxUnlockedMilestone, 3);
+}
+
+void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {
+    engine::Prefs::SetInt(kMaxUnlockedMilestone, nVal);
+    if (auto* e = Events()) e->StorageMaxUnlockedMilestoneChanged();
+}
+
+void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
+    SetMaxUnlockedMilestone(GetMaxUnlockedMilestone() + 1);
+}
+
+int PlayerStatsManager::GetTutorialPlayed() const {
+    return engine::Prefs::GetInt(kTutorialPlayed, 0);
+}
+
+void PlayerStatsManager::SetTutorialPlayed(int nPlayed) {
+    engine::Prefs::SetInt(kTutorialPlayed, nPlayed);
+}
+
+void PlayerStatsManager::SetTutorialPlayed(const std::string& strKey, bool bSet) {
+    engine::Prefs::SetInt(strKey, bSet ? 1 : 0);
+    OnTutorialPlayed.Raise(strKey, bSet);
+}
+
+bool PlayerStatsManager::IsTutorialPlayed(const std::string& strKey) const {
+    return engine::Prefs::GetInt(strKey, 0) > 0;
+}
+
+}  // namespace game

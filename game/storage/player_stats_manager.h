@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "engine/core/scene_singleton.h"
+#include "engine/event/event.h"
+
+namespace game {
+
+// The player's progress and records: finished levels, highscore, games played, play time,
+// the unlocked milestone and the tutorial step flags. Reads and writes the store directly.
+class PlayerStatsManager : public engine::SceneSingleton<PlayerStatsManager> {
+  public:
+    // Mirrors for inspection only.
+    int nHighscore = 0;
+    int nMaxFinishedLevel = 0;
+    int nLastFinishedLevel = 0;
+
+    engine::Event<const std::string&, bool> OnTutorialPlayed;  // strKey, bSet
+
+    void Start() override;
+
+    int GetMaxFinishedLevel() const;
+    void SetMaxFinishedLevel(int nVal);
+    int GetLastFinishedLevel() const;
+    void SetLastFinishedLevel(int nVal);
+
+    int GetHighscore() const;
+    void UpdateIfHighscore(int nValue);  // stores only a greater value
+    bool IsHighscore(int nValue) const;  // an equal value counts
+
+    int GetPlayedGamesCount() const;
+    void IncreasePlayedGamesCount();
+
+    float GetTotalPlayDuration() const;  // seconds
+    void IncreaseTotalPlayDuration(float fValue);
+
+    int GetMaxUnlockedMilestone() const;
+    void SetMaxUnlockedMilestone(int nVal);
+    void IncreaseMaxUnlockedMilestone();
+
+    int GetTutorialPlayed() const;
+    void SetTutorialPlayed(int nPlayed);
+    void SetTutorialPlayed(const std::string& strKey, bool bSet);
+    bool IsTutorialPlayed(const std::string& strKey) const;
+
+    void UpdateDebugInfo();
+};
+
+}  // namespace game

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+using game::LevelManager;
+
+TEST(PriceText, ThousandsSuffixesCutDownToOneDecimal) {
+    struct Case {
+        float price;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "$0"},          {100, "$100"},        {150.5f, "$150.50"},    {899, "$899"},
+        {900, "$0.90K"},    {1000, "$1K"},        {1500, "$1.50K"},       {1999, "$1.90K"},
+        {3000, "$3K"},      {3100, "$3.10K"},     {12345, "$12.30K"},     {999999, "$0.90M"},
+        {1000000, "$1M"},   {2500000, "$2.50M"},  {-50, "$-50"},          {-5000, "$-5000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LevelManager::GetPriceWithTags(c.price), c.text) << c.price;
+}
+
+TEST(PriceText, HugeAmountsStopAtTheLastSuffix) {
+    std::string t = LevelManager::GetPriceWithTags(3.0e38f);
+    EXPECT_EQ(t.rfind("$", 0), 0u);
+    EXPECT_EQ(t.substr(t.size() - 2), "bz") << t;
+}
+
+class PricesTest : public testsupport::GameFixture {};
+
+TEST_F(PricesTest, UpgradePriceDoublesWithEveryStoredLevel) {
+    struct Case {
+        int stored;  // 0 means "nothing stored" is not the case here: 0 is a stored 0
+        float next, previous;
+    };
+    const Case cases[] = {{1, 100, 50}, {2, 200, 100}, {3, 400, 200}, {10, 51200, 25600}, {0, 50, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Boot({{"RangeLevel", engine::StoreValue::Int(c.stored)},
+              {"CleanerPolePowerLevel", engine::StoreValue::Int(c.stored)}});
+        EXPECT_FLOAT_EQ(lm().CalculateCostForNextRangeUpgrade(false), c.next);
+        EXPECT_FLOAT_EQ(lm().CalculateCostForNextRangeUpgrade(true), c.previous);
+        EXPECT_FLOAT_EQ(lm().CalculateCostForNextCleanerPowerUpgrade(false), c.next);
+        // Kinds with nothing stored read level 1.
+        EXPECT_FLOAT_EQ(lm().CalculateCostForNextShieldUpgrade(false), 100);
+        eng.reset();
+    }
+}
+
+TEST_F(PricesTest, EachKindUsesItsOwnBasePrice) {
+    Boot();
+    game::LevelMetaDataSO& m = lm().levelMetaData;
+    m.fStartingLevelUpgradeLevelPriceStartLevel = 1;
+    m.fShieldUpgradeLevelPriceStartLevel = 2;
+    m.fRangeUpgradeLevelPriceStartLevel = 3;
+    m.fPowerUpgradeLevelPriceStartLevel = 4;
+    m.fFireRateUpgradeLevelPriceStartLevel = 5;
+    m.fCleanerWidthUpgradeLevelPriceStartLevel = 6;
+    m.fCleanerPowerUpgradeLevelPriceStartLevel = 7;
+    m.fIncomeUpgradeLevelPriceStartLevel = 8;
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextStartingLevelUpgrade(false), 1);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextShieldUpgrade(false), 2);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextRangeUpgrade(false), 3);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextPowerUpgrade(false), 4);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextFireRateUpgrade(false), 5);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextCleanerWidthUpgrade(false), 6);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextCleanerPowerUpgrade(false), 7);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextIncomeUpgrade(false), 8);
+}
+
+TEST_F(PricesTest, BatteryPriceFollowsTheSpawnGoal) {
+    Boot();
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
+    inventory().SetMergeableSpawnGoalLevel(2);
+    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 150);
+}
+
+TEST_F(PricesTest, CumulativeLevelsAddTheRunExtrasAndNeverFallBelowOne) {
+    Boot({{"PowerLevel", engine::StoreValue::Int(0)}, {"RangeLevel", engine::StoreValue::Int(4)}});
+    EXPECT_EQ(lm().GetCummulativePowerLevel(), 1);
+    datas().nExtraRange = 3;
+    EXPECT_EQ(lm().GetCummulativeRangeLevel(), 7);
+    datas().nExtraShield = -5;
+    EXPECT_EQ(lm().GetCummulativeShieldLevel(), 1);
+    datas().nExtraFireRate = 2;
+    EXPECT_EQ(lm().GetCummulativeFireRateLevel(), 3);
+}
+
+TEST_F(PricesTest, FillAmountAndHitIntervalAtTheirBounds) {
+    struct Case {
+        int level;
+        float fill, interval;
+    };
+    const Case cases[] = {{1, 1.1f, 0.95f}, {10, 2.0f, 0.5f}, {17, 2.7f, 0.15f}, {18, 2.8f, 0.1f},
+                          {2000, 100.0f, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Boot({{"PowerLevel", engine::StoreValue::Int(c.level)},
+              {"FireRateLevel", engine::StoreValue::Int(c.level)}});
+        EXPECT_NEAR(lm().CalculateCurrentFillAmount(), c.fill, 1e-5f);
+        EXPECT_NEAR(lm().CalculateMeltableHitInterval(), c.interval, 1e-5f);
+        EXPECT_EQ(lm().CalculateGateFillHitInterval(), lm().CalculateMeltableHitInterval());
+        EXPECT_EQ(lm().CalculateGateValueHitInterval(), lm().CalculateMeltableHitInterval());
+        EXPECT_EQ(lm().CalculateLevelEndLineItemValueHitInterval(), lm().CalculateMeltableHitInterval());
+        eng.reset();
+    }
+}
+
+TEST_F(PricesTest, AtFireRateEighteenTheBoundApplies) {
+    Boot({{"FireRateLevel", engine::StoreValue::Int(18)}});
+    EXPECT_EQ(lm().CalculateMeltableHitInterval(), 0.1f) << "exactly the minimum, not the raw value";
+}
+
+}  // namespace

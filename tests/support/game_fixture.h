@@ -1,0 +1,45 @@
+#pragma once
+// A running engine with the whole game scene, over a memory store.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/scene/game_scene.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/player_stats_manager.h"
+#include "support/log_capture.h"
+
+namespace testsupport {
+
+class GameFixture : public testing::Test {
+protected:
+    void Boot(engine::StoreTable stored = {}) {
+        engine::EngineConfig config;
+        config.store = engine::MakeMemoryBackend(std::move(stored));
+        eng = std::make_unique<engine::Engine>(std::move(config));
+        eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
+        eng->LoadScene(game::kGameSceneName);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng->Frame(1.0f / 60.0f);
+    }
+    void TearDown() override { eng.reset(); }
+
+    game::GameMotor& motor() { return *game::GameMotor::Instance(); }
+    game::LevelManager& lm() { return *game::LevelManager::Instance(); }
+    game::LevelController& hub() { return *lm().controller; }
+    game::LevelData& datas() { return *lm().datas; }
+    game::InventoryManager& inventory() { return *game::InventoryManager::Instance(); }
+    game::PlayerStatsManager& stats() { return *game::PlayerStatsManager::Instance(); }
+    engine::Store& store() { return eng->store(); }
+
+    LogCapture log;  // before the engine, so it outlives it
+    std::unique_ptr<engine::Engine> eng;
+};
+
+}  // namespace testsupport
