@@ -1,6 +1,7 @@
 #include "app/cli/headless_game.h"
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -42,7 +43,9 @@ float Money() {
     return inv ? inv->GetMoneyAmount() : 0.0f;
 }
 
-// Writes log lines where the options say, and tells a waiting script what it saw.
+// Writes log lines where the options say, and keeps those a script has not yet waited for:
+// a wait-for matches any line since the previous wait-for's match, so a line written by the
+// command just before it still counts.
 class LogOutput {
 public:
     LogOutput(std::ostream& out, std::unique_ptr<std::ofstream> file, bool color)
@@ -53,21 +56,27 @@ public:
             out_ << engine::MarkupToAnsi(line) << '\n';
         else
             out_ << line << '\n';
-        if (!waitFor_.empty() && line.find(waitFor_) != std::string_view::npos) seen_ = true;
+        if (unmatched_.size() == kKeep) unmatched_.pop_front();
+        unmatched_.emplace_back(line);
     }
-    void Expect(std::string text) {
-        waitFor_ = std::move(text);
-        seen_ = false;
+    // True once a line containing text was written; forgets every line up to that one.
+    bool Take(const std::string& text) {
+        for (auto it = unmatched_.begin(); it != unmatched_.end(); ++it) {
+            if (it->find(text) != std::string::npos) {
+                unmatched_.erase(unmatched_.begin(), it + 1);
+                return true;
+            }
+        }
+        return false;
     }
-    bool Seen() const { return seen_; }
     void Flush() { out_.flush(); }
 
 private:
+    static constexpr size_t kKeep = 100000;
     std::ostream& out_;
     std::unique_ptr<std::ofstream> file_;
     bool color_;
-    std::string waitFor_;
-    bool seen_ = false;
+    std::deque<std::string> unmatched_;
 };
 
 bool ReadScript(const std::string& path, std::string& text, std::string& error) {
@@ -217,10 +226,8 @@ private:
                     for (int i = 0; i < c.frames && !LimitReached(); ++i) Step();
                     break;
                 case CommandKind::WaitFor:
-                    log.Expect(c.text);
-                    if (!StepUntil([&] { return log.Seen(); }))
+                    if (!StepUntil([&] { return log.Take(c.text); }))
                         return Fail(c, "wait-for '" + c.text + "': no such log line came");
-                    log.Expect({});
                     break;
                 case CommandKind::ExpectStore: {
                     const auto& entries = eng_->store().Entries();

@@ -129,9 +129,9 @@ int MissingKey(std::ostream& err, const std::string& key, const std::string& pat
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-    // When we cannot tell, let opening the store say what is wrong.
-    return exists || ec;
+    // file_type::none means we could not tell; let opening the store say what is wrong.
+    return std::filesystem::symlink_status(path, ec).type() !=
+           std::filesystem::file_type::not_found;
 }
 
 }  // namespace

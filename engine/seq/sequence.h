@@ -33,11 +33,11 @@ public:
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto parent = h.promise().parent;
-                if (parent) {
-                    parent.promise().child = {};
-                    parent.promise().wait = WaitKind::None;
-                    return parent;
+                auto awaiting = h.promise().parent;
+                if (awaiting) {
+                    awaiting.promise().child = {};
+                    awaiting.promise().wait = WaitKind::None;
+                    return awaiting;
                 }
                 return std::noop_coroutine();
             }

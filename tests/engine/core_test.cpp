@@ -62,7 +62,9 @@ public:
 private:
     void Hear(const char* hook, const std::function<void()>& fn) {
         trace_.Add(name_ + "." + hook);
-        if (fn) fn();
+        if (!fn) return;
+        auto call = fn;  // a hook may replace itself
+        call();
     }
     Trace& trace_;
     std::string name_;
@@ -110,6 +112,7 @@ TEST_F(CoreTest, OneFrameRunsInTheEngineOrder) {
             t.Add("seq");
         }(trace));
     };
+    trace.Take();
     Frames(1, dt);
     EXPECT_EQ(trace.Take(), "p.Start p.FixedUpdate p.Update p.LateUpdate");
     p->onUpdate = [&] { scene().Destroy(o); };
@@ -124,6 +127,7 @@ TEST_F(CoreTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {
         a->onUpdate = nullptr;
         AddProbe(o, "b");
     };
+    trace.Take();
     Frames(1);
     EXPECT_EQ(trace.Take(), "a.Start a.Update b.Awake b.OnEnable a.LateUpdate");
     Frames(1);

@@ -22,10 +22,8 @@ TEST(PriceText, ThousandsSuffixesCutDownToOneDecimal) {
     for (const Case& c : cases) EXPECT_EQ(LevelManager::GetPriceWithTags(c.price), c.text) << c.price;
 }
 
-TEST(PriceText, HugeAmountsStopAtTheLastSuffix) {
-    std::string t = LevelManager::GetPriceWithTags(3.0e38f);
-    EXPECT_EQ(t.rfind("$", 0), 0u);
-    EXPECT_EQ(t.substr(t.size() - 2), "bz") << t;
+TEST(PriceText, TheLargestFloatStillGetsASuffix) {
+    EXPECT_EQ(LevelManager::GetPriceWithTags(3.0e38f), "$300ah");
 }
 
 class PricesTest : public testsupport::GameFixture {};

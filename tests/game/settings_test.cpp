@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -34,25 +35,26 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, OnOffSettersRaiseOnlyOnARealChange) {
+    using S = GameSettingsManager;
     struct Row {
         const char* name;
-        void (GameSettingsManager::*set)(int);
-        int (GameSettingsManager::*get)() const;
+        std::function<void(S&, int)> set;
+        std::function<int(const S&)> get;
         const char* key;
         int defaultValue;
         size_t event;  // index into counts
     };
     const Row rows[] = {
-        {"usage agreement", &GameSettingsManager::SetUsageAgreementAccepted,
-         &GameSettingsManager::GetUsageAgreementAccepted, "UsageAgreementAccepted", 0, 0},
-        {"music", &GameSettingsManager::SetMusicIsEnabled, &GameSettingsManager::GetMusicIsEnabled,
-         "MusicEnabled", 1, 1},
-        {"sfx", &GameSettingsManager::SetSoundFxIsEnabled,
-         &GameSettingsManager::GetSoundFxIsEnabled, "SfxEnabled", 1, 2},
-        {"remainder", &GameSettingsManager::SetRemainderIsEnabled,
-         &GameSettingsManager::GetRemainderIsEnabled, "RemainderEnabled", 1, 3},
-        {"vibration", &GameSettingsManager::SetVibrationIsEnabled,
-         &GameSettingsManager::GetVibrationIsEnabled, "VibrationEnabled", 1, 4},
+        {"usage agreement", [](S& s, int v) { s.SetUsageAgreementAccepted(v); },
+         [](const S& s) { return s.GetUsageAgreementAccepted(); }, "UsageAgreementAccepted", 0, 0},
+        {"music", [](S& s, int v) { s.SetMusicIsEnabled(v); },
+         [](const S& s) { return s.GetMusicIsEnabled(); }, "MusicEnabled", 1, 1},
+        {"sfx", [](S& s, int v) { s.SetSoundFxIsEnabled(v); },
+         [](const S& s) { return s.GetSoundFxIsEnabled(); }, "SfxEnabled", 1, 2},
+        {"remainder", [](S& s, int v) { s.SetRemainderIsEnabled(v); },
+         [](const S& s) { return s.GetRemainderIsEnabled(); }, "RemainderEnabled", 1, 3},
+        {"vibration", [](S& s, int v) { s.SetVibrationIsEnabled(v); },
+         [](const S& s) { return s.GetVibrationIsEnabled(); }, "VibrationEnabled", 1, 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -61,27 +63,27 @@ TEST_F(SettingsTest, OnOffSettersRaiseOnlyOnARealChange) {
         std::array<int, 5> want{};
         const int other = 1 - r.defaultValue;
 
-        EXPECT_EQ((settings->*r.get)(), r.defaultValue);
-        (settings->*r.set)(r.defaultValue);  // the default already holds
+        EXPECT_EQ(r.get(*settings), r.defaultValue);
+        r.set(*settings, r.defaultValue);  // the default already holds
         EXPECT_EQ(counts, want);
         EXPECT_FALSE(eng.store().HasKey(r.key));
 
-        (settings->*r.set)(other);
+        r.set(*settings, other);
         want[r.event] = 1;
         EXPECT_EQ(counts, want);
         EXPECT_EQ(eng.store().GetInt(r.key, -1), other);
-        EXPECT_EQ((settings->*r.get)(), other);
+        EXPECT_EQ(r.get(*settings), other);
 
-        (settings->*r.set)(other);
+        r.set(*settings, other);
         EXPECT_EQ(counts, want);
 
-        (settings->*r.set)(r.defaultValue);
+        r.set(*settings, r.defaultValue);
         want[r.event] = 2;
         EXPECT_EQ(counts, want);
         EXPECT_EQ(eng.store().GetInt(r.key, -1), r.defaultValue);
 
         // Any other number is a change too, even one that reads as the same on/off state.
-        (settings->*r.set)(5);
+        r.set(*settings, 5);
         want[r.event] = 3;
         EXPECT_EQ(counts, want);
     }

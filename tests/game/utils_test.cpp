@@ -201,20 +201,22 @@ class RotatorTest : public ::testing::Test {
     game::BasicObjectRotator* rotator = nullptr;
 };
 
-float Alignment(engine::Quat a, engine::Quat b) {
-    return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+// Compares rotations by what they do to two axes; closer than a tenth of a degree passes.
+void ExpectSameRotation(engine::Quat a, engine::Quat b) {
+    ExpectNear(a * engine::Vec3::Forward(), b * engine::Vec3::Forward(), 1e-3f);
+    ExpectNear(a * engine::Vec3::Up(), b * engine::Vec3::Up(), 1e-3f);
 }
 
 TEST_F(RotatorTest, SpinsByRotateTimesSpeedDegreesPerSecond) {
     rotator->v3Rotate = {0, 2, 0};
     rotator->v3Speed = {7, 45, 7};  // only the rotated axis counts
     engine::Quat q = RotationAfter(60);
-    EXPECT_NEAR(Alignment(q, engine::Quat::Euler({0, 90, 0})), 1, 1e-4);
+    ExpectSameRotation(q, engine::Quat::Euler({0, 90, 0}));
 }
 
 TEST_F(RotatorTest, DefaultsSpinOneDegreeASecondAboutX) {
     engine::Quat q = RotationAfter(120);
-    EXPECT_NEAR(Alignment(q, engine::Quat::Euler({2, 0, 0})), 1, 1e-6);
+    ExpectSameRotation(q, engine::Quat::Euler({2, 0, 0}));
 }
 
 TEST_F(RotatorTest, DisabledRotationHoldsStill) {

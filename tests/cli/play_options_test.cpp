@@ -1,0 +1,44 @@
+#include "app/cli/play_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cli::ParsePlayOptions;
+
+TEST(PlayOptions, EveryOptionIsRead) {
+    auto r = ParsePlayOptions({"--headless", "--store", "s.db", "--script", "-", "--levels", "3", "--max-seconds",
+                               "2.5", "--screen", "720x1280", "--log", "l.txt", "--report", "r.json", "--color"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.storePath, "s.db");
+    EXPECT_EQ(r.options.scriptPath, "-");
+    EXPECT_EQ(r.options.levels, 3);
+    EXPECT_DOUBLE_EQ(*r.options.maxSeconds, 2.5);
+    EXPECT_EQ(r.options.screenWidth, 720);
+    EXPECT_EQ(r.options.screenHeight, 1280);
+    EXPECT_EQ(r.options.logPath, "l.txt");
+    EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_TRUE(r.options.color);
+}
+
+TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"--store"}, "--store needs a value"},
+        {{"--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
+        {{"--levels", "two"}, "--levels needs a whole number of at least 1, not 'two'"},
+        {{"--max-seconds", "-3"}, "--max-seconds needs a positive number of seconds, not '-3'"},
+        {{"--max-seconds", "inf"}, "--max-seconds needs a positive number of seconds, not 'inf'"},
+        {{"--screen", "1080"}, "--screen needs WIDTHxHEIGHT in pixels, not '1080'"},
+        {{"--screen", "0x10"}, "--screen needs WIDTHxHEIGHT in pixels, not '0x10'"},
+        {{"--store", "a", "--memory-store"}, "--store and --memory-store exclude each other"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParsePlayOptions(c.args).error, c.error);
+}
+
+}  // namespace

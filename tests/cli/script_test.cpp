@@ -1,0 +1,68 @@
+#include "app/cli/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cli::CommandKind;
+using cli::ParseScript;
+
+TEST(Script, GoodLinesBecomeCommands) {
+    auto p = ParseScript(
+        "# a comment\n"
+        "\n"
+        "wait 1.5\n"
+        "frames 10\n"
+        "wait-for LevelEventsManager OnStageLoaded: \n"
+        "expect-store PlayerName Some Name\n"
+        "key W\n"
+        "touch 540 960\n"
+        "move 600.5 900\n"
+        "release\n"
+        "next\n"
+        "quit");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.commands.size(), 10u);
+    EXPECT_EQ(p.commands[0].kind, CommandKind::Wait);
+    EXPECT_DOUBLE_EQ(p.commands[0].seconds, 1.5);
+    EXPECT_EQ(p.commands[0].line, 3);
+    EXPECT_EQ(p.commands[1].frames, 10);
+    EXPECT_EQ(p.commands[2].text, "LevelEventsManager OnStageLoaded:");
+    EXPECT_EQ(p.commands[3].text, "PlayerName");
+    EXPECT_EQ(p.commands[3].value, "Some Name");
+    EXPECT_EQ(p.commands[4].key, engine::Key::W);
+    EXPECT_EQ(p.commands[6].position, (engine::Vec2{600.5f, 900}));
+    EXPECT_EQ(p.commands[9].kind, CommandKind::Quit);
+}
+
+TEST(Script, BadLinesNameTheirLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait\n", "line 1: wait needs a number of seconds (wait S)"},
+        {"wait -1", "line 1: wait needs a number of seconds (wait S)"},
+        {"wait 1\nwait soon", "line 2: wait needs a number of seconds (wait S)"},
+        {"frames 1.5", "line 1: frames needs a whole number of frames (frames N)"},
+        {"wait-for", "line 1: wait-for needs the text of a log line (wait-for TEXT)"},
+        {"expect-store Money", "line 1: expect-store needs a key and a value (expect-store KEY VALUE)"},
+        {"key Q", "line 1: key needs one of L, W, Escape, Space, Return, not 'Q'"},
+        {"touch 1", "line 1: touch needs screen coordinates (touch X Y)"},
+        {"move 1 2 3", "line 1: move needs screen coordinates (move X Y)"},
+        {"quit now", "line 1: quit takes no arguments"},
+        {"\n\n# c\nteleport", "line 4: unknown command 'teleport'"},
+    };
+    for (const Case& c : cases) {
+        auto p = ParseScript(c.text);
+        EXPECT_EQ(p.error, c.error) << c.text;
+        EXPECT_TRUE(p.commands.empty());
+    }
+}
+
+TEST(Script, EmptyScriptHasNoCommands) {
+    EXPECT_TRUE(ParseScript("").commands.empty());
+    EXPECT_EQ(ParseScript("\r\n# only a comment\r\n").error, "");
+}
+
+}  // namespace
