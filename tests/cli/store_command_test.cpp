@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/log/log.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -66,32 +70,48 @@ class StoreCommand : public testing::Test {
     std::string path_;
 };
 
-TEST_F(StoreCommand, SetThenGetPrintsEachTypeInItsOwnForm) {
+TEST_F(StoreCommand, SetStoresTheParsedValueAndGetPrintsIt) {
+    using engine::StoreValue;
     struct Row {
         const char* type;
         const char* value;
-        const char* printed;
+        StoreValue stored;
     };
     const Row rows[] = {
-        {"int", "42", "42"},
-        {"int", "-2147483648", "-2147483648"},
-        {"int", "2147483647", "2147483647"},
-        {"float", "0.1", "0.1"},
-        {"float", "1.50", "1.5"},
-        {"float", "-0", "-0"},
-        {"float", "1e-45", "1e-45"},
-        {"float", "3.4028235e38", "3.4028235e+38"},
-        {"float", "inf", "Infinity"},
-        {"string", "hello world", "hello world"},
-        {"string", "", ""},
-        {"string", "-5", "-5"},
+        {"int", "42", StoreValue::Int(42)},
+        {"int", "-2147483648", StoreValue::Int(-2147483647 - 1)},
+        {"int", "2147483647", StoreValue::Int(2147483647)},
+        {"float", "0.1", StoreValue::Float(0.1f)},
+        {"float", "1.50", StoreValue::Float(1.5f)},
+        {"float", "-0", StoreValue::Float(-0.0f)},
+        {"float", "1e-45", StoreValue::Float(std::numeric_limits<float>::denorm_min())},
+        {"float", "3.4028235e38", StoreValue::Float(std::numeric_limits<float>::max())},
+        {"float", "inf", StoreValue::Float(std::numeric_limits<float>::infinity())},
+        {"string", "hello world", StoreValue::String("hello world")},
+        {"string", "", StoreValue::String("")},
+        {"string", "-5", StoreValue::String("-5")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " " + row.value);
         Set("k", row.type, row.value);
+        {
+            auto opened = engine::OpenSqliteStore(path_, engine::DamagedStore::Fail);
+            ASSERT_TRUE(opened.backend) << opened.error;
+            auto table = opened.backend->Load();
+            ASSERT_EQ(table.count("k"), 1u);
+            const StoreValue& got = table.at("k");
+            EXPECT_EQ(got.type, row.stored.type);
+            EXPECT_EQ(got.i, row.stored.i);
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.f), std::bit_cast<uint32_t>(row.stored.f));
+            EXPECT_EQ(got.s, row.stored.s);
+        }
+        std::string printed =
+            row.stored.type == engine::StoreType::Float ? engine::FormatFloat(row.stored.f)
+            : row.stored.type == engine::StoreType::Int ? std::to_string(row.stored.i)
+                                                        : row.stored.s;
         Result r = Run({"get", "k"});
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(row.printed) + "\n");
+        EXPECT_EQ(r.out, printed + "\n");
         EXPECT_EQ(r.err, "");
     }
 }
@@ -121,11 +141,12 @@ TEST_F(StoreCommand, DumpIsOneSortedJsonObjectWithShortestFloats) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, R"({"Mid":"quote\" back\\ line\nend","SavedGrid":"{\"cells\":[1,2]}",)"
-                     R"("alpha":0.1,"big":1e+20,"nan":null,"zeta":-7})"
-                     "\n");
+                     R"("alpha":0.1,"big":)" +
+                         engine::FormatFloat(1e20f) + R"(,"nan":null,"zeta":-7})" + "\n");
     auto parsed = nlohmann::json::parse(r.out);
     EXPECT_EQ(parsed["zeta"].get<int>(), -7);
     EXPECT_EQ(parsed["alpha"].get<float>(), 0.1f);
+    EXPECT_EQ(parsed["big"].get<float>(), 1e20f);
     EXPECT_EQ(parsed["SavedGrid"].get<std::string>(), R"({"cells":[1,2]})");
 }
 

@@ -788,23 +788,45 @@ TEST_F(TweenTest, KillingDuringTickIsSafe) {
     Transform& other = parent->transform();
     other.SetLocalPosition({});
     int completed = 0;
+    std::vector<std::string> trace;
     TweenHandle self;
-    // The first kills the second and then itself from its update.
-    self = tweens().LocalMoveX(tr(), 1, 1).OnUpdate([&] {
+    // The first kills the second and then itself from its update, and goes on using what it
+    // captured (a string big enough to live on the heap) after that.
+    std::string note = "update ran on after killing its own tween";
+    self = tweens().LocalMoveX(tr(), 1, 1).OnUpdate([&, note] {
         tweens().Kill(&other);
         tweens().Kill(self);
+        trace.push_back(note);
     });
     tweens().LocalMoveX(other, 1, 1).OnComplete([&] { ++completed; });
-    tweens().ScaleX(tr(), 2, 0.1f).OnComplete([&] { tweens().Clear(); });
+    tweens().ScaleX(tr(), 2, 0.1f).OnComplete([&, note] {
+        tweens().Clear();
+        trace.push_back(note);
+    });
     Tick(0.5f);
     EXPECT_EQ(other.localPosition().x, 0.0f);
     EXPECT_EQ(completed, 0);
+    EXPECT_EQ(trace, (std::vector<std::string>{note, note}));
     EXPECT_EQ(tweens().ActiveCount(), 0u);
     // Slots freed after the tick are reused cleanly.
     auto h = tweens().LocalMoveX(other, 2, 0.5f).SetEase(Ease::Linear);
     Tick(0.25f);
     EXPECT_NEAR(other.localPosition().x, 1, kTol);
     EXPECT_TRUE(tweens().IsActive(h));
+}
+
+TEST_F(TweenTest, OnCompleteSeesItsOwnTweenFinished) {
+    int completed = 0;
+    bool tweeningInside = true;
+    auto h = tweens().LocalMoveX(tr(), 1, 0.5f).OnComplete([&] {
+        ++completed;
+        tweeningInside = tweens().IsTweening(&tr());
+        tweens().Complete(&tr(), true);  // finishing "every tween of the target" again
+    });
+    Tick(0.5f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(tweeningInside);
+    EXPECT_FALSE(tweens().IsActive(h));
 }
 
 TEST_F(TweenTest, TweenOfADestroyedObjectStops) {
