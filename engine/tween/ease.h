@@ -39,8 +39,8 @@ enum class Ease : int {
     InBounce = 29,
     OutBounce = 30,
     InOutBounce = 31,
-    // A flash is one run to the end: Flash runs at an even pace, InFlash speeds up,
-    // OutFlash slows down, InOutFlash does both (quadratic legs).
+    // A flash is one run to the end: Flash at an even pace, InFlash speeding up, OutFlash
+    // slowing down, InOutFlash both (the shapes of Linear, InQuad, OutQuad, InOutQuad).
     Flash = 32,
     InFlash = 33,
     OutFlash = 34,

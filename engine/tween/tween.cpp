@@ -120,6 +120,7 @@ struct TweenManager::Impl {
     std::vector<std::unique_ptr<Slot>> slots;
     std::vector<uint32_t> order;  // live and dying slots in creation order: the tick order
     std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> dying;  // scratch for Sweep
     size_t active = 0;
     uint64_t shakesMade = 0;
     // Inside Tick or a callback: killed tweens are only marked, and their slots are freed
@@ -141,7 +142,10 @@ struct TweenManager::Impl {
         } else {
             slots.push_back(std::make_unique<Slot>());
             index = static_cast<uint32_t>(slots.size() - 1);
-            if (freeSlots.capacity() < slots.size()) freeSlots.reserve(slots.size() * 2);
+            if (freeSlots.capacity() < slots.size()) {
+                freeSlots.reserve(slots.size() * 2);
+                dying.reserve(slots.size() * 2);
+            }
         }
         Slot& s = *slots[index];
         s.kind = kind;
@@ -161,14 +165,26 @@ struct TweenManager::Impl {
     }
 
     void Sweep() {
-        if (depth > 0 || !dirty) return;
-        dirty = false;
-        for (uint32_t index : order) {
-            if (slots[index]->alive) continue;
-            Release(*slots[index]);
-            freeSlots.push_back(index);
+        // Releasing a slot destroys its callbacks, and whatever they captured may reach back
+        // in here: the walk is locked meanwhile, and only released slots are handed out.
+        while (depth == 0 && dirty) {
+            dirty = false;
+            dying.clear();
+            size_t kept = 0;
+            for (uint32_t index : order) {
+                if (slots[index]->alive)
+                    order[kept++] = index;
+                else
+                    dying.push_back(index);
+            }
+            order.resize(kept);
+            ++depth;
+            for (uint32_t index : dying) {
+                Release(*slots[index]);
+                freeSlots.push_back(index);
+            }
+            --depth;
         }
-        std::erase_if(order, [this](uint32_t index) { return !slots[index]->alive; });
     }
 
     void KillOne(Slot& s) {

@@ -1,0 +1,138 @@
+// Engine core costs per frame: a busy scene, an event raise, a sequence resume, a store write.
+// Each reports allocs/iter; the steady-state ones must stay at 0 and flag themselves otherwise.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/engine.h"
+#include "engine/event/event.h"
+#include "engine/seq/sequence.h"
+#include "engine/store/store.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// Allocations made by `work` alone: the benchmark loop itself allocates once when it starts.
+template <class Work>
+int64_t Counted(Work&& work) {
+    const int64_t before = bench::Allocations();
+    work();
+    return bench::Allocations() - before;
+}
+
+void Report(benchmark::State& state, int64_t allocations, bool mustBeZero) {
+    BENCH_COUNT_ALLOCATIONS(state, bench::Allocations() - allocations);
+    if (mustBeZero && allocations != 0) state.SkipWithError("allocated in the steady state");
+}
+
+// Moves a little every frame and every fixed step, like road content does.
+class Spinner : public engine::Component {
+public:
+    void Update() override {
+        transform().Translate({0, 0, 0.01f});
+        transform().Rotate({0, 1, 0});
+    }
+    void LateUpdate() override { sum_ += transform().position().z; }
+    void FixedUpdate() override { sum_ += 1; }
+
+private:
+    float sum_ = 0;
+};
+
+void BM_Frame300Objects(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RegisterScene("bench", [](engine::Scene& s) {
+        for (int i = 0; i < 100; ++i) {
+            // Three deep, so world positions walk a parent chain.
+            engine::Object& root = s.CreateObject("root");
+            engine::Object& mid = s.CreateObject("mid", &root.transform());
+            engine::Object& leaf = s.CreateObject("leaf", &mid.transform());
+            for (engine::Object* o : {&root, &mid, &leaf}) o->AddComponent<Spinner>();
+        }
+    });
+    eng.LoadScene("bench");
+    for (int i = 0; i < 10; ++i) eng.Frame(kDt);  // past Start and the first fixed steps
+    int64_t allocations = 0;
+    for (auto _ : state) allocations += Counted([&] { eng.Frame(kDt); });
+    Report(state, allocations, true);
+    state.counters["objects"] = static_cast<double>(eng.scene().ObjectCount());
+}
+BENCHMARK(BM_Frame300Objects);
+
+struct Subscriber {
+    int hits = 0;
+    void OnValue(int v) { hits += v; }
+};
+
+void BM_EventRaise10(benchmark::State& state) {
+    engine::Event<int> ev;
+    std::vector<Subscriber> subs(10);
+    for (auto& s : subs) ev.Subscribe(&s, &Subscriber::OnValue);
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += Counted([&] { ev.Raise(1); });
+        benchmark::ClobberMemory();
+    }
+    Report(state, allocations, true);
+    benchmark::DoNotOptimize(subs[9].hits);
+}
+BENCHMARK(BM_EventRaise10);
+
+engine::Sequence EveryFrame(int& resumes) {
+    for (;;) {
+        co_await engine::NextFrame();
+        ++resumes;
+    }
+}
+
+// One sequence waiting a frame, resumed each tick of the scheduler (the frame's step 5 alone).
+void BM_SequenceResume(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RegisterScene("bench", [](engine::Scene&) {});
+    eng.LoadScene("bench");
+    engine::Component* owner = eng.scene().CreateObject("o").AddComponent<engine::Component>();
+    int resumes = 0;
+    owner->StartSequence(EveryFrame(resumes));
+    engine::SequenceScheduler& seq = eng.scene().sequences();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += Counted([&] {
+            ++eng.time().frameCount;
+            seq.Tick(kDt, kDt);
+        });
+    }
+    Report(state, allocations, true);
+    if (resumes != static_cast<int>(state.iterations())) state.SkipWithError("missed resumes");
+}
+BENCHMARK(BM_SequenceResume);
+
+// A frame's worth of stored writes on the memory backend, committed as the frame ends.
+void BM_StoreWriteFrame(benchmark::State& state) {
+    engine::Store store(engine::MakeMemoryBackend());
+    // The game's own keys; two are longer than a small-string buffer.
+    const std::string kMoney = "MoneyAmount", kLevel = "PlayerLevel", kShield = "ShieldLevel",
+                      kGames = "Stats_PlayedGamesCount", kPlayTime = "Stats_TotalPlayDuration";
+    int n = 0;
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = bench::Allocations();
+        ++n;
+        store.SetInt(kMoney, n);
+        store.SetInt(kLevel, n / 10);
+        store.SetInt(kShield, 3);
+        store.SetInt(kGames, n / 100);
+        store.SetFloat(kPlayTime, static_cast<float>(n) * kDt);
+        store.Commit();
+        allocations += bench::Allocations() - before;
+    }
+    // Reported, not required: the store's buffering is its owner's to tune.
+    Report(state, allocations, false);
+}
+BENCHMARK(BM_StoreWriteFrame);
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The saved board: rows, columns and one battery level per cell in row-major order (0 = empty),
+// stored as compact JSON under "SavedGrid".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct SaveData {
+    int32_t nRows = 0;
+    int32_t nColumns = 0;
+    std::vector<int32_t> listMergeableLevels;
+    bool operator==(const SaveData&) const = default;
+};
+
+// {"nRows":3,"nColumns":5,"listMergeableLevels":[2,1,0,...]}: compact, keys in this order.
+std::string ToJson(const SaveData& data);
+
+// What a saved board may claim before it is taken for damaged.
+struct SaveDataLimits {
+    int32_t nMaxRows = 5;    // the largest board the level rule makes
+    int32_t nColumns = 5;    // the board's start columns: each saved column has a sub-character
+};
+
+struct SaveDataParse {
+    std::optional<SaveData> data;  // none when the text is not a board this game could have saved
+    std::string error;             // why, when data is none
+};
+
+// Reads the keys in any order; a missing key keeps its default. Levels beyond the cells are
+// dropped while reading, so a huge list never costs more than a real board.
+SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits);
+
+}  // namespace game
