@@ -7,7 +7,7 @@ int64_t Allocations();
 }
 
 // Reports the allocations made per iteration of a benchmark loop as a counter.
-#define BENCH_COUNT_ALLOCATIONS(state, before)                                      \
-    (state).counters["allocs/iter"] = benchmark::Counter(                          \
-        static_cast<double>(bench::Allocations() - (before)) /                     \
-        static_cast<double>((state).iterations() ? (state).iterations() : 1))
+#define BENCH_COUNT_ALLOCATIONS(state, before)                                    \
+    (state).counters["allocs/iter"] =                                             \
+        benchmark::Counter(static_cast<double>(bench::Allocations() - (before)) / \
+                           static_cast<double>((state).iterations() ? (state).iterations() : 1))

@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game::SaveDataParse r = game::ParseSaveData(text, limits);
     if (r.data) {
         const game::SaveData& d = *r.data;
-        bool sane = d.nRows >= 1 && d.nRows <= limits.nMaxRows && d.nColumns == limits.nColumns &&
-                    d.listMergeableLevels.size() <= static_cast<size_t>(limits.nMaxRows * limits.nColumns);
+        bool sane =
+            d.nRows >= 1 && d.nRows <= limits.nMaxRows && d.nColumns == limits.nColumns &&
+            d.listMergeableLevels.size() <= static_cast<size_t>(limits.nMaxRows * limits.nColumns);
         if (!sane) std::abort();
         // What was read writes back to a text that reads the same.
         game::SaveDataParse again = game::ParseSaveData(game::ToJson(d), limits);

@@ -1,8 +1,8 @@
 #include "app/cli/headless_game.h"
 
 #include <charconv>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -47,7 +47,7 @@ float Money() {
 // a wait-for matches any line since the previous wait-for's match, so a line written by the
 // command just before it still counts.
 class LogOutput {
-public:
+  public:
     LogOutput(std::ostream& out, std::unique_ptr<std::ofstream> file, bool color)
         : out_(file ? *file : out), file_(std::move(file)), color_(color && !file_) {}
 
@@ -71,7 +71,7 @@ public:
     }
     void Flush() { out_.flush(); }
 
-private:
+  private:
     static constexpr size_t kKeep = 100000;
     std::ostream& out_;
     std::unique_ptr<std::ofstream> file_;
@@ -95,9 +95,12 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
 
 std::string StoreValueText(const engine::StoreValue& v) {
     switch (v.type) {
-        case engine::StoreType::Int: return std::to_string(v.i);
-        case engine::StoreType::Float: return engine::FormatFloat(v.f);
-        case engine::StoreType::String: return v.s;
+        case engine::StoreType::Int:
+            return std::to_string(v.i);
+        case engine::StoreType::Float:
+            return engine::FormatFloat(v.f);
+        case engine::StoreType::String:
+            return v.s;
     }
     return {};
 }
@@ -115,13 +118,14 @@ bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected)
             auto r = std::from_chars(expected.data(), expected.data() + expected.size(), e);
             return r.ec == std::errc{} && r.ptr == expected.data() + expected.size() && e == v.f;
         }
-        case engine::StoreType::String: return v.s == expected;
+        case engine::StoreType::String:
+            return v.s == expected;
     }
     return false;
 }
 
 class Session {
-public:
+  public:
     Session(const PlayOptions& o, std::ostream& err) : options_(o), err_(err) {}
 
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
@@ -162,7 +166,7 @@ public:
         if (!out) err_ << "voltrun: cannot write the report " << path << '\n';
     }
 
-private:
+  private:
     void Track() {
         auto* gm = game::GameMotor::Instance();
         gm->OnStartGame.Subscribe(this, [this] {
@@ -232,10 +236,11 @@ private:
                 case CommandKind::ExpectStore: {
                     const auto& entries = eng_->store().Entries();
                     auto it = entries.find(c.text);
-                    if (it == entries.end()) return Fail(c, "expect-store: the store has no key " + c.text);
+                    if (it == entries.end())
+                        return Fail(c, "expect-store: the store has no key " + c.text);
                     if (!StoreValueMatches(it->second, c.value))
-                        return Fail(c, "expect-store " + c.text + ": expected " + c.value + ", found " +
-                                           StoreValueText(it->second));
+                        return Fail(c, "expect-store " + c.text + ": expected " + c.value +
+                                           ", found " + StoreValueText(it->second));
                     break;
                 }
                 case CommandKind::Key:
@@ -264,7 +269,8 @@ private:
                     game::GameMotor::Instance()->StartGameInstantly(lastWasFail_);
                     break;
                 }
-                case CommandKind::Quit: return 0;
+                case CommandKind::Quit:
+                    return 0;
             }
         }
         return options_.bot.empty() ? 0 : -1;
@@ -302,21 +308,23 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         script = std::move(parsed.commands);
     }
     // Nothing to end the run by itself: play a short while.
-    if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty()) options.maxSeconds = 10;
+    if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty())
+        options.maxSeconds = 10;
 
     std::unique_ptr<engine::StoreBackend> backend;
     if (options.memoryStore) {
         backend = engine::MakeMemoryBackend();
     } else {
         std::string path = options.storePath.empty() ? DefaultStorePath() : options.storePath;
-        engine::SqliteOpenResult opened = engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
+        engine::SqliteOpenResult opened =
+            engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
         if (!opened.backend) {
             err << "voltrun: cannot use the store " << path << ": " << opened.error << '\n';
             return 1;
         }
         if (!opened.movedTo.empty())
-            err << "voltrun: the store " << path << " was damaged (" << opened.error << "); moved it to "
-                << opened.movedTo << " and started a fresh store\n";
+            err << "voltrun: the store " << path << " was damaged (" << opened.error
+                << "); moved it to " << opened.movedTo << " and started a fresh store\n";
         backend = std::move(opened.backend);
     }
 
@@ -329,7 +337,8 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         }
     }
     LogOutput log(out, std::move(file), options.color);
-    engine::LogSink previous = engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
+    engine::LogSink previous =
+        engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
     Session session(options, err);
     int status = session.Run(std::move(backend), std::move(script), log);
     engine::SetLogSink(std::move(previous));

@@ -10,7 +10,8 @@
 namespace {
 const char* kUsage =
     "usage: voltrun play [options]     play the game (see voltrun play --help)\n"
-    "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete KEY | reset\n"
+    "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
+    "KEY | reset\n"
     "                                  [--store FILE]\n";
 }
 

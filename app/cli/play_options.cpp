@@ -80,7 +80,8 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (o.memoryStore && !o.storePath.empty()) r.error = "--store and --memory-store exclude each other";
+    if (o.memoryStore && !o.storePath.empty())
+        r.error = "--store and --memory-store exclude each other";
     return r;
 }
 

@@ -8,10 +8,10 @@ namespace cli {
 struct PlayOptions {
     bool headless = false;
     bool memoryStore = false;
-    std::string storePath;   // empty: the default store
-    std::string bot;         // empty: no bot
-    std::string scriptPath;  // empty: no script; "-" reads stdin
-    int levels = 0;          // stop after this many finished levels; 0: no limit
+    std::string storePath;             // empty: the default store
+    std::string bot;                   // empty: no bot
+    std::string scriptPath;            // empty: no script; "-" reads stdin
+    int levels = 0;                    // stop after this many finished levels; 0: no limit
     std::optional<double> maxSeconds;  // simulated seconds
     int screenWidth = 1080;
     int screenHeight = 1920;

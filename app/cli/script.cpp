@@ -9,7 +9,8 @@ namespace cli {
 namespace {
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -37,8 +38,10 @@ bool KeyNamed(std::string_view s, engine::Key& k) {
         std::string_view name;
         engine::Key key;
     };
-    static constexpr Entry kKeys[] = {{"L", engine::Key::L},           {"W", engine::Key::W},
-                                      {"Escape", engine::Key::Escape}, {"Space", engine::Key::Space},
+    static constexpr Entry kKeys[] = {{"L", engine::Key::L},
+                                      {"W", engine::Key::W},
+                                      {"Escape", engine::Key::Escape},
+                                      {"Space", engine::Key::Space},
                                       {"Return", engine::Key::Return}};
     for (const auto& e : kKeys)
         if (e.name == s) {
@@ -82,7 +85,8 @@ ScriptParse ParseScript(std::string_view text) {
         } else if (name == "wait-for") {
             c.kind = CommandKind::WaitFor;
             c.text = std::string(rest);
-            if (c.text.empty()) return fail("wait-for needs the text of a log line (wait-for TEXT)");
+            if (c.text.empty())
+                return fail("wait-for needs the text of a log line (wait-for TEXT)");
         } else if (name == "expect-store") {
             c.kind = CommandKind::ExpectStore;
             c.text = std::string(Word(rest));
@@ -93,12 +97,14 @@ ScriptParse ParseScript(std::string_view text) {
             c.kind = CommandKind::Key;
             std::string_view k = Word(rest);
             if (!KeyNamed(k, c.key) || !rest.empty())
-                return fail("key needs one of L, W, Escape, Space, Return, not '" + std::string(k) + "'");
+                return fail("key needs one of L, W, Escape, Space, Return, not '" + std::string(k) +
+                            "'");
         } else if (name == "touch" || name == "move") {
             c.kind = name == "touch" ? CommandKind::Touch : CommandKind::Move;
             double x = 0, y = 0;
             if (!Number(Word(rest), x) || !Number(Word(rest), y) || !rest.empty())
-                return fail(std::string(name) + " needs screen coordinates (" + std::string(name) + " X Y)");
+                return fail(std::string(name) + " needs screen coordinates (" + std::string(name) +
+                            " X Y)");
             c.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (name == "release" || name == "next" || name == "quit") {
             c.kind = name == "release" ? CommandKind::Release

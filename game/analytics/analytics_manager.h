@@ -8,7 +8,7 @@
 namespace game {
 
 class AnalyticsManager : public engine::SceneSingleton<AnalyticsManager> {
-public:
+  public:
     enum class AdType { Rewarded = 0 };
     void LevelComplete(int /*nLevel*/) {}
     void LevelFail(int /*nLevel*/) {}

@@ -7,7 +7,7 @@ namespace game {
 
 // The top-level state machine of play. Every transition logs first, then checks its guard.
 class GameMotor : public engine::SceneSingleton<GameMotor> {
-public:
+  public:
     GameState gameState = GameState::NONE;
 
     engine::Event<> OnGameInitialize;

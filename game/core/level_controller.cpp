@@ -8,7 +8,8 @@
 namespace game {
 
 void LevelController::OnEnable() {
-    if (auto* gm = GameMotor::Instance()) gm->OnPrepareNewGame.Subscribe(this, &LevelController::OnPrepareNewGame);
+    if (auto* gm = GameMotor::Instance())
+        gm->OnPrepareNewGame.Subscribe(this, &LevelController::OnPrepareNewGame);
 }
 
 void LevelController::OnDisable() {
@@ -16,7 +17,9 @@ void LevelController::OnDisable() {
         gm->OnPrepareNewGame.Unsubscribe(this, &LevelController::OnPrepareNewGame);
 }
 
-void LevelController::OnPrepareNewGame(bool /*bIsRematch*/) { isLevelEnded = false; }
+void LevelController::OnPrepareNewGame(bool /*bIsRematch*/) {
+    isLevelEnded = false;
+}
 
 void LevelController::FirstTouchOccured() {
     engine::Log("<color='green'>LevelEventsManager OnFirstTouchOccured</color>");
@@ -62,7 +65,8 @@ void LevelController::ChangeStage(Stage stage) {
 }
 
 void LevelController::ChangeLevel(int nLevel) {
-    engine::Log("<color='purple'>LevelEventsManager OnLevelChanged: </color>" + std::to_string(nLevel));
+    engine::Log("<color='purple'>LevelEventsManager OnLevelChanged: </color>" +
+                std::to_string(nLevel));
     OnLevelChanged.Raise(nLevel);
 }
 

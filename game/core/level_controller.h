@@ -30,7 +30,7 @@ class PlayerController;
 class PreRunObstacle;
 
 class LevelController : public engine::Component {
-public:
+  public:
     bool isLevelEnded = false;
 
     // Level lifecycle.
@@ -57,7 +57,7 @@ public:
     engine::Event<MovingObstacleController*> OnPlayerHitMovingObstacle;
     engine::Event<int> OnPlayerLevelChanged;  // nPlayerLevel
     engine::Event<BonusSplineController*> OnPlayerPassedBonusRoad;
-    engine::Event<LevelEndLineController*, int> OnPlayerPassedLevelEndLine;   // nDamageLevel
+    engine::Event<LevelEndLineController*, int> OnPlayerPassedLevelEndLine;     // nDamageLevel
     engine::Event<LevelEndLineController*, int> OnPlayerStoppedAtLevelEndLine;  // nDamageLevel
     engine::Event<GateController*, GateOptionController*> OnGateTriggered;
     // Upgrades: requests carry nNewLevel; done events carry nNewLevel and fCost.
@@ -97,7 +97,8 @@ public:
     engine::Event<MergeableController*, GridCellController*> OnMergeableAssignedToCell;
     engine::Event<MergeableController*> OnMergeableDestroyed;
     engine::Event<MergeableController*> OnMergeableTriggeredPlayer;
-    engine::Event<engine::Vec2i, int> OnMergeableActivatedPlayerSubCharacter;  // v2iGridCoord, nMergeableLevel
+    engine::Event<engine::Vec2i, int>
+        OnMergeableActivatedPlayerSubCharacter;  // v2iGridCoord, nMergeableLevel
     engine::Event<MergeableController*, PreRunObstacle*> OnMergeableTriggeredPreRunObstacle;
     engine::Event<MergeableController*> OnMergeableConsumed;
     // Buttons.
@@ -135,8 +136,12 @@ public:
         OnPlayerSwitchedSpline.Raise(c, from, to);
     }
     void PlayerHitObstacle(ObstacleController* o) { OnPlayerHitObstacle.Raise(o); }
-    void PlayerHitPlatformTrigger(PlatformTriggerController* t) { OnPlayerHitPlatformTrigger.Raise(t); }
-    void PlayerHitMovingObstacle(MovingObstacleController* o) { OnPlayerHitMovingObstacle.Raise(o); }
+    void PlayerHitPlatformTrigger(PlatformTriggerController* t) {
+        OnPlayerHitPlatformTrigger.Raise(t);
+    }
+    void PlayerHitMovingObstacle(MovingObstacleController* o) {
+        OnPlayerHitMovingObstacle.Raise(o);
+    }
     void PlayerLevelChanged(int nPlayerLevel) { OnPlayerLevelChanged.Raise(nPlayerLevel); }
     void PlayerPassedBonusRoad(BonusSplineController* b) { OnPlayerPassedBonusRoad.Raise(b); }
     void PlayerPassedLevelEndLine(LevelEndLineController* l, int nDamageLevel) {
@@ -164,7 +169,9 @@ public:
     void CleanerPowerLevelUpgrade(int n) { OnCleanerPowerLevelUpgrade.Raise(n); }
     void CleanerPowerLevelUpgraded(int n, float c) { OnCleanerPowerLevelUpgraded.Raise(n, c); }
 
-    void LaserMeltableHit(MeltableController* m, LaserBeamController* l) { OnLaserMeltableHit.Raise(m, l); }
+    void LaserMeltableHit(MeltableController* m, LaserBeamController* l) {
+        OnLaserMeltableHit.Raise(m, l);
+    }
     void LaserCollectibleHit(CollectibleController* c, LaserBeamController* l) {
         OnLaserCollectibleHit.Raise(c, l);
     }

@@ -13,7 +13,9 @@
 
 namespace game {
 
-void LevelData::Awake() { ResetValues(true); }
+void LevelData::Awake() {
+    ResetValues(true);
+}
 
 void LevelData::OnEnable() {
     if (auto* gm = GameMotor::Instance()) {
@@ -51,14 +53,17 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
     nMovingObstaclesCountInLevel = 0;
 }
 
-void LevelData::OnPrepareNewGame(bool bIsRematch) { ResetValues(!bIsRematch); }
+void LevelData::OnPrepareNewGame(bool bIsRematch) {
+    ResetValues(!bIsRematch);
+}
 
 void LevelData::Update() {
     auto* lm = LevelManager::Instance();
     if (!lm || lm->stage != Stage::LevelRun || bIsFirstTouchOccured) return;
     if (!lm->inputHelper || !InputHelper::IsMouseOrTouchExists()) return;
     // Every front end delivers its pointer as touches, so the device rule applies everywhere.
-    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
+    if (engine::Input::touchCount() > 0 &&
+        engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
         OnFirstTouchOccured();
 }
 

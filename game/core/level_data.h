@@ -7,7 +7,7 @@
 namespace game {
 
 class LevelData : public engine::Component {
-public:
+  public:
     int32_t nLevelNumber = 1;
     int32_t nStageNumber = 1;
     int32_t nStagesCount = 3;

@@ -27,8 +27,8 @@ struct LevelManager::UpgradeKind {
 };
 
 const LevelManager::UpgradeKind LevelManager::kUpgradeKinds[8] = {
-    {&LevelController::OnStartingLevelUpgraded, &LevelManager::CalculateCostForNextStartingLevelUpgrade,
-     &InventoryManager::SetStartingLevel},
+    {&LevelController::OnStartingLevelUpgraded,
+     &LevelManager::CalculateCostForNextStartingLevelUpgrade, &InventoryManager::SetStartingLevel},
     {&LevelController::OnShieldLevelUpgraded, &LevelManager::CalculateCostForNextShieldUpgrade,
      &InventoryManager::SetShieldLevel},
     {&LevelController::OnRangeLevelUpgraded, &LevelManager::CalculateCostForNextRangeUpgrade,
@@ -38,9 +38,11 @@ const LevelManager::UpgradeKind LevelManager::kUpgradeKinds[8] = {
     {&LevelController::OnFireRateLevelUpgraded, &LevelManager::CalculateCostForNextFireRateUpgrade,
      &InventoryManager::SetFireRateLevel},
     {&LevelController::OnCleanerWidthLevelUpgraded,
-     &LevelManager::CalculateCostForNextCleanerWidthUpgrade, &InventoryManager::SetCleanerWidthLevel},
+     &LevelManager::CalculateCostForNextCleanerWidthUpgrade,
+     &InventoryManager::SetCleanerWidthLevel},
     {&LevelController::OnCleanerPowerLevelUpgraded,
-     &LevelManager::CalculateCostForNextCleanerPowerUpgrade, &InventoryManager::SetCleanerPowerLevel},
+     &LevelManager::CalculateCostForNextCleanerPowerUpgrade,
+     &InventoryManager::SetCleanerPowerLevel},
     {&LevelController::OnIncomeLevelUpgraded, &LevelManager::CalculateCostForNextIncomeUpgrade,
      &InventoryManager::SetIncomeLevel},
 };
@@ -64,8 +66,12 @@ void LevelManager::Awake() {
     listLevelEndLines.clear();
 }
 
-void LevelManager::OnEnable() { Subscribe(true); }
-void LevelManager::OnDisable() { Subscribe(false); }
+void LevelManager::OnEnable() {
+    Subscribe(true);
+}
+void LevelManager::OnDisable() {
+    Subscribe(false);
+}
 
 void LevelManager::Subscribe(bool on) {
     if (auto* gm = GameMotor::Instance()) {
@@ -154,7 +160,9 @@ void LevelManager::ClearPreviousLevel() {
     ClearPreviousLevelObjects();
 }
 
-void LevelManager::CreateLevelObjects() { levelSpawner->SpawnLevel(); }
+void LevelManager::CreateLevelObjects() {
+    levelSpawner->SpawnLevel();
+}
 
 void LevelManager::DestroyChildObjects(engine::Transform* trParent) {
     if (!trParent) return;
@@ -163,7 +171,9 @@ void LevelManager::DestroyChildObjects(engine::Transform* trParent) {
     for (engine::Transform* child : children) scene().Destroy(child->object());
 }
 
-void LevelManager::OnStageChanged(Stage s) { StartSequence(LoadStage(s)); }
+void LevelManager::OnStageChanged(Stage s) {
+    StartSequence(LoadStage(s));
+}
 
 engine::Sequence LevelManager::LoadStage(Stage s) {
     if (s == Stage::LevelRun) co_await LoadStageLevelRun();
@@ -258,7 +268,9 @@ void LevelManager::OnFinishGame(bool bWin) {
     am->ScreenVisit(bWin ? 5 : 4);
 }
 
-void LevelManager::OnLevelEndPodiumReached() { HapticsHelper::ShortStrongPulse(); }
+void LevelManager::OnLevelEndPodiumReached() {
+    HapticsHelper::ShortStrongPulse();
+}
 
 void LevelManager::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) engine::Log("LEVEL-INIT: OnApplicationFocus out-of-focus");
@@ -268,7 +280,9 @@ void LevelManager::OnApplicationPause(bool paused) {
     if (paused) engine::Log("LEVEL-INIT: OnApplicationPause true");
 }
 
-void LevelManager::OnApplicationQuit() { engine::Log("LEVEL-INIT: OnApplicationQuit"); }
+void LevelManager::OnApplicationQuit() {
+    engine::Log("LEVEL-INIT: OnApplicationQuit");
+}
 
 // Upgrade purchases: the price is taken before the level is stored, so it is the price of the
 // level being bought; the level's change event comes before the done event, the money last.
@@ -285,21 +299,53 @@ void LevelManager::PayUpgrade(float fCost) {
     if (auto* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
 }
 
-void LevelManager::OnStartingLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[0], n); }
-void LevelManager::OnShieldLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[1], n); }
-void LevelManager::OnRangeLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[2], n); }
-void LevelManager::OnPowerLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[3], n); }
-void LevelManager::OnFireRateLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[4], n); }
-void LevelManager::OnCleanerWidthLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[5], n); }
-void LevelManager::OnCleanerPowerLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[6], n); }
-void LevelManager::OnIncomeLevelUpgrade(int n) { BuyUpgrade(kUpgradeKinds[7], n); }
-void LevelManager::OnStartingLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnShieldLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnRangeLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnPowerLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnFireRateLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnCleanerWidthLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnCleanerPowerLevelUpgraded(int, float c) { PayUpgrade(c); }
-void LevelManager::OnIncomeLevelUpgraded(int, float c) { PayUpgrade(c); }
+void LevelManager::OnStartingLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[0], n);
+}
+void LevelManager::OnShieldLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[1], n);
+}
+void LevelManager::OnRangeLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[2], n);
+}
+void LevelManager::OnPowerLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[3], n);
+}
+void LevelManager::OnFireRateLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[4], n);
+}
+void LevelManager::OnCleanerWidthLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[5], n);
+}
+void LevelManager::OnCleanerPowerLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[6], n);
+}
+void LevelManager::OnIncomeLevelUpgrade(int n) {
+    BuyUpgrade(kUpgradeKinds[7], n);
+}
+void LevelManager::OnStartingLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnShieldLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnRangeLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnPowerLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnFireRateLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnCleanerWidthLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnCleanerPowerLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
+void LevelManager::OnIncomeLevelUpgraded(int, float c) {
+    PayUpgrade(c);
+}
 
 }  // namespace game

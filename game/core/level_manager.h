@@ -25,7 +25,7 @@ class PlayerController;
 struct MergeableSO;
 
 class LevelManager : public engine::SceneSingleton<LevelManager> {
-public:
+  public:
     static inline const std::string strPricePrefix = "$";
 
     Stage stage = Stage::None;
@@ -91,7 +91,9 @@ public:
     float CalculateMeltableHitInterval() const;
     float CalculateGateFillHitInterval() const { return CalculateMeltableHitInterval(); }
     float CalculateGateValueHitInterval() const { return CalculateMeltableHitInterval(); }
-    float CalculateLevelEndLineItemValueHitInterval() const { return CalculateMeltableHitInterval(); }
+    float CalculateLevelEndLineItemValueHitInterval() const {
+        return CalculateMeltableHitInterval();
+    }
     static std::string GetPriceWithTags(float fPrice);
 
     // State machine handlers.
@@ -132,7 +134,7 @@ public:
     void OnCleanerPowerLevelUpgraded(int nNewLevel, float fCost);
     void OnIncomeLevelUpgraded(int nNewLevel, float fCost);
 
-private:
+  private:
     struct UpgradeKind;
     static const UpgradeKind kUpgradeKinds[8];
     void Subscribe(bool on);

@@ -35,7 +35,9 @@ engine::Sequence LevelSpawner::InitLevel() {
     co_await CreateRoad();
 }
 
-engine::Sequence LevelSpawner::InitSpline() { co_await engine::NextFrame(); }
+engine::Sequence LevelSpawner::InitSpline() {
+    co_await engine::NextFrame();
+}
 
 engine::Sequence LevelSpawner::CreateRoad() {
     co_await engine::NextFrame();

@@ -11,7 +11,7 @@ struct LevelMetaDataSO;
 class LevelData;
 
 class LevelSpawner : public engine::Component {
-public:
+  public:
     const LevelMetaDataSO* levelMeta = nullptr;
     LevelData* datas = nullptr;
     std::vector<engine::Transform*> listJumpUpRamps;
@@ -22,7 +22,7 @@ public:
     void SpawnLevel();
     void ResetLevelData();
 
-private:
+  private:
     void SetRandomLevelTheme();
     engine::Sequence InitLevel();
     engine::Sequence InitSpline();

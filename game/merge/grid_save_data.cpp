@@ -7,7 +7,8 @@ namespace game {
 
 std::string ToJson(const SaveData& data) {
     std::string out = "{\"nRows\":" + std::to_string(data.nRows) +
-                      ",\"nColumns\":" + std::to_string(data.nColumns) + ",\"listMergeableLevels\":[";
+                      ",\"nColumns\":" + std::to_string(data.nColumns) +
+                      ",\"listMergeableLevels\":[";
     for (size_t i = 0; i < data.listMergeableLevels.size(); ++i) {
         if (i) out += ',';
         out += std::to_string(data.listMergeableLevels[i]);
@@ -20,7 +21,7 @@ namespace {
 
 // Streams the text and keeps only what a board needs; anything of another shape fails.
 class SaveDataReader final : public nlohmann::json_sax<nlohmann::json> {
-public:
+  public:
     explicit SaveDataReader(size_t maxLevels) : maxLevels_(maxLevels) {}
 
     SaveData data;
@@ -34,7 +35,9 @@ public:
             return Fail("a number too large");
         return Integer(static_cast<number_integer_t>(v));
     }
-    bool number_float(number_float_t, const string_t&) override { return Fail("a fractional number"); }
+    bool number_float(number_float_t, const string_t&) override {
+        return Fail("a fractional number");
+    }
     bool string(string_t&) override { return Fail("a text value"); }
     bool binary(binary_t&) override { return Fail("binary data"); }
     bool start_object(std::size_t) override {
@@ -42,7 +45,8 @@ public:
         return true;
     }
     bool key(string_t& k) override {
-        field_ = k == "nRows" ? Field::Rows : k == "nColumns" ? Field::Columns
+        field_ = k == "nRows"                 ? Field::Rows
+                 : k == "nColumns"            ? Field::Columns
                  : k == "listMergeableLevels" ? Field::Levels
                                               : Field::Unknown;
         if (field_ == Field::Unknown) return Fail("an unknown key");
@@ -53,7 +57,8 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
-        if (depth_ != 1 || field_ != Field::Levels || inList_) return Fail("a list in the wrong place");
+        if (depth_ != 1 || field_ != Field::Levels || inList_)
+            return Fail("a list in the wrong place");
         inList_ = true;
         data.listMergeableLevels.clear();
         ++depth_;
@@ -70,7 +75,7 @@ public:
         return false;
     }
 
-private:
+  private:
     enum class Field { Unknown, Rows, Columns, Levels };
 
     bool Fail(const char* what) {

@@ -21,8 +21,8 @@ std::string ToJson(const SaveData& data);
 
 // What a saved board may claim before it is taken for damaged.
 struct SaveDataLimits {
-    int32_t nMaxRows = 5;    // the largest board the level rule makes
-    int32_t nColumns = 5;    // the board's start columns: each saved column has a sub-character
+    int32_t nMaxRows = 5;  // the largest board the level rule makes
+    int32_t nColumns = 5;  // the board's start columns: each saved column has a sub-character
 };
 
 struct SaveDataParse {

@@ -10,7 +10,9 @@
 
 namespace game {
 
-void InputHelper::Awake() { nLayerUIJoystick = engine::Layers::NameToLayer(strLayerUIJoystick); }
+void InputHelper::Awake() {
+    nLayerUIJoystick = engine::Layers::NameToLayer(strLayerUIJoystick);
+}
 
 void InputHelper::Update() {
     if (engine::Input::touchCount() == 0) return;
@@ -25,7 +27,8 @@ void InputHelper::Update() {
 bool InputHelper::IsMouseOrTouchExists() {
     if (engine::Input::touchCount() == 0) return false;
     static std::vector<engine::Object*> hits;  // reused: this runs every frame a finger is down
-    engine::ui::RaycastAll(engine::Engine::Current().scene(), engine::Input::GetTouch(0).position, hits);
+    engine::ui::RaycastAll(engine::Engine::Current().scene(), engine::Input::GetTouch(0).position,
+                           hits);
     for (engine::Object* o : hits)
         if (o->layer != nLayerUIJoystick) return false;
     return true;

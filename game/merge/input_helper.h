@@ -8,7 +8,7 @@
 namespace game {
 
 class InputHelper : public engine::Component {
-public:
+  public:
     static inline const std::string strLayerUIJoystick = "UI-Joystick";
     static inline int nLayerUIJoystick = -1;
 

@@ -6,7 +6,7 @@
 namespace game {
 
 class CameraController : public engine::SceneSingleton<CameraController> {
-public:
+  public:
     bool bFollowingPlayer = false;
     engine::Vec3 v3StartLocalEulerAngles;
 

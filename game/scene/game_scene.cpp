@@ -21,8 +21,13 @@ namespace game {
 
 namespace {
 constexpr std::array<std::string_view, 8> kEffectLayers = {
-    "VFX_Player_Destroy_Splash", "VFX_Collectible_Destroy_Splash", "VFX_Money_Splash", "VFX_Merge",
-    "VFX_Level_End_Item_Splash", "VFX_Electricity",  "VFX_Moving_Obstacle_Destroy_Splash",
+    "VFX_Player_Destroy_Splash",
+    "VFX_Collectible_Destroy_Splash",
+    "VFX_Money_Splash",
+    "VFX_Merge",
+    "VFX_Level_End_Item_Splash",
+    "VFX_Electricity",
+    "VFX_Moving_Obstacle_Destroy_Splash",
     "VFX_Bonus_Road_Destroy",
 };
 constexpr int kFirstEffectLayer = 16;
@@ -34,13 +39,14 @@ PoolObject EffectKind(std::string_view layerName) {
     kind.nCount = 4;
     kind.bExpandableList = true;
     int layer = engine::Layers::NameToLayer(layerName);
-    kind.goToBePooled.push_back([layer, name = kind.strLayerName](engine::Scene& s,
-                                                                  engine::Transform* parent) -> engine::Object& {
-        engine::Object& o = s.CreateObject(name, parent);
-        o.layer = layer;
-        o.AddComponent<TimedAutoDestroyPooledObject>();
-        return o;
-    });
+    kind.goToBePooled.push_back(
+        [layer, name = kind.strLayerName](engine::Scene& s,
+                                          engine::Transform* parent) -> engine::Object& {
+            engine::Object& o = s.CreateObject(name, parent);
+            o.layer = layer;
+            o.AddComponent<TimedAutoDestroyPooledObject>();
+            return o;
+        });
     return kind;
 }
 }  // namespace
@@ -65,7 +71,8 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("HapticsHelper").AddComponent<HapticsHelper>();
 
     auto* pool = scene.CreateObject("PoolingManager").AddComponent<PoolingManager>();
-    for (std::string_view layer : kEffectLayers) pool->listObjectsToPool.push_back(EffectKind(layer));
+    for (std::string_view layer : kEffectLayers)
+        pool->listObjectsToPool.push_back(EffectKind(layer));
 
     auto* input = scene.CreateObject("InputHelper").AddComponent<InputHelper>();
 

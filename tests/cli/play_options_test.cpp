@@ -7,8 +7,9 @@ namespace {
 using cli::ParsePlayOptions;
 
 TEST(PlayOptions, EveryOptionIsRead) {
-    auto r = ParsePlayOptions({"--headless", "--store", "s.db", "--script", "-", "--levels", "3", "--max-seconds",
-                               "2.5", "--screen", "720x1280", "--log", "l.txt", "--report", "r.json", "--color"});
+    auto r = ParsePlayOptions({"--headless", "--store", "s.db", "--script", "-", "--levels", "3",
+                               "--max-seconds", "2.5", "--screen", "720x1280", "--log", "l.txt",
+                               "--report", "r.json", "--color"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.storePath, "s.db");

@@ -16,9 +16,11 @@ using game::GameMotor;
 using game::GameState;
 
 class GameMotorTest : public testing::Test {
-protected:
+  protected:
     GameMotorTest() {
-        eng.RegisterScene("motor", [](engine::Scene& s) { s.CreateObject("GameMotor").AddComponent<GameMotor>(); });
+        eng.RegisterScene("motor", [](engine::Scene& s) {
+            s.CreateObject("GameMotor").AddComponent<GameMotor>();
+        });
         eng.LoadScene("motor");
         gm = GameMotor::Instance();
         // Record every event the machine raises, in order.
@@ -26,14 +28,17 @@ protected:
             events.push_back("StateChange " + std::string(game::ToString(a)) + "->" +
                              std::string(game::ToString(b)));
         });
-        gm->OnPrepareNewGame.Subscribe(this, [this](bool r) { events.push_back(r ? "Prepare(rematch)" : "Prepare"); });
+        gm->OnPrepareNewGame.Subscribe(
+            this, [this](bool r) { events.push_back(r ? "Prepare(rematch)" : "Prepare"); });
         gm->OnReadyToRun.Subscribe(this, [this] { events.push_back("ReadyToRun"); });
         gm->OnStartGame.Subscribe(this, [this] { events.push_back("Start"); });
         gm->OnPauseGame.Subscribe(this, [this] { events.push_back("Pause"); });
         gm->OnResumeGame.Subscribe(this, [this] { events.push_back("Resume"); });
         gm->OnReviveGame.Subscribe(this, [this] { events.push_back("Revive"); });
-        gm->OnFinishGameWaitUserAction.Subscribe(this, [this](bool w) { events.push_back(w ? "Wait(win)" : "Wait"); });
-        gm->OnFinishGame.Subscribe(this, [this](bool w) { events.push_back(w ? "Finish(win)" : "Finish"); });
+        gm->OnFinishGameWaitUserAction.Subscribe(
+            this, [this](bool w) { events.push_back(w ? "Wait(win)" : "Wait"); });
+        gm->OnFinishGame.Subscribe(
+            this, [this](bool w) { events.push_back(w ? "Finish(win)" : "Finish"); });
         gm->OnExitGame.Subscribe(this, [this] { events.push_back("Exit"); });
     }
     std::vector<std::string> Transitions() {
@@ -67,53 +72,138 @@ struct GuardCase {
 
 TEST_F(GameMotorTest, EveryOperationLogsThenChecksItsGuard) {
     const GuardCase cases[] = {
-        {"start from ready", GameState::READY_TO_RUN, [](GameMotor& m) { m.StartGame(); },
-         "<color='cyan'>GameMotor.StartGame</color>", GameState::PLAYING, {"Start"}},
-        {"start from finished", GameState::FINISHED, [](GameMotor& m) { m.StartGame(); },
-         "<color='cyan'>GameMotor.StartGame</color>", GameState::FINISHED, {}},
-        {"start from none", GameState::NONE, [](GameMotor& m) { m.StartGame(); },
-         "<color='cyan'>GameMotor.StartGame</color>", GameState::NONE, {}},
-        {"prepare", GameState::FINISHED, [](GameMotor& m) { m.PrepareNewGame(true); },
-         "<color='cyan'>GameMotor.PrepareNewGame</color>", GameState::READY_TO_RUN,
+        {"start from ready",
+         GameState::READY_TO_RUN,
+         [](GameMotor& m) { m.StartGame(); },
+         "<color='cyan'>GameMotor.StartGame</color>",
+         GameState::PLAYING,
+         {"Start"}},
+        {"start from finished",
+         GameState::FINISHED,
+         [](GameMotor& m) { m.StartGame(); },
+         "<color='cyan'>GameMotor.StartGame</color>",
+         GameState::FINISHED,
+         {}},
+        {"start from none",
+         GameState::NONE,
+         [](GameMotor& m) { m.StartGame(); },
+         "<color='cyan'>GameMotor.StartGame</color>",
+         GameState::NONE,
+         {}},
+        {"prepare",
+         GameState::FINISHED,
+         [](GameMotor& m) { m.PrepareNewGame(true); },
+         "<color='cyan'>GameMotor.PrepareNewGame</color>",
+         GameState::READY_TO_RUN,
          {"Prepare(rematch)", "ReadyToRun"}},
-        {"prepare when ready", GameState::READY_TO_RUN, [](GameMotor& m) { m.PrepareNewGame(false); },
-         "<color='cyan'>GameMotor.PrepareNewGame</color>", GameState::READY_TO_RUN, {}},
-        {"pause playing", GameState::PLAYING, [](GameMotor& m) { m.PauseGame(); },
-         "<color='cyan'>GameMotor.PauseGame</color>", GameState::PAUSED, {"Pause"}},
-        {"pause tutorial", GameState::PLAYING_TUTORIAL, [](GameMotor& m) { m.PauseGame(); },
-         "<color='cyan'>GameMotor.PauseGame</color>", GameState::PAUSED, {"Pause"}},
-        {"pause paused", GameState::PAUSED, [](GameMotor& m) { m.PauseGame(); },
-         "<color='cyan'>GameMotor.PauseGame</color>", GameState::PAUSED, {}},
-        {"pause finished", GameState::FINISHED, [](GameMotor& m) { m.PauseGame(); },
-         "<color='cyan'>GameMotor.PauseGame</color>", GameState::FINISHED, {}},
-        {"pause ready", GameState::READY_TO_RUN, [](GameMotor& m) { m.PauseGame(); },
-         "<color='cyan'>GameMotor.PauseGame</color>", GameState::READY_TO_RUN, {}},
-        {"resume paused", GameState::PAUSED, [](GameMotor& m) { m.ResumeGame(); },
-         "<color='cyan'>GameMotor.ResumeGame</color>", GameState::PLAYING, {"Resume"}},
-        {"resume playing", GameState::PLAYING, [](GameMotor& m) { m.ResumeGame(); },
-         "<color='cyan'>GameMotor.ResumeGame</color>", GameState::PLAYING, {}},
-        {"revive waiting", GameState::FINISHED_WAITING_USER_ACTION, [](GameMotor& m) { m.ReviveGame(); },
-         "<color='cyan'>GameMotor.ReviveGame</color>", GameState::PLAYING, {"Revive"}},
-        {"revive finished", GameState::FINISHED, [](GameMotor& m) { m.ReviveGame(); },
-         "<color='cyan'>GameMotor.ReviveGame</color>", GameState::FINISHED, {}},
-        {"wait from playing", GameState::PLAYING, [](GameMotor& m) { m.FinishGameWaitUserAction(true); },
-         "<color='cyan'>GameMotor.FinishGameWaitUserAction</color>", GameState::FINISHED_WAITING_USER_ACTION,
+        {"prepare when ready",
+         GameState::READY_TO_RUN,
+         [](GameMotor& m) { m.PrepareNewGame(false); },
+         "<color='cyan'>GameMotor.PrepareNewGame</color>",
+         GameState::READY_TO_RUN,
+         {}},
+        {"pause playing",
+         GameState::PLAYING,
+         [](GameMotor& m) { m.PauseGame(); },
+         "<color='cyan'>GameMotor.PauseGame</color>",
+         GameState::PAUSED,
+         {"Pause"}},
+        {"pause tutorial",
+         GameState::PLAYING_TUTORIAL,
+         [](GameMotor& m) { m.PauseGame(); },
+         "<color='cyan'>GameMotor.PauseGame</color>",
+         GameState::PAUSED,
+         {"Pause"}},
+        {"pause paused",
+         GameState::PAUSED,
+         [](GameMotor& m) { m.PauseGame(); },
+         "<color='cyan'>GameMotor.PauseGame</color>",
+         GameState::PAUSED,
+         {}},
+        {"pause finished",
+         GameState::FINISHED,
+         [](GameMotor& m) { m.PauseGame(); },
+         "<color='cyan'>GameMotor.PauseGame</color>",
+         GameState::FINISHED,
+         {}},
+        {"pause ready",
+         GameState::READY_TO_RUN,
+         [](GameMotor& m) { m.PauseGame(); },
+         "<color='cyan'>GameMotor.PauseGame</color>",
+         GameState::READY_TO_RUN,
+         {}},
+        {"resume paused",
+         GameState::PAUSED,
+         [](GameMotor& m) { m.ResumeGame(); },
+         "<color='cyan'>GameMotor.ResumeGame</color>",
+         GameState::PLAYING,
+         {"Resume"}},
+        {"resume playing",
+         GameState::PLAYING,
+         [](GameMotor& m) { m.ResumeGame(); },
+         "<color='cyan'>GameMotor.ResumeGame</color>",
+         GameState::PLAYING,
+         {}},
+        {"revive waiting",
+         GameState::FINISHED_WAITING_USER_ACTION,
+         [](GameMotor& m) { m.ReviveGame(); },
+         "<color='cyan'>GameMotor.ReviveGame</color>",
+         GameState::PLAYING,
+         {"Revive"}},
+        {"revive finished",
+         GameState::FINISHED,
+         [](GameMotor& m) { m.ReviveGame(); },
+         "<color='cyan'>GameMotor.ReviveGame</color>",
+         GameState::FINISHED,
+         {}},
+        {"wait from playing",
+         GameState::PLAYING,
+         [](GameMotor& m) { m.FinishGameWaitUserAction(true); },
+         "<color='cyan'>GameMotor.FinishGameWaitUserAction</color>",
+         GameState::FINISHED_WAITING_USER_ACTION,
          {"Wait(win)"}},
-        {"wait twice", GameState::FINISHED_WAITING_USER_ACTION,
+        {"wait twice",
+         GameState::FINISHED_WAITING_USER_ACTION,
          [](GameMotor& m) { m.FinishGameWaitUserAction(false); },
-         "<color='cyan'>GameMotor.FinishGameWaitUserAction</color>", GameState::FINISHED_WAITING_USER_ACTION, {}},
-        {"finish from paused", GameState::PAUSED, [](GameMotor& m) { m.FinishGame(false); },
-         "<color='cyan'>GameMotor.FinishGame</color>", GameState::FINISHED, {"Finish"}},
-        {"finish from ready", GameState::READY_TO_RUN, [](GameMotor& m) { m.FinishGame(true); },
-         "<color='cyan'>GameMotor.FinishGame</color>", GameState::FINISHED, {"Finish(win)"}},
-        {"finish after wait", GameState::FINISHED_WAITING_USER_ACTION, [](GameMotor& m) { m.FinishGame(false); },
-         "<color='cyan'>GameMotor.FinishGame</color>", GameState::FINISHED, {"Finish"}},
-        {"finish twice", GameState::FINISHED, [](GameMotor& m) { m.FinishGame(true); },
-         "<color='cyan'>GameMotor.FinishGame</color>", GameState::FINISHED, {}},
-        {"exit without new game", GameState::PAUSED, [](GameMotor& m) { m.ExitGame(false); },
-         "<color='cyan'>GameMotor.ExitGame</color>", GameState::NONE, {"Exit"}},
-        {"exit with new game", GameState::PLAYING, [](GameMotor& m) { m.ExitGame(true); },
-         "<color='cyan'>GameMotor.ExitGame</color>", GameState::READY_TO_RUN, {"Exit", "Prepare", "ReadyToRun"}},
+         "<color='cyan'>GameMotor.FinishGameWaitUserAction</color>",
+         GameState::FINISHED_WAITING_USER_ACTION,
+         {}},
+        {"finish from paused",
+         GameState::PAUSED,
+         [](GameMotor& m) { m.FinishGame(false); },
+         "<color='cyan'>GameMotor.FinishGame</color>",
+         GameState::FINISHED,
+         {"Finish"}},
+        {"finish from ready",
+         GameState::READY_TO_RUN,
+         [](GameMotor& m) { m.FinishGame(true); },
+         "<color='cyan'>GameMotor.FinishGame</color>",
+         GameState::FINISHED,
+         {"Finish(win)"}},
+        {"finish after wait",
+         GameState::FINISHED_WAITING_USER_ACTION,
+         [](GameMotor& m) { m.FinishGame(false); },
+         "<color='cyan'>GameMotor.FinishGame</color>",
+         GameState::FINISHED,
+         {"Finish"}},
+        {"finish twice",
+         GameState::FINISHED,
+         [](GameMotor& m) { m.FinishGame(true); },
+         "<color='cyan'>GameMotor.FinishGame</color>",
+         GameState::FINISHED,
+         {}},
+        {"exit without new game",
+         GameState::PAUSED,
+         [](GameMotor& m) { m.ExitGame(false); },
+         "<color='cyan'>GameMotor.ExitGame</color>",
+         GameState::NONE,
+         {"Exit"}},
+        {"exit with new game",
+         GameState::PLAYING,
+         [](GameMotor& m) { m.ExitGame(true); },
+         "<color='cyan'>GameMotor.ExitGame</color>",
+         GameState::READY_TO_RUN,
+         {"Exit", "Prepare", "ReadyToRun"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +232,8 @@ TEST_F(GameMotorTest, SetStateToTheSameStateStillRaises) {
     gm->gameState = GameState::PAUSED;
     gm->SetState(GameState::PAUSED);
     EXPECT_EQ(events, (std::vector<std::string>{"StateChange PAUSED->PAUSED"}));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"<color='white'>GameMotor.SetState</color>: PAUSED"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"<color='white'>GameMotor.SetState</color>: PAUSED"}));
 }
 
 TEST_F(GameMotorTest, InstantStartFromFinishedWritesItsLinesInOrder) {
@@ -164,7 +255,8 @@ TEST_F(GameMotorTest, HandlersRunInTheTransientStates) {
     gm->OnPrepareNewGame.Subscribe(&seen, [&](bool) { seen.push_back(gm->GetState()); });
     gm->OnStartGame.Subscribe(&seen, [&] { seen.push_back(gm->GetState()); });
     gm->StartGameInstantly(false);
-    EXPECT_EQ(seen, (std::vector<GameState>{GameState::PREPARING_NEW_GAME, GameState::STARTING_TO_RUN}));
+    EXPECT_EQ(seen,
+              (std::vector<GameState>{GameState::PREPARING_NEW_GAME, GameState::STARTING_TO_RUN}));
 }
 
 TEST_F(GameMotorTest, InstantStartWhenReadyOnlyStarts) {

@@ -22,7 +22,8 @@ TEST(GridSaveData, ReadsWhatItWroteAndAnyKeyOrder) {
     auto back = ParseSaveData(game::ToJson(d), {});
     ASSERT_TRUE(back.data) << back.error;
     EXPECT_EQ(*back.data, d);
-    auto shuffled = ParseSaveData(R"( { "listMergeableLevels" : [4, 0], "nColumns": 5, "nRows": 1 } )", {});
+    auto shuffled =
+        ParseSaveData(R"( { "listMergeableLevels" : [4, 0], "nColumns": 5, "nRows": 1 } )", {});
     ASSERT_TRUE(shuffled.data) << shuffled.error;
     EXPECT_EQ(*shuffled.data, (SaveData{1, 5, {4, 0}}));
     auto noList = ParseSaveData(R"({"nRows":2,"nColumns":5})", {});
@@ -31,7 +32,8 @@ TEST(GridSaveData, ReadsWhatItWroteAndAnyKeyOrder) {
 }
 
 TEST(GridSaveData, LevelsBelowOneAndSurplusLevelsAreKeptForTheBoardToSkip) {
-    auto r = ParseSaveData(R"({"nRows":1,"nColumns":5,"listMergeableLevels":[-3,0,2,1,9,8,8,8]})", {});
+    auto r =
+        ParseSaveData(R"({"nRows":1,"nColumns":5,"listMergeableLevels":[-3,0,2,1,9,8,8,8]})", {});
     ASSERT_TRUE(r.data);
     // Reading drops only what no board could hold (5 rows x 5 columns); the board skips the rest.
     EXPECT_EQ(r.data->listMergeableLevels, (std::vector<int32_t>{-3, 0, 2, 1, 9, 8, 8, 8}));
@@ -64,11 +66,13 @@ TEST(GridSaveData, TextsThisGameCouldNotHaveWrittenAreRefused) {
         {R"({"nRows":true,"nColumns":5})", "unexpected a true/false value"},
         {R"({"nRows":null,"nColumns":5})", "unexpected a null value"},
         {R"({"nRows":2,"nColumns":5,"listMergeableLevels":{"a":1}})", "unexpected a nested object"},
-        {R"({"nRows":2,"nColumns":5,"listMergeableLevels":[[1]]})", "unexpected a list in the wrong place"},
+        {R"({"nRows":2,"nColumns":5,"listMergeableLevels":[[1]]})",
+         "unexpected a list in the wrong place"},
         {R"({"nRows":2,"nColumns":5,"listMergeableLevels":["1"]})", "unexpected a text value"},
         {R"({"nRows":2,"nColumns":5,"extra":1})", "unexpected an unknown key"},
         {R"({"nRows":[2],"nColumns":5})", "unexpected a list in the wrong place"},
-        {R"({"nRows":2,"nColumns":5,"listMergeableLevels":[3000000000]})", "unexpected a number too large"},
+        {R"({"nRows":2,"nColumns":5,"listMergeableLevels":[3000000000]})",
+         "unexpected a number too large"},
         {R"({"nRows":2147483648,"nColumns":5})", "unexpected a number too large"},
         {R"({"nRows":-2147483649,"nColumns":5})", "unexpected a number out of range"},
         {"{}", "a board of 0 x 0"},

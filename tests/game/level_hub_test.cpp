@@ -12,7 +12,7 @@ namespace {
 using game::Stage;
 
 class LevelHubTest : public testsupport::GameFixture {
-protected:
+  protected:
     void SetUp() override {
         Boot();
         Frames(1);
@@ -56,15 +56,16 @@ TEST_F(LevelHubTest, LoggedRaisesWriteTheirLines) {
     hub().ChangeLevel(42);
     hub().StageLoaded();
     hub().FirstTouchOccured();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "<color='purple'>LevelEventsManager OnStageChanged: </color>None",
-                             // the level manager loads a None stage at once
-                             "<color='purple'>LevelEventsManager OnStageLoaded: </color>",
-                             "<color='purple'>LevelEventsManager OnStageCompleted: </color>LevelRun",
-                             "<color='purple'>LevelEventsManager OnLevelChanged: </color>42",
-                             "<color='purple'>LevelEventsManager OnStageLoaded: </color>",
-                             "<color='green'>LevelEventsManager OnFirstTouchOccured</color>",
-                         }));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "<color='purple'>LevelEventsManager OnStageChanged: </color>None",
+                  // the level manager loads a None stage at once
+                  "<color='purple'>LevelEventsManager OnStageLoaded: </color>",
+                  "<color='purple'>LevelEventsManager OnStageCompleted: </color>LevelRun",
+                  "<color='purple'>LevelEventsManager OnLevelChanged: </color>42",
+                  "<color='purple'>LevelEventsManager OnStageLoaded: </color>",
+                  "<color='green'>LevelEventsManager OnFirstTouchOccured</color>",
+              }));
 }
 
 TEST_F(LevelHubTest, RaisesPassTheirArgumentsAndWriteNothingElse) {

@@ -106,7 +106,8 @@ TEST_F(LevelManagerTest, CompletingEveryCthLevelUnlocksTheNextGun) {
         int unlockEvery, level;
         int stored;  // -1: nothing stored
     };
-    const Case cases[] = {{5, 5, 2}, {5, 10, 3}, {5, 15, 4}, {3, 6, 3}, {3, 7, -1}, {0, 5, -1}, {-2, 4, -1}};
+    const Case cases[] = {{5, 5, 2},  {5, 10, 3}, {5, 15, 4}, {3, 6, 3},
+                          {3, 7, -1}, {0, 5, -1}, {-2, 4, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "every " << c.unlockEvery << ", level " << c.level);
         Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(c.level - 1)}});
@@ -128,12 +129,18 @@ TEST_F(LevelManagerTest, UpgradeRequestBuysWhenMoneyCoversThePrice) {
         const char* storageLine;
     };
     const Kind kinds[] = {
-        {"StartingLevel", &game::LevelController::StartingLevelUpgrade, "<color='blue'>StorageStartingLevelChanged</color>"},
-        {"ShieldLevel", &game::LevelController::ShieldLevelUpgrade, "<color='blue'>StorageShieldLevelChanged</color>"},
-        {"RangeLevel", &game::LevelController::RangeLevelUpgrade, "<color='blue'>StorageRangeLevelChanged</color>"},
-        {"PowerLevel", &game::LevelController::PowerLevelUpgrade, "<color='blue'>StoragePowerLevelChanged</color>"},
-        {"FireRateLevel", &game::LevelController::FireRateLevelUpgrade, "<color='blue'>StorageFireRateLevelChanged</color>"},
-        {"IncomeLevel", &game::LevelController::IncomeLevelUpgrade, "<color='blue'>StorageIncomeLevelChanged</color>"},
+        {"StartingLevel", &game::LevelController::StartingLevelUpgrade,
+         "<color='blue'>StorageStartingLevelChanged</color>"},
+        {"ShieldLevel", &game::LevelController::ShieldLevelUpgrade,
+         "<color='blue'>StorageShieldLevelChanged</color>"},
+        {"RangeLevel", &game::LevelController::RangeLevelUpgrade,
+         "<color='blue'>StorageRangeLevelChanged</color>"},
+        {"PowerLevel", &game::LevelController::PowerLevelUpgrade,
+         "<color='blue'>StoragePowerLevelChanged</color>"},
+        {"FireRateLevel", &game::LevelController::FireRateLevelUpgrade,
+         "<color='blue'>StorageFireRateLevelChanged</color>"},
+        {"IncomeLevel", &game::LevelController::IncomeLevelUpgrade,
+         "<color='blue'>StorageIncomeLevelChanged</color>"},
         {"CleanerPoleWidthLevel", &game::LevelController::CleanerWidthLevelUpgrade,
          "<color='blue'>StorageCleanerPoleWidthLevelChanged</color>"},
         {"CleanerPolePowerLevel", &game::LevelController::CleanerPowerLevelUpgrade,
@@ -141,7 +148,8 @@ TEST_F(LevelManagerTest, UpgradeRequestBuysWhenMoneyCoversThePrice) {
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.key);
-        Boot({{"MoneyAmount", engine::StoreValue::Float(150)}, {k.key, engine::StoreValue::Int(2)}});
+        Boot(
+            {{"MoneyAmount", engine::StoreValue::Float(150)}, {k.key, engine::StoreValue::Int(2)}});
         Frames(1);
         // Level 2 costs 200: more than the money, so nothing happens.
         log.Clear();
@@ -156,7 +164,9 @@ TEST_F(LevelManagerTest, UpgradeRequestBuysWhenMoneyCoversThePrice) {
         EXPECT_EQ(store().GetInt(k.key), 3);
         EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 0);
         // The level's change comes first, the money last.
-        EXPECT_EQ(log.lines, (std::vector<std::string>{k.storageLine, "<color='blue'>StorageMoneyAmountChanged</color>"}));
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::string>{k.storageLine,
+                                            "<color='blue'>StorageMoneyAmountChanged</color>"}));
         eng.reset();
     }
 }
@@ -185,7 +195,8 @@ TEST_F(LevelManagerTest, DestroyChildObjectsTakesOnlyDirectChildren) {
     engine::Object& grandchild = s.CreateObject("grandchild", &child.transform());
     engine::Object& inactive = s.CreateObject("inactive", &parent.transform());
     inactive.SetActive(false);
-    engine::Handle<engine::Object> hChild(&child), hGrand(&grandchild), hInactive(&inactive), hParent(&parent);
+    engine::Handle<engine::Object> hChild(&child), hGrand(&grandchild), hInactive(&inactive),
+        hParent(&parent);
     lm().DestroyChildObjects(&parent.transform());
     lm().DestroyChildObjects(nullptr);
     Frames(1);

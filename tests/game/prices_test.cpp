@@ -14,12 +14,13 @@ TEST(PriceText, ThousandsSuffixesCutDownToOneDecimal) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "$0"},          {100, "$100"},        {150.5f, "$150.50"},    {899, "$899"},
-        {900, "$0.90K"},    {1000, "$1K"},        {1500, "$1.50K"},       {1999, "$1.90K"},
-        {3000, "$3K"},      {3100, "$3.10K"},     {12345, "$12.30K"},     {999999, "$0.90M"},
-        {1000000, "$1M"},   {2500000, "$2.50M"},  {-50, "$-50"},          {-5000, "$-5000"},
+        {0, "$0"},        {100, "$100"},       {150.5f, "$150.50"}, {899, "$899"},
+        {900, "$0.90K"},  {1000, "$1K"},       {1500, "$1.50K"},    {1999, "$1.90K"},
+        {3000, "$3K"},    {3100, "$3.10K"},    {12345, "$12.30K"},  {999999, "$0.90M"},
+        {1000000, "$1M"}, {2500000, "$2.50M"}, {-50, "$-50"},       {-5000, "$-5000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LevelManager::GetPriceWithTags(c.price), c.text) << c.price;
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelManager::GetPriceWithTags(c.price), c.text) << c.price;
 }
 
 TEST(PriceText, TheLargestFloatStillGetsASuffix) {
@@ -33,7 +34,8 @@ TEST_F(PricesTest, UpgradePriceDoublesWithEveryStoredLevel) {
         int stored;  // 0 means "nothing stored" is not the case here: 0 is a stored 0
         float next, previous;
     };
-    const Case cases[] = {{1, 100, 50}, {2, 200, 100}, {3, 400, 200}, {10, 51200, 25600}, {0, 50, 25}};
+    const Case cases[] = {
+        {1, 100, 50}, {2, 200, 100}, {3, 400, 200}, {10, 51200, 25600}, {0, 50, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Boot({{"RangeLevel", engine::StoreValue::Int(c.stored)},
@@ -91,7 +93,10 @@ TEST_F(PricesTest, FillAmountAndHitIntervalAtTheirBounds) {
         int level;
         float fill, interval;
     };
-    const Case cases[] = {{1, 1.1f, 0.95f}, {10, 2.0f, 0.5f}, {17, 2.7f, 0.15f}, {18, 2.8f, 0.1f},
+    const Case cases[] = {{1, 1.1f, 0.95f},
+                          {10, 2.0f, 0.5f},
+                          {17, 2.7f, 0.15f},
+                          {18, 2.8f, 0.1f},
                           {2000, 100.0f, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -101,14 +106,16 @@ TEST_F(PricesTest, FillAmountAndHitIntervalAtTheirBounds) {
         EXPECT_NEAR(lm().CalculateMeltableHitInterval(), c.interval, 1e-5f);
         EXPECT_EQ(lm().CalculateGateFillHitInterval(), lm().CalculateMeltableHitInterval());
         EXPECT_EQ(lm().CalculateGateValueHitInterval(), lm().CalculateMeltableHitInterval());
-        EXPECT_EQ(lm().CalculateLevelEndLineItemValueHitInterval(), lm().CalculateMeltableHitInterval());
+        EXPECT_EQ(lm().CalculateLevelEndLineItemValueHitInterval(),
+                  lm().CalculateMeltableHitInterval());
         eng.reset();
     }
 }
 
 TEST_F(PricesTest, AtFireRateEighteenTheBoundApplies) {
     Boot({{"FireRateLevel", engine::StoreValue::Int(18)}});
-    EXPECT_EQ(lm().CalculateMeltableHitInterval(), 0.1f) << "exactly the minimum, not the raw value";
+    EXPECT_EQ(lm().CalculateMeltableHitInterval(), 0.1f)
+        << "exactly the minimum, not the raw value";
 }
 
 }  // namespace

@@ -32,12 +32,13 @@ quit
 
 TEST(LevelFlow, ThreeLevelsWithWinFailWinKeepProgressInTheStore) {
     std::string dir = testsupport::TempDir();
-    std::string store = dir + "/store.db", script = dir + "/three.txt", report = dir + "/report.json";
+    std::string store = dir + "/store.db", script = dir + "/three.txt",
+                report = dir + "/report.json";
     WriteFile(script, kThreeLevels);
     ASSERT_EQ(RunVoltrun("store set MoneyAmount float 500 --store " + ShellQuote(store)).status, 0);
 
-    auto run = RunVoltrun("play --headless --store " + ShellQuote(store) + " --script " + ShellQuote(script) +
-                          " --report " + ShellQuote(report));
+    auto run = RunVoltrun("play --headless --store " + ShellQuote(store) + " --script " +
+                          ShellQuote(script) + " --report " + ShellQuote(report));
     ASSERT_EQ(run.status, 0) << run.out;
 
     auto j = nlohmann::json::parse(ReadFile(report));
@@ -50,7 +51,8 @@ TEST(LevelFlow, ThreeLevelsWithWinFailWinKeepProgressInTheStore) {
         EXPECT_EQ(j["levels"][i]["moneyBefore"], 500.0);
         EXPECT_EQ(j["levels"][i]["moneyAfter"], 500.0);
     }
-    EXPECT_NEAR(j["levels"][0]["seconds"].get<double>(), 1.6, 0.1) << "the win waits 1.5 s to finish";
+    EXPECT_NEAR(j["levels"][0]["seconds"].get<double>(), 1.6, 0.1)
+        << "the win waits 1.5 s to finish";
     EXPECT_GT(j["frames"].get<int>(), 180);
 
     auto dump = nlohmann::json::parse(RunVoltrun("store dump --store " + ShellQuote(store)).out);
@@ -61,8 +63,10 @@ TEST(LevelFlow, ThreeLevelsWithWinFailWinKeepProgressInTheStore) {
 
     // The next start goes on from level 3.
     WriteFile(script, "wait-for OnStageLoaded\nquit\n");
-    auto again = RunVoltrun("play --headless --store " + ShellQuote(store) + " --script " + ShellQuote(script));
-    EXPECT_NE(again.out.find("<color='white'>Current Level</color>: 3"), std::string::npos) << again.out;
+    auto again = RunVoltrun("play --headless --store " + ShellQuote(store) + " --script " +
+                            ShellQuote(script));
+    EXPECT_NE(again.out.find("<color='white'>Current Level</color>: 3"), std::string::npos)
+        << again.out;
 }
 
 TEST(LevelFlow, TheSameScriptGivesTheSameLogByteForByte) {
@@ -81,7 +85,8 @@ TEST(LevelFlow, TheSameScriptGivesTheSameLogByteForByte) {
 TEST(LevelFlow, ABadScriptLineIsReportedBeforeAnythingRuns) {
     std::string dir = testsupport::TempDir();
     WriteFile(dir + "/bad.txt", "wait 1\nfly 3\n");
-    auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/bad.txt"), dir + "/err");
+    auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/bad.txt"),
+                          dir + "/err");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "") << "nothing ran";
     EXPECT_NE(ReadFile(dir + "/err").find("line 2: unknown command 'fly'"), std::string::npos);
@@ -90,7 +95,8 @@ TEST(LevelFlow, ABadScriptLineIsReportedBeforeAnythingRuns) {
 TEST(LevelFlow, AFailedExpectationStopsTheRunWithStatusOne) {
     std::string dir = testsupport::TempDir();
     WriteFile(dir + "/s.txt", "frames 3\nexpect-store Stats_MaxFinishedLevel 5\nwait 100\n");
-    auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/s.txt"), dir + "/err");
+    auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/s.txt"),
+                          dir + "/err");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(ReadFile(dir + "/err").find("script line 2"), std::string::npos);
 }
@@ -100,13 +106,15 @@ TEST(LevelFlow, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
     std::string store = dir + "/store.db";
     WriteFile(store, "this is not a database, just some text that must survive");
     WriteFile(dir + "/s.txt", "wait-for OnStageLoaded\n");
-    auto run = RunVoltrun("play --headless --store " + ShellQuote(store) + " --script " + ShellQuote(dir + "/s.txt"),
-                          dir + "/err");
+    auto run = RunVoltrun(
+        "play --headless --store " + ShellQuote(store) + " --script " + ShellQuote(dir + "/s.txt"),
+        dir + "/err");
     EXPECT_EQ(run.status, 0);
     std::string err = ReadFile(dir + "/err");
     EXPECT_NE(err.find(store), std::string::npos) << err;
     EXPECT_NE(err.find(store + ".damaged"), std::string::npos) << err;
-    EXPECT_EQ(ReadFile(store + ".damaged"), "this is not a database, just some text that must survive");
+    EXPECT_EQ(ReadFile(store + ".damaged"),
+              "this is not a database, just some text that must survive");
     EXPECT_NE(run.out.find("Current Level</color>: 1"), std::string::npos);
 }
 

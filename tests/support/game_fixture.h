@@ -17,7 +17,7 @@
 namespace testsupport {
 
 class GameFixture : public testing::Test {
-protected:
+  protected:
     void Boot(engine::StoreTable stored = {}) {
         engine::EngineConfig config;
         config.store = engine::MakeMemoryBackend(std::move(stored));

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         previous_ = engine::SetLogSink([this](std::string_view l) { lines.emplace_back(l); });
     }
@@ -32,7 +32,7 @@ public:
 
     std::vector<std::string> lines;
 
-private:
+  private:
     engine::LogSink previous_;
 };
 

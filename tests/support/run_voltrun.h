@@ -1,12 +1,12 @@
 #pragma once
 // Runs the built voltrun binary as a player would, capturing its output.
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace testsupport {
 
