@@ -32,7 +32,7 @@ void Report(benchmark::State& state, int64_t allocations, bool mustBeZero) {
 
 // Moves a little every frame and every fixed step, like road content does.
 class Spinner : public engine::Component {
-public:
+  public:
     void Update() override {
         transform().Translate({0, 0, 0.01f});
         transform().Rotate({0, 1, 0});
@@ -40,7 +40,7 @@ public:
     void LateUpdate() override { sum_ += transform().position().z; }
     void FixedUpdate() override { sum_ += 1; }
 
-private:
+  private:
     float sum_ = 0;
 };
 

@@ -32,7 +32,8 @@ void Component::SetEnabled(bool enabled) {
 
 SequenceHandle Component::StartSequence(Sequence seq) {
     ENGINE_ASSERT(isActiveAndEnabled(), "StartSequence on an inactive component; enable it first");
-    ENGINE_ASSERT(!destroyed_, "StartSequence on a destroyed component; hold a Handle and check it");
+    ENGINE_ASSERT(!destroyed_,
+                  "StartSequence on a destroyed component; hold a Handle and check it");
     return scene().sequences().Start(this, std::move(seq));
 }
 

@@ -39,9 +39,8 @@ void InputState::BeginFrame() {
                      (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled);
         bool ends = e.kind == Pending::Kind::Up || e.kind == Pending::Kind::Cancel;
         auto carriedEnd = pending_.begin() + static_cast<std::ptrdiff_t>(carried);
-        bool waiting = std::any_of(pending_.begin(), carriedEnd, [&](const Pending& c) {
-            return c.fingerId == e.fingerId;
-        });
+        bool waiting = std::any_of(pending_.begin(), carriedEnd,
+                                   [&](const Pending& c) { return c.fingerId == e.fingerId; });
         if ((began && ends) || ended || waiting) {
             pending_[carried++] = e;
             continue;

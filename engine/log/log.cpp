@@ -89,19 +89,23 @@ std::string FormatShortest(F v, int maxIntDigits) {
     std::string digits;
     for (char c : sci.substr(0, ePos))
         if (c != '.') digits += c;
-    int exp = std::stoi(std::string(sci.substr(ePos + 1)));
-    int scale = exp + 1;  // digits before the decimal point
+    int exp = 0;
+    std::string_view expText = sci.substr(ePos + 1);
+    if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exp);
+    // Appends only: g++ 12 misreads `"." + std::string` at -O3 (-Wrestrict).
+    const int scale = exp + 1;  // digits before the decimal point
     if (scale > maxIntDigits || scale < -3) {
         out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
         char e[16];
         std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-        return out + e;
+        return out.append(e);
     }
-    if (scale <= 0) return out + "0." + std::string(static_cast<size_t>(-scale), '0') + digits;
+    if (scale <= 0) return out.append("0.").append(static_cast<size_t>(-scale), '0').append(digits);
     const size_t whole = static_cast<size_t>(scale);
-    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
-    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+    if (digits.size() <= whole) return out.append(digits).append(whole - digits.size(), '0');
+    return out.append(digits, 0, whole).append(".").append(digits, whole);
 }
 }  // namespace
 

@@ -39,7 +39,7 @@ struct Trace {
 
 // Records every hook it hears as "name.Hook"; FixedUpdate only when asked, to keep traces short.
 class Probe : public Component {
-public:
+  public:
     Probe(Trace& trace, std::string name, bool traceFixed = false)
         : trace_(trace), name_(std::move(name)), traceFixed_(traceFixed) {}
     void Awake() override { Hear("Awake", onAwake); }
@@ -59,7 +59,7 @@ public:
     Trace& trace() { return trace_; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     void Hear(const char* hook, const std::function<void()>& fn) {
         trace_.Add(name_ + "." + hook);
         if (!fn) return;
@@ -72,7 +72,7 @@ private:
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     CoreTest() {
         eng.RegisterScene("t", [](Scene&) {});
         eng.LoadScene("t");
@@ -276,7 +276,8 @@ TEST_F(CoreTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     // Later in the same frame the object is still there and usable.
     w->onLateUpdate = [&] {
         trace.Add(hParent ? "parent-alive" : "parent-gone");
-        trace.Add(parent.IsDestroyPending() && child.IsDestroyPending() ? "pending" : "not-pending");
+        trace.Add(parent.IsDestroyPending() && child.IsDestroyPending() ? "pending"
+                                                                        : "not-pending");
         scene().Destroy(parent);  // a second request is harmless
     };
     Frames(1);
@@ -402,9 +403,8 @@ TEST_F(CoreTest, LoadSceneDisablesThenDestroysTheOldSceneWhileItIsStillReachable
     trace.Take();
     // Teardown handlers may still look around the scene they are leaving.
     pa->onDestroy = [&] {
-        trace.Add(Engine::Current().HasScene() && Engine::Current().scene().name() == "t"
-                      ? "found"
-                      : "lost");
+        trace.Add(Engine::Current().HasScene() && Engine::Current().scene().name() == "t" ? "found"
+                                                                                          : "lost");
     };
     bool built = false;
     eng.RegisterScene("next", [&](Scene& s) {
@@ -435,11 +435,11 @@ TEST_F(CoreTest, LoadSceneDuringAFrameWaitsForTheNextFrame) {
 // A boot scene that moves on as soon as it is built must not pull its own scene away
 // from under its builder.
 class LoadsOnAwake : public Component {
-public:
+  public:
     explicit LoadsOnAwake(std::string target) : target_(std::move(target)) {}
     void Awake() override { Engine::Current().LoadScene(target_); }
 
-private:
+  private:
     std::string target_;
 };
 
@@ -499,10 +499,13 @@ TEST_F(CoreTest, TransformComposesParentPose) {
     const PoseCase cases[] = {
         {"translate only", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {2, 2, 3}},
         {"scale then translate", {0, 0, 10}, {0, 0, 0}, {2, 3, 4}, {1, 1, 1}, {2, 3, 14}},
-        {"yaw 90: local +x points to world -z", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {1, 0, 0},
+        {"yaw 90: local +x points to world -z",
+         {0, 0, 0},
+         {0, 90, 0},
+         {1, 1, 1},
+         {1, 0, 0},
          {0, 0, -1}},
-        {"pitch 90: local +z points down", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1},
-         {0, -1, 0}},
+        {"pitch 90: local +z points down", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, -1, 0}},
         {"roll 90: local +x points up", {0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
         {"rotate, scale and move", {5, 0, 0}, {0, 90, 0}, {2, 2, 2}, {0, 0, 1}, {7, 0, 0}},
     };
@@ -523,7 +526,7 @@ TEST_F(CoreTest, TransformComposesParentPose) {
 }
 
 TEST_F(CoreTest, EulerAnglesRoundTrip) {
-    const Vec3 cases[] = {{0, 0, 0},    {10, 20, 30},  {0, 270, 0},    {45, 0, 0},
+    const Vec3 cases[] = {{0, 0, 0},    {10, 20, 30},   {0, 270, 0},    {45, 0, 0},
                           {330, 15, 5}, {80, 200, 300}, {0, 0, 179.5f}, {300, 359, 1}};
     for (Vec3 e : cases) {
         Quat q = Quat::Euler(e);

@@ -71,7 +71,8 @@ TEST(EventTest, UnsubscribeRemovesExactlyOneMatchingEntry) {
         {"only that owner", {"+aM", "+bM", "-aM"}, "b.M1"},
         {"same owner, other method stays", {"+aM", "+aN", "-aM"}, "a.N1"},
         {"other owner, same method stays", {"+aM", "+bM", "-bM"}, "a.M1"},
-        {"one of two duplicates; the first keeps its place", {"+aM", "+bM", "+aM", "-aM"},
+        {"one of two duplicates; the first keeps its place",
+         {"+aM", "+bM", "+aM", "-aM"},
          "a.M1 b.M1"},
         {"twice removes both", {"+aM", "+bM", "+aM", "-aM", "-aM"}, "b.M1"},
         {"no match is a no-op", {"+aM", "-bM", "-aN"}, "a.M1"},
@@ -201,17 +202,18 @@ TEST(EventTest, ArgumentsReachEveryHandlerUnchanged) {
     int total = 0;
     ev.Raise("a rather long text that does not fit a small-string buffer", total);
     ASSERT_EQ(seen.size(), 3u);
-    for (const auto& s : seen) EXPECT_EQ(s, "a rather long text that does not fit a small-string buffer");
+    for (const auto& s : seen)
+        EXPECT_EQ(s, "a rather long text that does not fit a small-string buffer");
     EXPECT_EQ(total, 3);  // by-reference arguments are shared
 }
 
 // A component that forgot to unsubscribe is skipped once its object is gone.
 class Forgetful : public engine::Component {
-public:
+  public:
     explicit Forgetful(int& hits) : hits_(hits) {}
     void OnHit(int) { ++hits_; }
 
-private:
+  private:
     int& hits_;
 };
 

@@ -18,11 +18,16 @@ using engine::Vec2;
 
 const char* PhaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -33,9 +38,8 @@ std::string Describe(const InputState& in) {
     auto num = [](float v) { return std::to_string(static_cast<int>(v)); };
     for (int i = 0; i < in.touchCount(); ++i) {
         const auto& t = in.GetTouch(i);
-        s += std::to_string(t.fingerId) + ":" + PhaseName(t.phase) + "@" + num(t.position.x) +
-             "," + num(t.position.y) + "+" + num(t.deltaPosition.x) + "," +
-             num(t.deltaPosition.y) + " ";
+        s += std::to_string(t.fingerId) + ":" + PhaseName(t.phase) + "@" + num(t.position.x) + "," +
+             num(t.position.y) + "+" + num(t.deltaPosition.x) + "," + num(t.deltaPosition.y) + " ";
     }
     s += "M";
     if (in.GetMouseButtonDown(0)) s += "d";
@@ -62,9 +66,15 @@ void Play(const std::vector<FrameStep>& steps, const char* label) {
 TEST(InputTest, TouchGoesThroughItsPhasesAndIsRemovedAfterEnding) {
     Play(
         {
-            {[](InputState& in) { in.TouchDown(0, {10, 20}); }, "0:Began@10,20+0,0 Mdh@10,20"},
+            {[](InputState& in) {
+                 in.TouchDown(0, {10, 20});
+             },
+             "0:Began@10,20+0,0 Mdh@10,20"},
             {nullptr, "0:Stationary@10,20+0,0 Mh@10,20"},
-            {[](InputState& in) { in.TouchMove(0, {15, 20}); }, "0:Moved@15,20+5,0 Mh@15,20"},
+            {[](InputState& in) {
+                 in.TouchMove(0, {15, 20});
+             },
+             "0:Moved@15,20+5,0 Mh@15,20"},
             {[](InputState& in) {
                  in.TouchMove(0, {15, 25});
                  in.TouchMove(0, {20, 26});
@@ -110,7 +120,10 @@ TEST(InputTest, QuickTapIsSeenGoingDownThenUp) {
 TEST(InputTest, CanceledTouchEndsLikeARelease) {
     Play(
         {
-            {[](InputState& in) { in.TouchDown(1, {4, 4}); }, "1:Began@4,4+0,0 Mdh@4,4"},
+            {[](InputState& in) {
+                 in.TouchDown(1, {4, 4});
+             },
+             "1:Began@4,4+0,0 Mdh@4,4"},
             {[](InputState& in) { in.TouchCancel(1); }, "1:Canceled@4,4+0,0 Mu@4,4"},
             {nullptr, "M@4,4"},
         },
@@ -120,10 +133,17 @@ TEST(InputTest, CanceledTouchEndsLikeARelease) {
 TEST(InputTest, MouseFollowsTheFirstTouchOnly) {
     Play(
         {
-            {[](InputState& in) { in.TouchDown(0, {10, 10}); }, "0:Began@10,10+0,0 Mdh@10,10"},
-            {[](InputState& in) { in.TouchDown(1, {50, 50}); },
+            {[](InputState& in) {
+                 in.TouchDown(0, {10, 10});
+             },
+             "0:Began@10,10+0,0 Mdh@10,10"},
+            {[](InputState& in) {
+                 in.TouchDown(1, {50, 50});
+             },
              "0:Stationary@10,10+0,0 1:Began@50,50+0,0 Mh@10,10"},
-            {[](InputState& in) { in.TouchMove(1, {60, 50}); },
+            {[](InputState& in) {
+                 in.TouchMove(1, {60, 50});
+             },
              "0:Stationary@10,10+0,0 1:Moved@60,50+10,0 Mh@10,10"},
             {[](InputState& in) { in.TouchUp(1); },
              "0:Stationary@10,10+0,0 1:Ended@60,50+0,0 Mh@10,10"},

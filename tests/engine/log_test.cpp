@@ -15,8 +15,7 @@ using engine::FormatFloat;
 using engine::MarkupToAnsi;
 using engine::StripMarkup;
 
-const std::string kWhite = "\x1b[97m", kPurple = "\x1b[95m", kRed = "\x1b[91m",
-                  kReset = "\x1b[0m";
+const std::string kWhite = "\x1b[97m", kPurple = "\x1b[95m", kRed = "\x1b[91m", kReset = "\x1b[0m";
 
 TEST(LogTest, SinkReceivesLinesExactlyAndCanBeRestored) {
     std::vector<std::string> lines;

@@ -59,8 +59,15 @@ struct IntRangeCase {
 
 TEST(RandomTest, IntRangeExcludesTheTopAndStaysInside) {
     const IntRangeCase cases[] = {
-        {0, 1},       {0, 2},     {0, 10},   {-10, 2},  {-5, -1},
-        {-3, 3},      {100, 103}, {0, 1000}, {std::numeric_limits<int32_t>::min(), 0},
+        {0, 1},
+        {0, 2},
+        {0, 10},
+        {-10, 2},
+        {-5, -1},
+        {-3, 3},
+        {100, 103},
+        {0, 1000},
+        {std::numeric_limits<int32_t>::min(), 0},
         {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
     };
     for (const auto& c : cases) {
@@ -94,8 +101,8 @@ struct FloatRangeCase {
 
 TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
     const FloatRangeCase cases[] = {
-        {0, 1}, {0.1f, 0.3f}, {-2.75f, 2.75f}, {3, 10}, {-10, -9.99f}, {5, 5}, {1e-7f, 2e-7f},
-        {0.7f, 0.2f},  // reversed ends stay between them too
+        {0, 1},      {0.1f, 0.3f},   {-2.75f, 2.75f}, {3, 10}, {-10, -9.99f},
+        {5, 5},      {1e-7f, 2e-7f}, {0.7f, 0.2f},  // reversed ends stay between them too
         {-10, 0.3f},
     };
     for (const auto& c : cases) {
@@ -139,7 +146,8 @@ TEST(RandomTest, DrawsAreRoughlyEven) {
         tenths[std::min(kBuckets - 1, static_cast<int>((v + 1.0f) / 2.0f * kBuckets))]++;
     }
     EXPECT_NEAR(sum / kDraws, 0.0, 0.01);
-    for (int b = 0; b < kBuckets; ++b) EXPECT_NEAR(tenths[b], kDraws / kBuckets, kDraws / kBuckets * 0.05);
+    for (int b = 0; b < kBuckets; ++b)
+        EXPECT_NEAR(tenths[b], kDraws / kBuckets, kDraws / kBuckets * 0.05);
     // The first draw per level seed, as the level builder makes it, is spread too.
     int heads = 0;
     for (int32_t seed = 1; seed <= 2000; ++seed) heads += Seeded(seed).Range(0, 2);

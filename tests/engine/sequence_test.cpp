@@ -29,7 +29,7 @@ struct Log {
 };
 
 class Host : public Component {
-public:
+  public:
     std::function<void()> onDisable;
     void OnDisable() override {
         if (onDisable) onDisable();
@@ -37,7 +37,7 @@ public:
 };
 
 class SequenceTest : public ::testing::Test {
-public:
+  public:
     SequenceTest() {
         eng.RegisterScene("t", [](Scene&) {});
         eng.LoadScene("t");
@@ -224,10 +224,10 @@ struct StopCase {
 
 TEST_F(SequenceTest, StopsWithItsOwnerOrItsHandle) {
     const StopCase cases[] = {
-        {"object deactivated", [](SequenceTest&, Host* h, SequenceHandle&) {
-             h->object().SetActive(false);
-         }},
-        {"component disabled", [](SequenceTest&, Host* h, SequenceHandle&) { h->SetEnabled(false); }},
+        {"object deactivated",
+         [](SequenceTest&, Host* h, SequenceHandle&) { h->object().SetActive(false); }},
+        {"component disabled",
+         [](SequenceTest&, Host* h, SequenceHandle&) { h->SetEnabled(false); }},
         {"object destroyed",
          [](SequenceTest& t, Host* h, SequenceHandle&) {
              t.eng.scene().Destroy(h->object());
@@ -238,7 +238,8 @@ TEST_F(SequenceTest, StopsWithItsOwnerOrItsHandle) {
              h->StopSequence(s);
              EXPECT_FALSE(s) << "StopSequence clears the handle";
          }},
-        {"all of its owner's", [](SequenceTest&, Host* h, SequenceHandle&) { h->StopAllSequences(); }},
+        {"all of its owner's",
+         [](SequenceTest&, Host* h, SequenceHandle&) { h->StopAllSequences(); }},
     };
     for (const auto& c : cases) {
         Object& o = eng.scene().CreateObject("o");
