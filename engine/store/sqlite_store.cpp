@@ -265,8 +265,8 @@ class SqliteBackend final : public StoreBackend {
         if (!Step(begin_.get())) return false;
         bool ok = !deleteAllFirst || Step(eraseAll_.get());
         for (size_t i = 0; ok && i < changes.size(); ++i) {
-            const auto& [key, v] = changes[i];
-            ok = v ? Upsert(key, *v) : Erase(key);
+            const StoreChange& c = changes[i];
+            ok = c.value ? Upsert(*c.key, *c.value) : Erase(*c.key);
         }
         if (ok) ok = Step(commit_.get());
         // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
@@ -427,7 +427,9 @@ Attempt TryOpen(const std::string& path) {
 // First free "<path>.damaged", "<path>.damaged.1", ... (none of its three files taken).
 std::string DamagedName(const std::string& path) {
     for (int n = 0;; ++n) {
-        std::string name = path + ".damaged" + (n ? "." + std::to_string(n) : "");
+        std::string name = path;
+        name.append(".damaged");
+        if (n) name.append(".").append(std::to_string(n));
         if (!Exists(name) && !Exists(name + "-wal") && !Exists(name + "-shm")) return name;
     }
 }

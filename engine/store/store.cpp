@@ -1,5 +1,7 @@
 #include "engine/store/store.h"
 
+#include <algorithm>
+
 #include "engine/core/assert.h"
 
 namespace engine {
@@ -35,26 +37,37 @@ void Store::SetString(const std::string& key, const std::string& v) {
 bool Store::HasKey(const std::string& key) const { return table_.count(key) != 0; }
 
 void Store::DeleteKey(const std::string& key) {
-    if (table_.erase(key)) pending_.emplace_back(key, std::nullopt);
+    auto it = table_.find(key);
+    if (it == table_.end()) return;
+    std::erase(dirty_, it);
+    deleted_.push_back(key);
+    table_.erase(it);
 }
 
 void Store::DeleteAll() {
     table_.clear();
-    pending_.clear();
+    dirty_.clear();
+    deleted_.clear();
     deleteAll_ = true;
 }
 
-void Store::Write(const std::string& key, std::optional<StoreValue> v) {
-    table_[key] = *v;
-    pending_.emplace_back(key, std::move(v));
+void Store::Write(const std::string& key, StoreValue v) {
+    auto [it, inserted] = table_.try_emplace(key);
+    it->second = std::move(v);
+    if (inserted) std::erase(deleted_, key);
+    if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end()) dirty_.push_back(it);
 }
 
 bool Store::Commit() {
     if (!HasPending()) return true;
-    bool ok = backend_->Commit(pending_, deleteAll_);
+    changes_.clear();
+    for (const std::string& k : deleted_) changes_.push_back({&k, nullptr});
+    for (auto it : dirty_) changes_.push_back({&it->first, &it->second});
+    bool ok = backend_->Commit(changes_, deleteAll_);
     // Keep the changes for the next try when the backend could not write them.
     if (ok) {
-        pending_.clear();
+        dirty_.clear();
+        deleted_.clear();
         deleteAll_ = false;
     }
     return ok;
@@ -67,11 +80,11 @@ public:
     StoreTable Load() override { return table_; }
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
         if (deleteAllFirst) table_.clear();
-        for (const auto& [k, v] : changes) {
-            if (v)
-                table_[k] = *v;
+        for (const StoreChange& c : changes) {
+            if (c.value)
+                table_[*c.key] = *c.value;
             else
-                table_.erase(k);
+                table_.erase(*c.key);
         }
         return true;
     }

@@ -26,8 +26,13 @@ struct StoreValue {
 };
 
 using StoreTable = std::map<std::string, StoreValue>;
-// One frame's writes, in order; nullopt deletes the key.
-using StoreChanges = std::vector<std::pair<std::string, std::optional<StoreValue>>>;
+// One key's change in a frame: its new value, or none to delete it. Points into the Store,
+// valid during the backend's Commit call only.
+struct StoreChange {
+    const std::string* key;
+    const StoreValue* value;
+};
+using StoreChanges = std::vector<StoreChange>;
 
 class StoreBackend {
 public:
@@ -57,15 +62,19 @@ public:
     void DeleteAll();
 
     const StoreTable& Entries() const { return table_; }
-    bool HasPending() const { return !pending_.empty() || deleteAll_; }
+    bool HasPending() const { return !dirty_.empty() || !deleted_.empty() || deleteAll_; }
     bool Commit();  // end of frame; nothing to do when nothing changed
     StoreBackend& backend() { return *backend_; }
 
 private:
-    void Write(const std::string& key, std::optional<StoreValue> v);
+    void Write(const std::string& key, StoreValue v);
     std::unique_ptr<StoreBackend> backend_;
     StoreTable table_;
-    StoreChanges pending_;
+    // Since the last commit. Each key is in at most one of the two lists; keeping iterators
+    // (stable in a map) means a frame's writes copy no key and allocate nothing.
+    std::vector<StoreTable::iterator> dirty_;
+    std::vector<std::string> deleted_;
+    StoreChanges changes_;  // reused for each commit
     bool deleteAll_ = false;
 };
 

@@ -74,13 +74,16 @@ class CountingBackend final : public engine::StoreBackend {
         : inner_(std::move(inner)) {}
     StoreTable Load() override { return inner_->Load(); }
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
-        commits.push_back({changes, deleteAllFirst});
+        Call call{{}, deleteAllFirst};
+        for (const auto& c : changes)
+            call.changes.emplace_back(*c.key, c.value ? std::optional<StoreValue>(*c.value) : std::nullopt);
+        commits.push_back(std::move(call));
         return inner_->Commit(changes, deleteAllFirst);
     }
     std::string Describe() const override { return inner_->Describe(); }
 
     struct Call {
-        StoreChanges changes;
+        std::vector<std::pair<std::string, std::optional<StoreValue>>> changes;
         bool deleteAllFirst;
     };
     std::vector<Call> commits;
@@ -209,7 +212,7 @@ TEST_P(StoreBackends, DeleteAllThenWritesInTheSameFrameKeepsOnlyTheNewWrites) {
     EXPECT_TRUE(Committed().empty());
 }
 
-TEST_P(StoreBackends, PendingWritesReachTheBackendOncePerCommitInOrder) {
+TEST_P(StoreBackends, PendingWritesReachTheBackendOncePerCommitWithTheirLastValue) {
     Store& s = *store_;
     s.SetInt("a", 1);
     s.SetInt("a", 2);
@@ -221,10 +224,11 @@ TEST_P(StoreBackends, PendingWritesReachTheBackendOncePerCommitInOrder) {
     ASSERT_EQ(backend_->commits.size(), 1u);
     const auto& call = backend_->commits[0];
     EXPECT_FALSE(call.deleteAllFirst);
-    ASSERT_EQ(call.changes.size(), 3u);
+    // A key written twice in a frame is committed once, with its last value.
+    ASSERT_EQ(call.changes.size(), 2u);
     EXPECT_EQ(call.changes[0].first, "a");
-    EXPECT_EQ(call.changes[1].second, StoreValue::Int(2));
-    EXPECT_EQ(call.changes[2].first, "b");
+    EXPECT_EQ(call.changes[0].second, StoreValue::Int(2));
+    EXPECT_EQ(call.changes[1].first, "b");
     EXPECT_EQ(Committed().at("a"), StoreValue::Int(2));
 
     // Nothing new: no call at all.
