@@ -7,7 +7,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
 #include "engine/engine.h"
+#include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_data.h"
@@ -149,10 +149,10 @@ class Session {
     }
 
     void WriteReport(const std::string& path) const {
-        nlohmann::ordered_json j;
-        j["levels"] = nlohmann::ordered_json::array();
+        engine::Json j;
+        j["levels"] = engine::Json::array();
         for (const LevelRecord& r : levels_) {
-            nlohmann::ordered_json l;
+            engine::Json l;
             l["number"] = r.number;
             l["result"] = r.result;
             l["moneyBefore"] = r.moneyBefore;

@@ -1,7 +1,7 @@
 #include "game/merge/grid_save_data.h"
 
 #include <limits>
-#include <nlohmann/json.hpp>
+#include "engine/json/json.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ std::string ToJson(const SaveData& data) {
 namespace {
 
 // Streams the text and keeps only what a board needs; anything of another shape fails.
-class SaveDataReader final : public nlohmann::json_sax<nlohmann::json> {
+class SaveDataReader final : public engine::JsonSax {
   public:
     explicit SaveDataReader(size_t maxLevels) : maxLevels_(maxLevels) {}
 
@@ -70,7 +70,7 @@ class SaveDataReader final : public nlohmann::json_sax<nlohmann::json> {
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t, const std::string&, const engine::JsonError&) override {
         if (error.empty()) error = "not valid JSON";
         return false;
     }
@@ -113,8 +113,8 @@ SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits)
     size_t maxCells = static_cast<size_t>(std::max(limits.nMaxRows, 0)) *
                       static_cast<size_t>(std::max(limits.nColumns, 0));
     SaveDataReader reader(maxCells);
-    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader,
-                                        nlohmann::json::input_format_t::json, true);
+    bool ok = engine::JsonParser::sax_parse(text.begin(), text.end(), &reader,
+                                        engine::JsonParser::input_format_t::json, true);
     if (!ok) {
         result.error = reader.error.empty() ? "not a saved board" : reader.error;
         return result;

@@ -1,0 +1,153 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kDefaultWidth = 1080;
+constexpr int kDefaultHeight = 1920;
+constexpr float kMinDepth = 1e-6f;  // keeps points on the eye plane finite
+
+// Woken cameras in the order they woke; Camera::main walks it without allocating.
+std::vector<Camera*>& Cameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Forget(Camera* c) {
+    auto& all = Cameras();
+    all.erase(std::remove(all.begin(), all.end(), c), all.end());
+}
+
+}  // namespace
+
+int Camera::pixelWidth() const {
+    if (!Engine::HasCurrent()) return kDefaultWidth;
+    return std::max(1, Engine::Current().screenWidth());
+}
+
+int Camera::pixelHeight() const {
+    if (!Engine::HasCurrent()) return kDefaultHeight;
+    return std::max(1, Engine::Current().screenHeight());
+}
+
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+
+Vec2 Camera::HalfExtent() const {
+    float a = aspect();
+    if (orthographic()) return {orthographicSize * a, orthographicSize};
+    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    return {t * a, t};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    const Transform& tr = transform();
+    Vec3 local = tr.rotation().Inverse() * (world - tr.position());
+    Vec2 he = HalfExtent();
+    float nx = local.x / he.x, ny = local.y / he.y;
+    if (!orthographic()) {
+        float d = local.z;
+        if (std::fabs(d) < kMinDepth) d = d < 0 ? -kMinDepth : kMinDepth;
+        nx /= d;
+        ny /= d;
+    }
+    return {nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, local.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+    Vec2 he = HalfExtent();
+    float nx = viewport.x * 2.0f - 1.0f, ny = viewport.y * 2.0f - 1.0f;
+    float scale = orthographic() ? 1.0f : viewport.z;
+    Vec3 local{nx * he.x * scale, ny * he.y * scale, viewport.z};
+    const Transform& tr = transform();
+    return tr.position() + tr.rotation() * local;
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
+    return {screen.x / static_cast<float>(pixelWidth()),
+            screen.y / static_cast<float>(pixelHeight()), screen.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
+    return {viewport.x * static_cast<float>(pixelWidth()),
+            viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Ray Camera::ViewportPointToRay(Vec3 viewport) const {
+    Vec3 v{viewport.x, viewport.y, nearClipPlane};
+    Ray ray;
+    ray.origin = ViewportToWorldPoint(v);
+    if (orthographic()) {
+        ray.direction = transform().forward();
+    } else {
+        Vec2 he = HalfExtent();
+        Vec3 local{(viewport.x * 2.0f - 1.0f) * he.x, (viewport.y * 2.0f - 1.0f) * he.y, 1};
+        ray.direction = (transform().rotation() * local).Normalized();
+    }
+    return ray;
+}
+
+Ray Camera::ScreenPointToRay(Vec3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+Mat4 Camera::cameraToWorldMatrix() const {
+    // Eye space looks down -z, so flip z after the camera's own frame.
+    const Transform& tr = transform();
+    return Mat4::Translate(tr.position()) * Mat4::Rotate(tr.rotation()) *
+           Mat4::Scale({1, 1, -1});
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    const Transform& tr = transform();
+    return Mat4::Scale({1, 1, -1}) * Mat4::Rotate(tr.rotation().Inverse()) *
+           Mat4::Translate(-tr.position());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    if (orthographic())
+        return Mat4::Orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane);
+    return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Camera* Camera::main() {
+    const Scene* scene = nullptr;
+    if (Engine::HasCurrent() && Engine::Current().HasScene()) scene = &Engine::Current().scene();
+    Camera* fallback = nullptr;
+    for (Camera* c : Cameras()) {
+        if (scene && &c->scene() != scene) continue;
+        if (!c->isActiveAndEnabled() || c->object().IsDestroyPending()) continue;
+        if (c->object().tag == "MainCamera") return c;
+        if (!fallback) fallback = c;
+    }
+    return fallback;
+}
+
+void Camera::Awake() {
+    if (std::find(Cameras().begin(), Cameras().end(), this) == Cameras().end())
+        Cameras().push_back(this);
+}
+
+void Camera::OnDestroy() { Forget(this); }
+
+Camera::~Camera() { Forget(this); }
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// The camera: how the world maps onto the screen. The game converts touches to world points
+// and world points to screen points through it; the renderer takes its matrices.
+//
+// Screen points are pixels from the bottom-left corner of the engine's screen, with z the
+// distance in front of the camera along its forward axis. Viewport points are the same with
+// x and y in 0..1. The camera looks along its transform's forward (+z) with its up (+y) up;
+// the transform's scale plays no part.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/mat4.h"
+#include "engine/render/ray.h"
+
+namespace engine {
+
+enum class Projection : uint8_t { Perspective, Orthographic };
+
+class Camera : public Component {
+  public:
+    Projection projection = Projection::Perspective;
+    float orthographicSize = 5;  // world units from the view's centre to its top edge
+    float fieldOfView = 60;      // degrees, vertical
+    float nearClipPlane = 0.3f;  // world units in front of the camera
+    float farClipPlane = 1000;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
+
+    bool orthographic() const { return projection == Projection::Orthographic; }
+    void SetOrthographic(bool ortho) {
+        projection = ortho ? Projection::Orthographic : Projection::Perspective;
+    }
+
+    // The engine's screen (1080×1920 when no engine runs); aspect = width / height.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;  // z: distance in front of the camera
+    Vec3 WorldToViewportPoint(Vec3 world) const;
+    Vec3 ViewportToWorldPoint(Vec3 viewport) const;
+    Vec3 ScreenToViewportPoint(Vec3 screen) const;
+    Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+    // From the near clip plane through the screen point, away from the camera.
+    Ray ScreenPointToRay(Vec3 screen) const;
+    Ray ScreenPointToRay(Vec2 screen) const { return ScreenPointToRay(Vec3{screen.x, screen.y, 0}); }
+    Ray ViewportPointToRay(Vec3 viewport) const;
+
+    // World to eye space (GL: the eye looks down -z), eye to clip space, and both.
+    Mat4 worldToCameraMatrix() const;
+    Mat4 cameraToWorldMatrix() const;
+    Mat4 projectionMatrix() const;
+    Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+    // The first active, enabled camera tagged "MainCamera" in the engine's scene; failing
+    // that, the first active, enabled camera there; else null. First means first woken.
+    static Camera* main();
+
+    void Awake() override;
+    void OnDestroy() override;
+    ~Camera() override;
+
+  private:
+    // Half the view's extent at one unit of depth (perspective) or in world units (ortho).
+    Vec2 HalfExtent() const;
+};
+
+}  // namespace engine
