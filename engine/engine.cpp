@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/core/assert.h"
+#include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ Engine::Engine(EngineConfig config)
     ENGINE_ASSERT(!g_current, "only one Engine may exist at a time");
     g_current = this;
     store_ = std::make_unique<Store>(config.store ? std::move(config.store) : MakeMemoryBackend());
+    InstallPhysics(*this);
 }
 
 Engine::~Engine() {

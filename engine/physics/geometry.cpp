@@ -7,10 +7,16 @@ namespace engine::geom {
 
 namespace {
 
-float Get(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float Get(Vec3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
-Vec3 Min(Vec3 p, Vec3 q) { return {std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)}; }
-Vec3 Max(Vec3 p, Vec3 q) { return {std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)}; }
+Vec3 Min(Vec3 p, Vec3 q) {
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
+}
+Vec3 Max(Vec3 p, Vec3 q) {
+    return {std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
+}
 
 // The point in the box's own frame.
 Vec3 ToLocal(const Obb& box, Vec3 p) {
@@ -232,7 +238,9 @@ bool Overlaps(const Round& s, const Round& t) {
     return SqDistSegmentSegment(s.a, s.b, t.a, t.b) <= r * r;
 }
 
-bool Overlaps(const Round& s, const Obb& b) { return SqDistSegmentObb(s.a, s.b, b) <= s.r * s.r; }
+bool Overlaps(const Round& s, const Obb& b) {
+    return SqDistSegmentObb(s.a, s.b, b) <= s.r * s.r;
+}
 
 bool Overlaps(const Obb& p, const Obb& q) {
     // Rotation of q in p's frame, with a small pad so near-parallel edge pairs (whose cross

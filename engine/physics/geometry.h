@@ -28,8 +28,8 @@ struct Aabb {
 Aabb BoundsOf(const Round& s);
 Aabb BoundsOf(const Obb& b);
 inline bool Overlaps(const Aabb& p, const Aabb& q) {
-    return p.min.x <= q.max.x && q.min.x <= p.max.x && p.min.y <= q.max.y &&
-           q.min.y <= p.max.y && p.min.z <= q.max.z && q.min.z <= p.max.z;
+    return p.min.x <= q.max.x && q.min.x <= p.max.x && p.min.y <= q.max.y && q.min.y <= p.max.y &&
+           p.min.z <= q.max.z && q.min.z <= p.max.z;
 }
 
 // Ray hits: `dir` is unit length; a hit lies within [0, maxDistance]. A shape that holds the

@@ -112,8 +112,7 @@ Ray Camera::ScreenPointToRay(Vec3 screen) const {
 Mat4 Camera::cameraToWorldMatrix() const {
     // Eye space looks down -z, so flip z after the camera's own frame.
     const Transform& tr = transform();
-    return Mat4::Translate(tr.position()) * Mat4::Rotate(tr.rotation()) *
-           Mat4::Scale({1, 1, -1});
+    return Mat4::Translate(tr.position()) * Mat4::Rotate(tr.rotation()) * Mat4::Scale({1, 1, -1});
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -146,8 +145,12 @@ void Camera::Awake() {
         Cameras().push_back(this);
 }
 
-void Camera::OnDestroy() { Forget(this); }
+void Camera::OnDestroy() {
+    Forget(this);
+}
 
-Camera::~Camera() { Forget(this); }
+Camera::~Camera() {
+    Forget(this);
+}
 
 }  // namespace engine

@@ -45,7 +45,9 @@ class Camera : public Component {
     Vec3 ViewportToScreenPoint(Vec3 viewport) const;
     // From the near clip plane through the screen point, away from the camera.
     Ray ScreenPointToRay(Vec3 screen) const;
-    Ray ScreenPointToRay(Vec2 screen) const { return ScreenPointToRay(Vec3{screen.x, screen.y, 0}); }
+    Ray ScreenPointToRay(Vec2 screen) const {
+        return ScreenPointToRay(Vec3{screen.x, screen.y, 0});
+    }
     Ray ViewportPointToRay(Vec3 viewport) const;
 
     // World to eye space (GL: the eye looks down -z), eye to clip space, and both.

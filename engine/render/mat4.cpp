@@ -41,7 +41,9 @@ Mat4 Mat4::Scale(Vec3 s) {
     return r;
 }
 
-Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) { return Translate(t) * Rotate(q) * Scale(s); }
+Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
+    return Translate(t) * Rotate(q) * Scale(s);
+}
 
 Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
     float f = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
@@ -88,9 +90,13 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
     return r.w != 0 ? r.xyz() / r.w : r.xyz();
 }
 
-Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const { return (*this * Vec4(p, 1)).xyz(); }
+Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const {
+    return (*this * Vec4(p, 1)).xyz();
+}
 
-Vec3 Mat4::MultiplyVector(Vec3 v) const { return (*this * Vec4(v, 0)).xyz(); }
+Vec3 Mat4::MultiplyVector(Vec3 v) const {
+    return (*this * Vec4(v, 0)).xyz();
+}
 
 Mat4 Mat4::Transposed() const {
     Mat4 r;

@@ -20,8 +20,12 @@ struct Vec4 {
     static constexpr Vec4 One() { return {1, 1, 1, 1}; }
 };
 
-constexpr Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
-constexpr Color ToColor(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
+constexpr Vec4 ToVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+constexpr Color ToColor(Vec4 v) {
+    return {v.x, v.y, v.z, v.w};
+}
 
 struct Mat4 {
     std::array<float, 16> m{};  // column-major; all zero until built
@@ -43,9 +47,9 @@ struct Mat4 {
 
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 MultiplyPoint(Vec3 p) const;        // with the divide by w
-    Vec3 MultiplyPoint3x4(Vec3 p) const;     // affine: no divide
-    Vec3 MultiplyVector(Vec3 v) const;       // no translation
+    Vec3 MultiplyPoint(Vec3 p) const;     // with the divide by w
+    Vec3 MultiplyPoint3x4(Vec3 p) const;  // affine: no divide
+    Vec3 MultiplyVector(Vec3 v) const;    // no translation
     Mat4 Transposed() const;
     // General inverse; a singular matrix gives the zero matrix.
     Mat4 Inverse() const;

@@ -8,11 +8,14 @@
 namespace engine {
 
 // Each side forgets the other when it goes, so neither keeps a dangling way back.
-Node::~Node() { ClearConnections(); }
+Node::~Node() {
+    ClearConnections();
+}
 
 void Node::AddConnection(Spline& spline, int pointIndex) {
-    ENGINE_ASSERT(pointIndex >= 0 && pointIndex < spline.PointCount(),
-                  "Node::AddConnection: point index out of range; give the spline its points first");
+    ENGINE_ASSERT(
+        pointIndex >= 0 && pointIndex < spline.PointCount(),
+        "Node::AddConnection: point index out of range; give the spline its points first");
     if (HasConnection(&spline, pointIndex)) return;
     connections_.push_back({&spline, pointIndex});
     spline.LinkNode(this, pointIndex);

@@ -16,14 +16,28 @@ namespace {
 struct D3 {
     double x = 0, y = 0, z = 0;
 };
-D3 ToD(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 ToF(D3 v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 operator*(D3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+D3 ToD(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 ToF(D3 v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+D3 operator+(D3 a, D3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+D3 operator-(D3 a, D3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+D3 operator*(D3 a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Dot(D3 a, D3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+double Clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 Vec3 Orthogonal(Vec3 v, Vec3 axis) {  // v without its part along the unit axis, unit length
     return (v - axis * Vec3::Dot(v, axis)).Normalized();
@@ -94,25 +108,32 @@ void Spline::AddPoint(const SplinePoint& point) {
 }
 
 SplinePoint Spline::GetPoint(int index) const {
-    ENGINE_ASSERT(index >= 0 && index < PointCount(), "spline point index out of range; check PointCount()");
+    ENGINE_ASSERT(index >= 0 && index < PointCount(),
+                  "spline point index out of range; check PointCount()");
     return points_[static_cast<size_t>(index)];
 }
 
 void Spline::SetPoint(int index, const SplinePoint& point) {
-    ENGINE_ASSERT(index >= 0 && index < PointCount(), "spline point index out of range; check PointCount()");
+    ENGINE_ASSERT(index >= 0 && index < PointCount(),
+                  "spline point index out of range; check PointCount()");
     points_[static_cast<size_t>(index)] = point;
     Changed();
 }
 
-Vec3 Spline::GetPointPosition(int index) const { return GetPoint(index).position; }
+Vec3 Spline::GetPointPosition(int index) const {
+    return GetPoint(index).position;
+}
 
 void Spline::SetPointPosition(int index, Vec3 position) {
-    ENGINE_ASSERT(index >= 0 && index < PointCount(), "spline point index out of range; check PointCount()");
+    ENGINE_ASSERT(index >= 0 && index < PointCount(),
+                  "spline point index out of range; check PointCount()");
     points_[static_cast<size_t>(index)].position = position;
     Changed();
 }
 
-int Spline::SamplesPerSegment() const { return type_ == SplineType::Linear ? 1 : sampleRate_; }
+int Spline::SamplesPerSegment() const {
+    return type_ == SplineType::Linear ? 1 : sampleRate_;
+}
 
 void Spline::Curve(int seg, double t, Vec3* position, Vec3* derivative) const {
     const int n = PointCount();
@@ -175,8 +196,9 @@ void Spline::Locate(double percent, int* seg, double* t) const {
     if (n < 2 || length_ <= 0) return;
     const double d = Clamp01(percent) * length_;
     const size_t count = sampleDistance_.size();
-    size_t k = static_cast<size_t>(
-        std::upper_bound(sampleDistance_.begin(), sampleDistance_.end(), d) - sampleDistance_.begin());
+    size_t k =
+        static_cast<size_t>(std::upper_bound(sampleDistance_.begin(), sampleDistance_.end(), d) -
+                            sampleDistance_.begin());
     k = std::clamp<size_t>(k, 1, count - 1) - 1;
     const double span = sampleDistance_[k + 1] - sampleDistance_[k];
     const double frac = span > 0 ? Clamp01((d - sampleDistance_[k]) / span) : 0;
@@ -186,7 +208,8 @@ void Spline::Locate(double percent, int* seg, double* t) const {
 }
 
 double Spline::GetPointPercent(int index) const {
-    ENGINE_ASSERT(index >= 0 && index < PointCount(), "spline point index out of range; check PointCount()");
+    ENGINE_ASSERT(index >= 0 && index < PointCount(),
+                  "spline point index out of range; check PointCount()");
     EnsureBuilt();
     if (length_ <= 0) return 0;
     return sampleDistance_[static_cast<size_t>(index * SamplesPerSegment())] / length_;

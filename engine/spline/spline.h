@@ -27,16 +27,16 @@ enum class SplineType : uint8_t {
 enum class SplineDirection : int8_t { Backward = -1, None = 0, Forward = 1 };
 
 struct SplinePoint {
-    Vec3 position;
+    Vec3 position{};
     Vec3 normal = Vec3::Up();  // the curve's up here
     float size = 1;
     Color color = Color::White();
-    Vec3 tangent, tangent2;  // kept for tools and meshes; the curve is shaped by positions only
+    Vec3 tangent{}, tangent2{};  // kept for tools and meshes; the curve is shaped by positions only
 };
 
 // The curve at one percent, with a frame that looks along it.
 struct SplineSample {
-    Vec3 position;
+    Vec3 position{};
     Vec3 forward = Vec3::Forward();  // unit, the way of increasing percent
     Vec3 up = Vec3::Up();            // unit, square to forward
     Vec3 right = Vec3::Right();      // unit, Cross(up, forward)

@@ -15,10 +15,14 @@ namespace {
 // through a clip range may come back a hair short of where they were set.
 constexpr double kNodeEpsilon = 1e-9;
 
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+double Clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 }  // namespace
 
-SplineFollower::SplineFollower() { passed_.reserve(4); }
+SplineFollower::SplineFollower() {
+    passed_.reserve(4);
+}
 
 void SplineFollower::SetSpline(Spline* spline) {
     spline_.Reset(spline);
@@ -102,8 +106,8 @@ void SplineFollower::CollectNodes(const Spline& s, double from, double to) {
     auto consider = [&](const Spline::NodeLink& link) {
         if (link.pointIndex >= s.PointCount() || !link.node->isActiveAndEnabled()) return;
         const double q = s.GetPointPercent(link.pointIndex);
-        const bool passed = to > from ? (q > from + kNodeEpsilon && q <= to)
-                                      : (q < from - kNodeEpsilon && q >= to);
+        const bool passed =
+            to > from ? (q > from + kNodeEpsilon && q <= to) : (q < from - kNodeEpsilon && q >= to);
         if (passed) passed_.push_back({link.node, link.pointIndex});
     };
     if (to > from)
@@ -124,7 +128,8 @@ void SplineFollower::ApplyMotion() {
 
 void SplineFollower::Start() {
     const Spline* s = spline();
-    if (!placed_ && autoStartPosition_ && s) percent_ = ClipPercent(s->Project(transform().position()));
+    if (!placed_ && autoStartPosition_ && s)
+        percent_ = ClipPercent(s->Project(transform().position()));
 }
 
 void SplineFollower::Update() {

@@ -1,8 +1,34 @@
 #include "engine/ui/ui_raycast.h"
 
+#include <algorithm>
+
+#include "engine/ui/ui_internal.h"
+#include "engine/ui/widgets.h"
+
 namespace engine::ui {
 
-// No canvas elements exist yet, so nothing is ever under a point.
-void RaycastAll(Scene& /*scene*/, Vec2 /*screenPoint*/, std::vector<Object*>& out) { out.clear(); }
+namespace {
+// The graphic that makes this object a touch target, if any.
+const Graphic* TargetGraphic(const Object& o) {
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g && g->enabled() && g->raycastTarget) return g;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void RaycastAll(Scene& scene, Vec2 screenPoint, std::vector<Object*>& out) {
+    out.clear();
+    // Walk in draw order, then turn the list round: the last drawn is on top.
+    detail::WalkCanvases(
+        scene, RenderMode::ScreenSpace,
+        [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
+            if (!in.blocksRaycasts || in.viewHidden || in.viewHiding) return;
+            if (!TargetGraphic(o)) return;
+            if (detail::ToScreen(f).Contains(screenPoint)) out.push_back(&o);
+        });
+    std::reverse(out.begin(), out.end());
+}
 
 }  // namespace engine::ui

@@ -56,6 +56,9 @@ void DefineGameLayers() {
     engine::Layers::Define(6, "UI-Joystick");
     engine::Layers::Define(8, "Player");
     engine::Layers::Define(9, "GridCell");
+    engine::Layers::Define(10, "Mergeable");
+    engine::Layers::Define(11, "MergeableThrash");
+    engine::Layers::Define(12, "PreRunObstacle");
     for (size_t i = 0; i < kEffectLayers.size(); ++i)
         engine::Layers::Define(kFirstEffectLayer + static_cast<int>(i), kEffectLayers[i]);
 }
@@ -88,6 +91,8 @@ void BuildGameScene(engine::Scene& scene) {
     lm->colGateDischarged = {0.55f, 0.55f, 0.6f, 1};
 
     scene.CreateObject("LevelDebugger").AddComponent<LevelDebugger>();
+
+    // Each subsystem adds its scene objects and assets here.
 }
 
 }  // namespace game

@@ -1,0 +1,82 @@
+#pragma once
+// Collider shapes and the rigid body that lets them report trigger contacts.
+//
+// A collider takes part in physics while it is live (enabled, on an active object): it joins
+// its scene's physics world in OnEnable and leaves it in OnDisable/OnDestroy. Its shape is
+// read from the object's world position, rotation and lossy scale, and its layer from the
+// object, each time a query or a step looks at it, so code and tweens may move it freely.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Rigidbody;
+namespace detail {
+class PhysicsWorld;
+}
+
+struct Bounds {
+    Vec3 min, max;
+};
+
+class Collider : public Component {
+  public:
+    enum class Kind : uint8_t { Box, Sphere, Capsule };
+
+    bool isTrigger = false;  // reports contacts; ray casts and overlaps still see it
+
+    Kind kind() const { return kind_; }
+    // The live body on this object or on the nearest ancestor that has one; none for a
+    // static collider. Colliders of one body never touch each other.
+    Rigidbody* attachedRigidbody() const;
+    Bounds bounds() const;  // world axis-aligned box around the shape as it stands now
+
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+  protected:
+    explicit Collider(Kind kind) : kind_(kind) {}
+
+  private:
+    friend class detail::PhysicsWorld;
+    Kind kind_;
+    uint64_t physicsId_ = 0;  // registration number in its world; 0 while outside it
+};
+
+class BoxCollider final : public Collider {
+  public:
+    BoxCollider() : Collider(Kind::Box) {}
+    Vec3 center;              // in the object's local space
+    Vec3 size = Vec3::One();  // local units, before the object's scale
+};
+
+class SphereCollider final : public Collider {
+  public:
+    SphereCollider() : Collider(Kind::Sphere) {}
+    Vec3 center;
+    float radius = 0.5f;  // scaled by the largest axis of the lossy scale
+};
+
+class CapsuleCollider final : public Collider {
+  public:
+    enum class Axis : uint8_t { X = 0, Y = 1, Z = 2 };
+    CapsuleCollider() : Collider(Kind::Capsule) {}
+    Vec3 center;
+    float radius = 0.5f;  // scaled by the larger of the two other axes' scale
+    float height = 2.0f;  // end to end, caps included; scaled by the direction axis' scale
+    Axis direction = Axis::Y;
+};
+
+// Marks an object (and the colliders below it, up to the next body) as a moving body, which
+// is what makes trigger contacts possible. Bodies are never simulated: code and tweens move
+// them. A disabled body counts as absent.
+class Rigidbody final : public Component {
+  public:
+    bool isKinematic = false;  // kept for code that sets it; nothing simulates either kind
+    bool useGravity = true;    // likewise: kept, no effect
+};
+
+}  // namespace engine

@@ -1,0 +1,276 @@
+// Camera maths: world and screen points both ways, rays through screen points, the screen
+// size behind the aspect, the matrices the renderer takes, and which camera is the main one.
+#include "engine/render/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/engine.h"
+
+namespace {
+
+using engine::Camera;
+using engine::Engine;
+using engine::Projection;
+using engine::Quat;
+using engine::Vec3;
+
+// Close enough for float maths over a few hundred units.
+void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+    EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+class CameraTest : public testing::Test {
+  protected:
+    void Boot(int w, int h) {
+        engine::EngineConfig config;
+        config.screenWidth = w;
+        config.screenHeight = h;
+        eng.reset();  // one engine at a time
+        eng = std::make_unique<Engine>(std::move(config));
+        eng->RegisterScene("t", [](engine::Scene&) {});
+        eng->RegisterScene("other", [](engine::Scene&) {});
+        eng->LoadScene("t");
+    }
+    Camera& MakeCamera(Vec3 pos, Vec3 euler, std::string tag = "MainCamera") {
+        engine::Object& o = eng->scene().CreateObject("Camera");
+        o.tag = std::move(tag);
+        o.transform().SetPosition(pos);
+        o.transform().SetLocalEulerAngles(euler);
+        return *o.AddComponent<Camera>();
+    }
+    std::unique_ptr<Engine> eng;
+};
+
+struct View {
+    const char* name;
+    int width, height;
+    Projection projection;
+    float sizeOrFov;  // orthographic size or vertical field of view
+    Vec3 position, euler;
+};
+
+const View kViews[] = {
+    {"board view, ortho 1080x1920",
+     1080,
+     1920,
+     Projection::Orthographic,
+     10,
+     {0, 11, 2},
+     {90, 0, 0}},
+    {"run view, persp 1080x1920",
+     1080,
+     1920,
+     Projection::Perspective,
+     60,
+     {0, 13.5f, -12},
+     {38.5f, 0, 0}},
+    {"ortho landscape 1920x1080", 1920, 1080, Projection::Orthographic, 4, {3, 2, -5}, {10, 30, 5}},
+    {"persp 750x1334, yawed", 750, 1334, Projection::Perspective, 40, {-2, 5, 1}, {20, -70, 0}},
+    {"persp square 512x512, rolled", 512, 512, Projection::Perspective, 90, {0, 0, 0}, {0, 0, 30}},
+};
+
+// Points spread over the view: centre, corners and edges, near and far.
+std::vector<Vec3> ViewportSamples() {
+    std::vector<Vec3> out;
+    for (float depth : {0.5f, 7.0f, 150.0f})
+        for (float u : {0.0f, 0.25f, 0.5f, 1.0f})
+            for (float v : {0.0f, 0.6f, 1.0f}) out.push_back({u, v, depth});
+    return out;
+}
+
+TEST_F(CameraTest, WorldToScreenToWorldRoundTrips) {
+    for (const View& view : kViews) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        for (Vec3 vp : ViewportSamples()) {
+            Vec3 world = cam.ViewportToWorldPoint(vp);
+            Vec3 screen = cam.WorldToScreenPoint(world);
+            std::string what = std::string(view.name) + " at viewport (" + std::to_string(vp.x) +
+                               ", " + std::to_string(vp.y) + ", " + std::to_string(vp.z) + ")";
+            ExpectNear(screen,
+                       {vp.x * static_cast<float>(view.width),
+                        vp.y * static_cast<float>(view.height), vp.z},
+                       0.05f, what);
+            ExpectNear(cam.ScreenToWorldPoint(screen), world, 1e-3f * (1 + vp.z), what);
+        }
+    }
+}
+
+TEST_F(CameraTest, RayFromScreenPointPassesThroughTheWorldPoint) {
+    for (const View& view : kViews) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        for (Vec3 vp : ViewportSamples()) {
+            Vec3 world = cam.ViewportToWorldPoint(vp);
+            Vec3 screen = cam.WorldToScreenPoint(world);
+            engine::Ray ray = cam.ScreenPointToRay(engine::Vec2{screen.x, screen.y});
+            std::string what = std::string(view.name) + " depth " + std::to_string(vp.z);
+            EXPECT_NEAR(ray.direction.Length(), 1.0f, 1e-5f) << what;
+            // The ray starts on the near plane and reaches the point going forward.
+            float along = Vec3::Dot(world - ray.origin, ray.direction);
+            ExpectNear(ray.GetPoint(along), world, 1e-3f * (1 + vp.z), what);
+            EXPECT_NEAR(cam.WorldToScreenPoint(ray.origin).z, cam.nearClipPlane, 1e-4f) << what;
+            if (vp.z > cam.nearClipPlane) {
+                EXPECT_GT(along, 0) << what;
+            }
+        }
+    }
+}
+
+TEST_F(CameraTest, ScreenCentreLiesOnTheForwardAxis) {
+    for (const View& view : kViews) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        Vec3 fwd = cam.transform().forward();
+        float cx = static_cast<float>(view.width) / 2, cy = static_cast<float>(view.height) / 2;
+        for (float d : {1.0f, 25.0f})
+            ExpectNear(cam.ScreenToWorldPoint({cx, cy, d}), view.position + fwd * d,
+                       1e-4f * (1 + d), view.name);
+        engine::Ray ray = cam.ScreenPointToRay(engine::Vec2{cx, cy});
+        ExpectNear(ray.direction, fwd, 1e-5f, view.name);
+        ExpectNear(ray.origin, view.position + fwd * cam.nearClipPlane, 1e-4f, view.name);
+        Vec3 ahead = cam.WorldToScreenPoint(view.position + fwd * 9.0f);
+        ExpectNear(ahead, {cx, cy, 9}, 1e-2f, view.name);
+    }
+}
+
+// The board view from above: a 10-unit orthographic size spans 20 units of height and
+// 20 × 1080/1920 of width, with +z (away from the player) at the top of the screen.
+TEST_F(CameraTest, EdgesOfTheViewFollowSizeAndScreenAspect) {
+    Boot(1080, 1920);
+    Camera& cam = MakeCamera({0, 11, 2}, {90, 0, 0});
+    cam.projection = Projection::Orthographic;
+    cam.orthographicSize = 10;
+    EXPECT_FLOAT_EQ(cam.aspect(), 0.5625f);
+    ExpectNear(cam.WorldToScreenPoint({5.625f, 0, 2}), {1080, 960, 11}, 1e-2f, "right edge");
+    ExpectNear(cam.WorldToScreenPoint({0, 0, 12}), {540, 1920, 11}, 1e-2f, "top edge");
+    ExpectNear(cam.WorldToScreenPoint({-5.625f, 0, -8}), {0, 0, 11}, 1e-2f, "bottom-left");
+
+    // Perspective: the top edge sits tan(fov/2) × depth above the axis.
+    cam.projection = Projection::Perspective;
+    cam.fieldOfView = 60;
+    float half = std::tan(30.0f * engine::kDeg2Rad) * 11.0f;
+    ExpectNear(cam.WorldToScreenPoint({0, 0, 2 + half}), {540, 1920, 11}, 1e-2f, "persp top");
+    ExpectNear(cam.WorldToScreenPoint({half * 0.5625f, 0, 2}), {1080, 960, 11}, 1e-2f,
+               "persp right");
+
+    // The screen can change size at any time; the next conversion uses the new aspect.
+    eng->SetScreenSize(1920, 1080);
+    EXPECT_FLOAT_EQ(cam.aspect(), 1920.0f / 1080.0f);
+    ExpectNear(cam.WorldToScreenPoint({half * 1920.0f / 1080.0f, 0, 2}), {1920, 540, 11}, 1e-2f,
+               "landscape right");
+}
+
+TEST_F(CameraTest, PointsBehindTheCameraHaveNegativeDepth) {
+    Boot(1080, 1920);
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    for (Projection p : {Projection::Perspective, Projection::Orthographic}) {
+        cam.projection = p;
+        Vec3 s = cam.WorldToScreenPoint({1, 2, -4});
+        EXPECT_FLOAT_EQ(s.z, -4);
+        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
+        Vec3 onEyePlane = cam.WorldToScreenPoint({1, 1, 0});
+        EXPECT_TRUE(std::isfinite(onEyePlane.x) && std::isfinite(onEyePlane.y));
+    }
+}
+
+// The renderer's matrices must put every point where the conversions say it is.
+TEST_F(CameraTest, MatricesAgreeWithScreenConversions) {
+    for (const View& view : kViews) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        engine::Mat4 vp = cam.viewProjectionMatrix();
+        engine::Mat4 view2world = cam.cameraToWorldMatrix();
+        engine::Mat4 world2view = cam.worldToCameraMatrix();
+        for (Vec3 sample : ViewportSamples()) {
+            Vec3 world = cam.ViewportToWorldPoint(sample);
+            Vec3 ndc = vp.MultiplyPoint(world);
+            std::string what = std::string(view.name) + " depth " + std::to_string(sample.z);
+            EXPECT_NEAR((ndc.x + 1) * 0.5f, sample.x, 1e-4f) << what;
+            EXPECT_NEAR((ndc.y + 1) * 0.5f, sample.y, 1e-4f) << what;
+            // Eye space looks down -z.
+            EXPECT_NEAR(-world2view.MultiplyPoint3x4(world).z, sample.z, 1e-3f * (1 + sample.z))
+                << what;
+            ExpectNear(view2world.MultiplyPoint3x4(world2view.MultiplyPoint3x4(world)), world,
+                       1e-3f * (1 + sample.z), what);
+        }
+        // Clip depth: the near plane maps to -1 and the far plane to +1.
+        Vec3 fwd = cam.transform().forward();
+        EXPECT_NEAR(vp.MultiplyPoint(view.position + fwd * cam.nearClipPlane).z, -1, 1e-3f)
+            << view.name;
+        EXPECT_NEAR(vp.MultiplyPoint(view.position + fwd * cam.farClipPlane).z, 1, 1e-3f)
+            << view.name;
+        // The general inverse undoes the whole projection.
+        Vec3 p = cam.ViewportToWorldPoint({0.3f, 0.8f, 12});
+        ExpectNear(vp.Inverse().MultiplyPoint(vp.MultiplyPoint(p)), p, 1e-2f, view.name);
+    }
+}
+
+TEST_F(CameraTest, MainIsTheFirstActiveEnabledTaggedCamera) {
+    Boot(1080, 1920);
+    EXPECT_EQ(Camera::main(), nullptr);
+
+    Camera& untagged = MakeCamera({}, {}, "Untagged");
+    EXPECT_EQ(Camera::main(), &untagged) << "with no tagged camera, the first camera";
+
+    Camera& tagged = MakeCamera({}, {});
+    Camera& tagged2 = MakeCamera({}, {});
+    EXPECT_EQ(Camera::main(), &tagged);
+
+    tagged.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &tagged2);
+    tagged.SetEnabled(true);
+    tagged.object().SetActive(false);
+    EXPECT_EQ(Camera::main(), &tagged2);
+
+    tagged2.object().SetActive(false);
+    EXPECT_EQ(Camera::main(), &untagged);
+
+    eng->scene().Destroy(untagged.object());
+    EXPECT_EQ(Camera::main(), nullptr) << "a camera on its way out is no longer main";
+    eng->Frame(1.0f / 60);
+    tagged.object().SetActive(true);
+    EXPECT_EQ(Camera::main(), &tagged);
+}
+
+TEST_F(CameraTest, MainForgetsCamerasOfAnUnloadedScene) {
+    Boot(1080, 1920);
+    MakeCamera({}, {});
+    ASSERT_NE(Camera::main(), nullptr);
+    eng->LoadScene("other");
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera& fresh = MakeCamera({}, {});
+    EXPECT_EQ(Camera::main(), &fresh);
+}
+
+// Without a running engine the camera assumes the portrait reference screen.
+TEST(CameraNoEngineTest, UsesTheReferenceScreen) {
+    engine::Scene scene("loose");
+    Camera* cam = scene.CreateObject("Camera").AddComponent<Camera>();
+    EXPECT_EQ(cam->pixelWidth(), 1080);
+    EXPECT_EQ(cam->pixelHeight(), 1920);
+    ExpectNear(cam->ScreenToWorldPoint({540, 960, 3}), {0, 0, 3}, 1e-5f, "centre");
+}
+
+}  // namespace
