@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics.h"  // Ray
 #include "engine/render/mat4.h"
-#include "engine/render/ray.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ class Camera : public Component {
     float nearClipPlane = 0.3f;  // world units in front of the camera
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
+    LayerMask cullingMask = ~LayerMask{0};  // layers drawn
 
     bool orthographic() const { return projection == Projection::Orthographic; }
     void SetOrthographic(bool ortho) {
@@ -43,7 +44,8 @@ class Camera : public Component {
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 ScreenToViewportPoint(Vec3 screen) const;
     Vec3 ViewportToScreenPoint(Vec3 viewport) const;
-    // From the near clip plane through the screen point, away from the camera.
+    // From the near clip plane through the screen point, away from the camera; the
+    // direction is unit length.
     Ray ScreenPointToRay(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const {
         return ScreenPointToRay(Vec3{screen.x, screen.y, 0});

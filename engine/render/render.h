@@ -5,7 +5,6 @@
 #include "engine/render/mat4.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/ray.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"

@@ -24,7 +24,9 @@ std::vector<EventSystem*>& EventSystems() {
 }
 
 namespace {
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 Vec2 ScreenSize() {
     if (!Engine::HasCurrent()) return {1080, 1920};
@@ -123,20 +125,25 @@ void RootCanvases(const Scene& scene, RenderMode mode, std::vector<Canvas*>& out
     }
     // Creation order breaks ties, so equal sort orders stack as they were made.
     if (mode == RenderMode::ScreenSpace)
-        std::stable_sort(out.begin(), out.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+        std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+            return a->sortOrder < b->sortOrder;
+        });
 }
 
 }  // namespace detail
 
-Canvas::~Canvas() { detail::Unregister(detail::Canvases(), this); }
+Canvas::~Canvas() {
+    detail::Unregister(detail::Canvases(), this);
+}
 
 void Canvas::Awake() {
     detail::Canvases().push_back(this);
     EventSystem::Ensure(scene());
 }
 
-void Canvas::OnDestroy() { detail::Unregister(detail::Canvases(), this); }
+void Canvas::OnDestroy() {
+    detail::Unregister(detail::Canvases(), this);
+}
 
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
@@ -198,9 +205,13 @@ Rect RectTransform::rect() const {
     return {f.min.x, f.min.y, f.size.x, f.size.y};
 }
 
-Rect RectTransform::ScreenRect() const { return ScreenRectOf(object()); }
+Rect RectTransform::ScreenRect() const {
+    return ScreenRectOf(object());
+}
 
-Canvas* RectTransform::canvas() const { return CanvasOf(object()); }
+Canvas* RectTransform::canvas() const {
+    return CanvasOf(object());
+}
 
 Rect ScreenRectOf(const Object& object) {
     detail::Frame f;
@@ -214,6 +225,8 @@ Canvas* CanvasOf(const Object& object) {
     return detail::FrameOf(object, f, &root) ? root : nullptr;
 }
 
-float GroupAlphaOf(const Object& object) { return detail::InheritedAt(object).alpha; }
+float GroupAlphaOf(const Object& object) {
+    return detail::InheritedAt(object).alpha;
+}
 
 }  // namespace engine::ui

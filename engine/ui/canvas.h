@@ -43,7 +43,7 @@ enum class ScaleMode : uint8_t {
 };
 
 class Canvas : public Component {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpace;
     ScaleMode scaleMode = ScaleMode::Expand;
     Vec2 referenceResolution{1080, 1920};
@@ -73,7 +73,7 @@ public:
 // rect about the pivot (children too), so transform tweens move and pop widgets. Rotation is
 // not applied. An object without a RectTransform inside a canvas takes its parent's rect.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -98,10 +98,10 @@ public:
 // Fades and locks a subtree: alpha multiplies down the hierarchy, and a false `interactable`
 // or `blocksRaycasts` holds for everything under it. A disabled group does nothing.
 class CanvasGroup : public Component {
-public:
-    float alpha = 1;              // 0..1
-    bool interactable = true;     // buttons and sliders under it can be pressed
-    bool blocksRaycasts = true;   // elements under it take touches
+  public:
+    float alpha = 1;                  // 0..1
+    bool interactable = true;         // buttons and sliders under it can be pressed
+    bool blocksRaycasts = true;       // elements under it take touches
     bool ignoreParentGroups = false;  // start afresh here instead of combining with groups above
 };
 

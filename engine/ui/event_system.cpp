@@ -7,7 +7,9 @@
 
 namespace engine::ui {
 
-EventSystem::~EventSystem() { detail::Unregister(detail::EventSystems(), this); }
+EventSystem::~EventSystem() {
+    detail::Unregister(detail::EventSystems(), this);
+}
 
 EventSystem* EventSystem::Of(const Scene& scene) {
     for (EventSystem* es : detail::EventSystems())
@@ -20,9 +22,13 @@ EventSystem& EventSystem::Ensure(Scene& scene) {
     return *scene.CreateObject("EventSystem").AddComponent<EventSystem>();
 }
 
-void EventSystem::Awake() { detail::EventSystems().push_back(this); }
+void EventSystem::Awake() {
+    detail::EventSystems().push_back(this);
+}
 
-void EventSystem::OnDestroy() { detail::Unregister(detail::EventSystems(), this); }
+void EventSystem::OnDestroy() {
+    detail::Unregister(detail::EventSystems(), this);
+}
 
 void EventSystem::OnDisable() {
     while (!presses_.empty()) Release(presses_.size() - 1);

@@ -20,7 +20,7 @@ namespace ui {
 class Button;
 
 class EventSystem : public Component {
-public:
+  public:
     ~EventSystem() override;
 
     static EventSystem* Of(const Scene& scene);
@@ -34,7 +34,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Press {
         int fingerId;
         Handle<Button> button;

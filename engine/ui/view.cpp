@@ -15,7 +15,9 @@ View::View(ViewDef def)
       unscaledTime(def.unscaledTime),
       startHidden_(def.startHidden) {}
 
-View::~View() { detail::Unregister(detail::Views(), this); }
+View::~View() {
+    detail::Unregister(detail::Views(), this);
+}
 
 void View::Awake() {
     detail::Views().push_back(this);
@@ -34,7 +36,9 @@ void View::Awake() {
     }
 }
 
-void View::OnDestroy() { detail::Unregister(detail::Views(), this); }
+void View::OnDestroy() {
+    detail::Unregister(detail::Views(), this);
+}
 
 void View::Show(bool instant) {
     if (!initialized_) {
@@ -46,8 +50,8 @@ void View::Show(bool instant) {
     if (!object().activeSelf()) object().SetActive(true);
     if (!enabled()) SetEnabled(true);
     if (state_ == VisibilityState::Visible) return;
-    const bool snap = instant || !showAnimation.enabled || showAnimation.duration <= 0 ||
-                      !isActiveAndEnabled();
+    const bool snap =
+        instant || !showAnimation.enabled || showAnimation.duration <= 0 || !isActiveAndEnabled();
     if (snap) {
         FinishShow();
     } else if (state_ != VisibilityState::Showing) {
@@ -64,8 +68,8 @@ void View::Hide(bool instant) {
         return;
     }
     if (state_ == VisibilityState::Hidden) return;
-    const bool snap = instant || !hideAnimation.enabled || hideAnimation.duration <= 0 ||
-                      !isActiveAndEnabled();
+    const bool snap =
+        instant || !hideAnimation.enabled || hideAnimation.duration <= 0 || !isActiveAndEnabled();
     if (snap) {
         FinishHide();
     } else if (state_ != VisibilityState::Hiding) {

@@ -24,8 +24,8 @@ namespace ui {
 enum class VisibilityState : uint8_t { Visible, Hidden, Showing, Hiding };
 
 struct ViewAnimation {
-    bool enabled = true;      // false: Show / Hide snap
-    float duration = 0.25f;   // seconds; 0 snaps
+    bool enabled = true;     // false: Show / Hide snap
+    float duration = 0.25f;  // seconds; 0 snaps
     Ease ease = Ease::OutQuad;
     float alpha = 0;  // group alpha at the hidden end; 1 does not fade
     float scale = 1;  // uniform local scale at the hidden end; 1 does not scale
@@ -34,13 +34,13 @@ struct ViewAnimation {
 struct ViewDef {
     ViewAnimation show;
     ViewAnimation hide;
-    bool startHidden = false;           // hidden from creation, without callbacks
-    bool deactivateWhenHidden = true;   // the object goes inactive once hidden
-    bool unscaledTime = true;           // animate on real time
+    bool startHidden = false;          // hidden from creation, without callbacks
+    bool deactivateWhenHidden = true;  // the object goes inactive once hidden
+    bool unscaledTime = true;          // animate on real time
 };
 
 class View : public Component {
-public:
+  public:
     explicit View(ViewDef def = {});
     ~View() override;
 
@@ -73,7 +73,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void FinishShow();
     void FinishHide();
     void Apply();  // alpha and scale for the current state and progress

@@ -21,42 +21,42 @@ std::string_view WidgetKindName(WidgetKind kind) {
 
 void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
     out.clear();
-    detail::WalkCanvases(
-        scene, RenderMode::ScreenSpace,
-        [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
-            if (in.viewHidden || in.viewHiding || in.alpha <= 0) return;
-            if (f.scale.x == 0 || f.scale.y == 0) return;
-            const Rect rect = detail::ToScreen(f);
-            for (const auto& c : o.components()) {
-                if (!c->enabled()) continue;
-                WidgetInfo info;
-                if (auto* b = dynamic_cast<Button*>(c.get())) {
-                    info.kind = WidgetKind::Button;
-                    info.interactable = b->interactable && in.interactable;
-                    if (const Text* label = o.GetComponentInChildren<Text>())
-                        info.text = label->PlainText();
-                } else if (auto* s = dynamic_cast<Slider*>(c.get())) {
-                    info.kind = WidgetKind::Slider;
-                    info.interactable = s->interactable && in.interactable;
-                    info.fill = s->normalizedValue();
-                } else if (auto* t = dynamic_cast<Text*>(c.get())) {
-                    if (t->color.a <= 0) continue;
-                    info.kind = WidgetKind::Text;
-                    info.text = t->PlainText();
-                } else if (auto* img = dynamic_cast<Image*>(c.get())) {
-                    if (img->color.a <= 0) continue;
-                    info.kind = WidgetKind::Image;
-                    if (img->type == ImageType::Filled) info.fill = img->fillAmount();
-                } else {
-                    continue;
-                }
-                info.object = &o;
-                if (in.view) info.view = in.view->object().name;
-                info.name = o.name;
-                info.rect = rect;
-                out.push_back(std::move(info));
-            }
-        });
+    detail::WalkCanvases(scene, RenderMode::ScreenSpace,
+                         [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
+                             if (in.viewHidden || in.viewHiding || in.alpha <= 0) return;
+                             if (f.scale.x == 0 || f.scale.y == 0) return;
+                             const Rect rect = detail::ToScreen(f);
+                             for (const auto& c : o.components()) {
+                                 if (!c->enabled()) continue;
+                                 WidgetInfo info;
+                                 if (auto* b = dynamic_cast<Button*>(c.get())) {
+                                     info.kind = WidgetKind::Button;
+                                     info.interactable = b->interactable && in.interactable;
+                                     if (const Text* label = o.GetComponentInChildren<Text>())
+                                         info.text = label->PlainText();
+                                 } else if (auto* s = dynamic_cast<Slider*>(c.get())) {
+                                     info.kind = WidgetKind::Slider;
+                                     info.interactable = s->interactable && in.interactable;
+                                     info.fill = s->normalizedValue();
+                                 } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+                                     if (t->color.a <= 0) continue;
+                                     info.kind = WidgetKind::Text;
+                                     info.text = t->PlainText();
+                                 } else if (auto* img = dynamic_cast<Image*>(c.get())) {
+                                     if (img->color.a <= 0) continue;
+                                     info.kind = WidgetKind::Image;
+                                     if (img->type == ImageType::Filled)
+                                         info.fill = img->fillAmount();
+                                 } else {
+                                     continue;
+                                 }
+                                 info.object = &o;
+                                 if (in.view) info.view = in.view->object().name;
+                                 info.name = o.name;
+                                 info.rect = rect;
+                                 out.push_back(std::move(info));
+                             }
+                         });
 }
 
 std::vector<WidgetInfo> FindButtons(Scene& scene) {
@@ -74,7 +74,9 @@ Button* FindVisibleButton(Scene& scene, std::string_view name) {
     return found;
 }
 
-Vec2 ScreenCenterOf(const Object& object) { return ScreenRectOf(object).center(); }
+Vec2 ScreenCenterOf(const Object& object) {
+    return ScreenRectOf(object).center();
+}
 
 void CollectDrawList(Scene& scene, std::vector<DrawItem>& out) {
     out.clear();

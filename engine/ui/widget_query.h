@@ -25,9 +25,9 @@ std::string_view WidgetKindName(WidgetKind kind);  // "button", "slider", "text"
 struct WidgetInfo {
     WidgetKind kind = WidgetKind::Image;
     Object* object = nullptr;
-    std::string view;  // name of the view's object it sits in; empty outside views
-    std::string name;  // the widget object's name
-    std::string text;  // plain text: a text's own, a button's first label under it
+    std::string view;           // name of the view's object it sits in; empty outside views
+    std::string name;           // the widget object's name
+    std::string text;           // plain text: a text's own, a button's first label under it
     bool interactable = false;  // buttons and sliders, canvas groups included
     std::optional<float> fill;  // sliders: normalized value; filled images: fill amount
     Rect rect;                  // screen pixels

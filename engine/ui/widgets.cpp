@@ -9,11 +9,17 @@
 
 namespace engine::ui {
 
-Rect Graphic::ScreenRect() const { return ScreenRectOf(object()); }
+Rect Graphic::ScreenRect() const {
+    return ScreenRectOf(object());
+}
 
-Canvas* Graphic::canvas() const { return CanvasOf(object()); }
+Canvas* Graphic::canvas() const {
+    return CanvasOf(object());
+}
 
-std::string Text::PlainText() const { return richText ? StripMarkup(text) : text; }
+std::string Text::PlainText() const {
+    return richText ? StripMarkup(text) : text;
+}
 
 bool Text::IsWorldSpace() const {
     const Canvas* c = canvas();
@@ -34,9 +40,13 @@ bool SelectableInteractable(const Component& c, bool own) {
 }
 }  // namespace
 
-bool Button::IsInteractable() const { return SelectableInteractable(*this, interactable); }
+bool Button::IsInteractable() const {
+    return SelectableInteractable(*this, interactable);
+}
 
-Rect Button::ScreenRect() const { return ScreenRectOf(object()); }
+Rect Button::ScreenRect() const {
+    return ScreenRectOf(object());
+}
 
 float Slider::normalizedValue() const {
     if (max_ == min_) return 0;
@@ -55,13 +65,21 @@ void Slider::SetMaxValue(float v) {
     UpdateFill();
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
 
-void Slider::SetNormalizedValue(float t) { Set(Lerp(min_, max_, Clamp01(t)), true); }
+void Slider::SetNormalizedValue(float t) {
+    Set(Lerp(min_, max_, Clamp01(t)), true);
+}
 
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
-bool Slider::IsInteractable() const { return SelectableInteractable(*this, interactable); }
+bool Slider::IsInteractable() const {
+    return SelectableInteractable(*this, interactable);
+}
 
 void Slider::Set(float v, bool notify) {
     // A reversed range (min above max) clamps between the two all the same.

@@ -15,7 +15,7 @@ namespace engine::ui {
 // Something drawn in a rect. Only graphics take touches: a button is hit through its image
 // or its label.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;  // takes touches, so nothing under it does
 
@@ -29,29 +29,37 @@ enum class ImageType : uint8_t { Simple, Sliced, Filled };
 enum class FillMethod : uint8_t { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;  // sprite name; empty draws a plain block of colour
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;  // used when the type is Filled
-    int fillOrigin = 0;          // edge (linear fills) or corner (radial) the fill grows from
-    bool fillClockwise = true;   // radial fills
+    int fillOrigin = 0;         // edge (linear fills) or corner (radial) the fill grows from
+    bool fillClockwise = true;  // radial fills
     bool preserveAspect = false;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
 
-private:
+  private:
     float fillAmount_ = 1;  // 0..1
 };
 
 enum class TextAlignment : uint8_t {
-    TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
 };
 
 // Rich text: <color=...>, <size=...> and <b> stay in `text` for the renderer; PlainText is
 // what a reader of the screen gets.
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     float fontSize = 36;  // canvas units
     bool richText = true;
@@ -62,7 +70,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Event<> onClick;              // a touch began and ended over it while it was interactable
     Handle<Image> targetGraphic;  // the face; the own object's Image when not set
@@ -73,7 +81,7 @@ public:
     bool isPressed() const { return pressed_; }  // a finger that went down on it is still down
     Rect ScreenRect() const;
 
-private:
+  private:
     friend class EventSystem;
     bool pressed_ = false;
 };
@@ -83,7 +91,7 @@ enum class SliderDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, To
 // A bar between a minimum and a maximum. The fill rect's anchors follow the value, as a
 // renderer draws it; sliders take no drags here (the game only shows progress with them).
 class Slider : public Component {
-public:
+  public:
     bool interactable = true;
     bool wholeNumbers = false;  // values round to integers
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -103,7 +111,7 @@ public:
 
     void Awake() override { UpdateFill(); }
 
-private:
+  private:
     void Set(float v, bool notify);
     void UpdateFill();
     float min_ = 0, max_ = 1, value_ = 0;
