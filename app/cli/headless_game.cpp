@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/board_probe.h"
+#include "app/cli/input_driver.h"
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
+#include "engine/ui/widget_query.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
@@ -79,6 +82,24 @@ class LogOutput {
     std::deque<std::string> unmatched_;
 };
 
+// One JSON line per widget a player sees on the shown views.
+void PrintUi(engine::Scene& scene, LogOutput& out) {
+    std::vector<engine::ui::WidgetInfo> widgets;
+    engine::ui::ListVisibleWidgets(scene, widgets);
+    for (const auto& w : widgets) {
+        if (w.view.empty()) continue;
+        engine::Json j;
+        j["view"] = w.view;
+        j["name"] = w.name;
+        j["kind"] = std::string(engine::ui::WidgetKindName(w.kind));
+        if (!w.text.empty()) j["text"] = w.text;
+        if (w.kind == engine::ui::WidgetKind::Button || w.kind == engine::ui::WidgetKind::Slider)
+            j["interactable"] = w.interactable;
+        if (w.fill) j["fill"] = std::round(*w.fill * 1000.0f) / 1000.0f;
+        out.Print(j.dump());
+    }
+}
+
 bool ReadScript(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
@@ -136,6 +157,8 @@ class Session {
         config.screenHeight = options_.screenHeight;
         engine::Engine eng(std::move(config));
         eng_ = &eng;
+        InputDriver driver(eng);
+        driver_ = &driver;
         eng.RegisterScene(game::kGameSceneName, game::BuildGameScene);
         eng.LoadScene(game::kGameSceneName);
         Track();
@@ -144,6 +167,7 @@ class Session {
         // Without a script (or after it), play on until a limit is reached.
         while (status < 0 && !LimitReached()) Step();
         eng.Quit();
+        driver_ = nullptr;
         eng_ = nullptr;
         return status < 0 ? 0 : status;
     }
@@ -189,8 +213,15 @@ class Session {
     }
 
     void Step() {
+        driver_->BeforeFrame();
         eng_->Frame(kFrameSeconds);
         ++frames_;
+    }
+
+    // Plays the queued gesture to its end, then lets the game answer for a frame.
+    void PlayGesture() {
+        while (driver_->Busy() && !LimitReached()) Step();
+        if (!LimitReached()) Step();
     }
 
     bool LimitReached() const {
@@ -249,16 +280,39 @@ class Session {
                     eng_->input().KeyUp(c.key);
                     break;
                 case CommandKind::Touch:
-                    eng_->input().TouchDown(0, c.position);
-                    Step();
+                    driver_->Down(c.position);
+                    PlayGesture();
                     break;
                 case CommandKind::Move:
-                    eng_->input().TouchMove(0, c.position);
-                    Step();
+                    driver_->MoveTo(c.position);
+                    PlayGesture();
                     break;
                 case CommandKind::Release:
-                    eng_->input().TouchUp(0);
-                    Step();
+                    driver_->Up();
+                    PlayGesture();
+                    break;
+                case CommandKind::Tap: {
+                    std::string error;
+                    auto at = ButtonCentre(eng_->scene(), c.text, error);
+                    if (!at) return Fail(c, error);
+                    driver_->Tap(*at);
+                    PlayGesture();
+                    break;
+                }
+                case CommandKind::Drag:
+                case CommandKind::DragBin: {
+                    std::string error;
+                    auto from = CellCentre(eng_->scene(), c.from, error);
+                    auto to = from ? (c.kind == CommandKind::Drag ? CellCentre(eng_->scene(), c.to, error)
+                                                                  : BinCentre(eng_->scene(), error))
+                                   : std::nullopt;
+                    if (!from || !to) return Fail(c, error);
+                    driver_->Drag(*from, *to);
+                    PlayGesture();
+                    break;
+                }
+                case CommandKind::Ui:
+                    PrintUi(eng_->scene(), log);
                     break;
                 case CommandKind::Next: {
                     auto finished = [] {
@@ -279,6 +333,7 @@ class Session {
     const PlayOptions& options_;
     std::ostream& err_;
     engine::Engine* eng_ = nullptr;
+    InputDriver* driver_ = nullptr;
     std::vector<LevelRecord> levels_;
     int finished_ = 0;
     int64_t frames_ = 0;

@@ -106,9 +106,28 @@ ScriptParse ParseScript(std::string_view text) {
                 return fail(std::string(name) + " needs screen coordinates (" + std::string(name) +
                             " X Y)");
             c.position = {static_cast<float>(x), static_cast<float>(y)};
-        } else if (name == "release" || name == "next" || name == "quit") {
+        } else if (name == "tap") {
+            c.kind = CommandKind::Tap;
+            c.text = std::string(Word(rest));
+            if (c.text.empty() || !rest.empty()) return fail("tap needs one button name (tap BUTTON)");
+        } else if (name == "drag" || name == "drag-bin") {
+            bool bin = name == "drag-bin";
+            c.kind = bin ? CommandKind::DragBin : CommandKind::Drag;
+            int v[4] = {};
+            int count = bin ? 2 : 4;
+            for (int i = 0; i < count; ++i)
+                if (!Whole(Word(rest), v[i]) || v[i] < 0)
+                    return fail(bin ? "drag-bin needs a cell (drag-bin ROW COLUMN)"
+                                    : "drag needs two cells (drag ROW COLUMN ROW2 COLUMN2)");
+            if (!rest.empty())
+                return fail(bin ? "drag-bin needs a cell (drag-bin ROW COLUMN)"
+                                : "drag needs two cells (drag ROW COLUMN ROW2 COLUMN2)");
+            c.from = {v[0], v[1]};
+            c.to = {v[2], v[3]};
+        } else if (name == "release" || name == "next" || name == "quit" || name == "ui") {
             c.kind = name == "release" ? CommandKind::Release
                      : name == "next"  ? CommandKind::Next
+                     : name == "ui"    ? CommandKind::Ui
                                        : CommandKind::Quit;
             if (!rest.empty()) return fail(std::string(name) + " takes no arguments");
         } else {

@@ -20,6 +20,10 @@ enum class CommandKind {
     Move,         // move X Y
     Release,      // release
     Next,         // next          the next level (or the rematch) once the game has finished
+    Tap,          // tap BUTTON    touches the centre of the visible button of that name
+    Drag,         // drag R C R2 C2  a battery from cell to cell
+    DragBin,      // drag-bin R C  a battery into the bin
+    Ui,           // ui            prints what a player sees
     Quit,         // quit
 };
 
@@ -32,6 +36,7 @@ struct ScriptCommand {
     std::string value;  // expect-store value
     engine::Key key = engine::Key::None;
     engine::Vec2 position;
+    engine::Vec2i from, to;  // drag cells (row, column)
 };
 
 struct ScriptParse {
