@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/widget_query.h"
+#include "engine/ui/widgets.h"
 
 namespace cli {
 

@@ -139,7 +139,8 @@ class PhysicsWorld {
         auto it = LowerBound(id);
         ENGINE_ASSERT(it != colliders_.end() && *it == &c, "collider missing from its world");
         colliders_.erase(it);
-        std::erase_if(contacts_, [id](const Pair& p) { return p.a == id || p.b == id; });
+        // Its remembered pairs go with the next step: ids are never reused, so a collider that
+        // comes back meets everything as new.
         c.physicsId_ = 0;
         orderDirty_ = true;
     }

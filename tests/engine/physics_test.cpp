@@ -518,6 +518,7 @@ TEST_F(PhysicsTest, OverlapSphereTestsTheShapeNotItsBounds) {
 
 TEST_F(PhysicsTest, EveryPairOfShapeKindsOverlapsExactly) {
     using A = CapsuleCollider::Axis;
+    const Quat kTurn = Quat::Euler({0, 30, 0});
     struct Case {
         const char* label;
         Shape a;
@@ -530,14 +531,21 @@ TEST_F(PhysicsTest, EveryPairOfShapeKindsOverlapsExactly) {
         {"spheres apart", Sphere(0.5f), {}, Sphere(0.5f), {{1.01f, 0, 0}}, false},
         {"turned boxes, corner in", Box(), {{}, {0, 45, 0}}, Box(), {{1.2f, 0, 0}}, true},
         {"turned boxes, corner out", Box(), {{}, {0, 45, 0}}, Box(), {{1.25f, 0, 0}}, false},
-        // Crossed edges: only the axis across both edges (z) tells these apart.
+        // Crossed edges: only the axis across both edges tells these apart. The pair is turned
+        // off the world axes so that the bounds overlap either way.
         {"crossed edges meeting",
          Box(),
-         {{}, {0, 45, 0}},
+         {{}, {0, 75, 0}},
          Box(),
-         {{0, 0, 1.38f}, {45, 0, 0}},
+         {kTurn * Vec3{0, 0, 1.38f}, {45, 30, 0}},
          true},
-        {"crossed edges apart", Box(), {{}, {0, 45, 0}}, Box(), {{0, 0, 1.45f}, {45, 0, 0}}, false},
+        {"crossed edges apart",
+         Box(),
+         {{}, {0, 75, 0}},
+         Box(),
+         {kTurn * Vec3{0, 0, 1.45f}, {45, 30, 0}},
+         false},
+        {"boxes face to face", Box(), {}, Box(), {{1, 0, 0}}, true},
         {"box inside a box", Box({4, 4, 4}), {}, Box(), {{0.2f, 0, 0}, {10, 20, 30}}, true},
         {"capsules crossing",
          Capsule(A::X, 4, 0.5f),
@@ -563,17 +571,26 @@ TEST_F(PhysicsTest, EveryPairOfShapeKindsOverlapsExactly) {
          Capsule(A::X, 4, 0.5f),
          {{1, 1.1f, 0}},
          false},
+        // Offset sideways too, so that the bounds overlap while the shapes do not.
         {"capsules end to end",
          Capsule(A::X, 4, 0.5f),
          {},
          Capsule(A::X, 4, 0.5f),
-         {{3.9f, 0, 0}},
+         {{3.7f, 0.5f, 0}},
          true},
         {"capsules end to end apart",
          Capsule(A::X, 4, 0.5f),
          {},
          Capsule(A::X, 4, 0.5f),
-         {{4.1f, 0, 0}},
+         {{3.8f, 0.7f, 0}},
+         false},
+        // Beside a vertical edge of the box: 0.3 * sqrt 2 = 0.42 away, then 0.57.
+        {"capsule beside a box edge", Capsule(A::Y, 4, 0.5f), {{0.8f, 0, 0.8f}}, Box(), {}, true},
+        {"capsule beside a box edge apart",
+         Capsule(A::Y, 4, 0.5f),
+         {{0.9f, 0, 0.9f}},
+         Box(),
+         {},
          false},
         {"capsule and turned box",
          Capsule(A::X, 4, 0.5f),
@@ -646,6 +663,27 @@ TEST_F(PhysicsTest, TriggerEntersOncePerNewPairAndAgainAfterSeparating) {
         Step();
         EXPECT_EQ(TakeLog(), m.expect);
     }
+}
+
+TEST_F(PhysicsTest, ABodyRunningDownARowMeetsEachOnceInTurn) {
+    // Against the order the row was made in, so the sweep's order must follow the runner.
+    for (int i = 1; i <= 10; ++i)
+        Static("c" + std::to_string(i), {{0, 0, 2.0f * static_cast<float>(i)}}, Sphere(0.25f),
+               /*trigger=*/true);
+    Object& runner = Body("runner", {{0, 0, 24}}, Box(), /*trigger=*/false);
+    std::string expect;
+    for (int i = 10; i >= 1; --i) {
+        const std::string c = "c" + std::to_string(i);
+        expect += (expect.empty() ? "" : " ") + c + "<-runner runner<-" + c;
+    }
+    std::string got;
+    for (int step = 0; step < 50; ++step) {
+        runner.transform().Translate({0, 0, -0.5f});
+        Step();
+        const std::string line = TakeLog();
+        if (!line.empty()) got += (got.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(got, expect);
 }
 
 TEST_F(PhysicsTest, ContactsNeedATriggerAndABody) {
