@@ -73,6 +73,8 @@ class LogOutput {
         return false;
     }
     void Flush() { out_.flush(); }
+    // Output that is not a game log line (what `ui` prints): written, never waited for.
+    void Print(const std::string& line) { out_ << line << '\n'; }
 
   private:
     static constexpr size_t kKeep = 100000;
