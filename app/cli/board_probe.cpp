@@ -1,6 +1,12 @@
 #include "app/cli/board_probe.h"
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/merge/grid_cell_controller.h"
+#include "game/merge/grid_manager.h"
+#include "game/runner/camera_controller.h"
 #include "engine/ui/widget_query.h"
 #include "engine/ui/widgets.h"
 
@@ -15,14 +21,48 @@ std::optional<engine::Vec2> ButtonCentre(engine::Scene& scene, const std::string
     return std::nullopt;
 }
 
-std::optional<engine::Vec2> CellCentre(engine::Scene&, engine::Vec2i, std::string& error) {
-    error = "there is no board in this scene";
-    return std::nullopt;
+namespace {
+std::optional<engine::Vec2> OnScreen(engine::Vec3 world, std::string& error) {
+    auto* cam = game::CameraController::Instance();
+    if (!cam || !cam->camera) {
+        error = "there is no game camera";
+        return std::nullopt;
+    }
+    engine::Vec3 p = cam->camera->WorldToScreenPoint(world);
+    return engine::Vec2{p.x, p.y};
+}
+
+game::LevelSpawner* Spawner() {
+    auto* lm = game::LevelManager::Instance();
+    return lm ? lm->levelSpawner : nullptr;
+}
+}  // namespace
+
+std::optional<engine::Vec2> CellCentre(engine::Scene&, engine::Vec2i cell, std::string& error) {
+    game::LevelSpawner* spawner = Spawner();
+    game::GridManager* grid = spawner ? spawner->gridManager : nullptr;
+    if (!grid || !grid->grid) {
+        error = "there is no board now";
+        return std::nullopt;
+    }
+    if (cell.x < 0 || cell.y < 0 || cell.x >= grid->GetRowsCount() || cell.y >= grid->GetColumsCount()) {
+        error = "the board has no cell " + std::to_string(cell.x) + " " + std::to_string(cell.y) + " (it has " +
+                std::to_string(grid->GetRowsCount()) + " rows and " + std::to_string(grid->GetColumsCount()) +
+                " columns)";
+        return std::nullopt;
+    }
+    auto cells = grid->GetCells();
+    game::GridCellController* c = cells[static_cast<size_t>(cell.x * grid->GetColumsCount() + cell.y)];
+    return OnScreen(c->transform().position(), error);
 }
 
 std::optional<engine::Vec2> BinCentre(engine::Scene&, std::string& error) {
-    error = "there is no bin in this scene";
-    return std::nullopt;
+    game::LevelSpawner* spawner = Spawner();
+    if (!spawner || !spawner->trMergeableThrash) {
+        error = "there is no bin in this scene";
+        return std::nullopt;
+    }
+    return OnScreen(spawner->trMergeableThrash->position(), error);
 }
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli/board_probe.h"
+#include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
@@ -149,7 +150,7 @@ bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected)
 
 class Session {
   public:
-    Session(const PlayOptions& o, std::ostream& err) : options_(o), err_(err) {}
+    Session(const PlayOptions& o, std::ostream& err, Bot* bot) : options_(o), err_(err), bot_(bot) {}
 
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
             LogOutput& log) {
@@ -215,6 +216,10 @@ class Session {
     }
 
     void Step() {
+        if (bot_ && !bot_->Finished() && !driver_->Busy()) {
+            bot_->Think(*eng_, *driver_);
+            if (bot_->Finished()) err_ << "voltrun: bot " << options_.bot << ": " << bot_->FinishReason() << '\n';
+        }
         driver_->BeforeFrame();
         eng_->Frame(kFrameSeconds);
         ++frames_;
@@ -229,6 +234,7 @@ class Session {
     bool LimitReached() const {
         if (options_.levels > 0 && finished_ >= options_.levels) return true;
         if (options_.maxSeconds && eng_->time().time >= *options_.maxSeconds - 1e-9) return true;
+        if (bot_ && bot_->Finished()) return true;
         return eng_->quitRequested();
     }
 
@@ -309,7 +315,8 @@ class Session {
                                                                   : BinCentre(eng_->scene(), error))
                                    : std::nullopt;
                     if (!from || !to) return Fail(c, error);
-                    driver_->Drag(*from, *to);
+                    // The bin grows for half a second once a battery is picked up: take that long.
+                    driver_->Drag(*from, *to, c.kind == CommandKind::DragBin ? 36 : 8);
                     PlayGesture();
                     break;
                 }
@@ -336,6 +343,7 @@ class Session {
     std::ostream& err_;
     engine::Engine* eng_ = nullptr;
     InputDriver* driver_ = nullptr;
+    Bot* bot_ = nullptr;
     std::vector<LevelRecord> levels_;
     int finished_ = 0;
     int64_t frames_ = 0;
@@ -346,9 +354,14 @@ class Session {
 
 int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err) {
     PlayOptions options = optionsIn;
+    std::unique_ptr<Bot> bot;
     if (!options.bot.empty()) {
-        err << "voltrun: unknown bot '" << options.bot << "' (this build has no bots yet)\n";
-        return 2;
+        std::string error;
+        bot = MakeBot(options.bot, error);
+        if (!bot) {
+            err << "voltrun: " << error << '\n';
+            return 2;
+        }
     }
     std::vector<ScriptCommand> script;
     if (!options.scriptPath.empty()) {
@@ -396,7 +409,7 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
     LogOutput log(out, std::move(file), options.color);
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
-    Session session(options, err);
+    Session session(options, err, bot.get());
     int status = session.Run(std::move(backend), std::move(script), log);
     engine::SetLogSink(std::move(previous));
     log.Flush();

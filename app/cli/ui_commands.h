@@ -1,0 +1,28 @@
+#pragma once
+// The interface as a script sees it: where to touch a button, and what is on screen.
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace cli {
+
+// The screen centre of the visible button of that object name, where a touch presses it.
+// A button counts as visible when a player can see it and a touch at its centre would reach
+// it (nothing drawn over it takes the touch). When none matches, `error` names the visible
+// buttons.
+std::optional<engine::Vec2> FindVisibleButtonCentre(engine::Scene& scene, const std::string& name,
+                                                    std::string& error);
+
+// One JSON line per visible widget of the shown views, in draw order:
+//   {"view":"play","kind":"button","name":"spawn","text":"$100","interactable":true}
+// "text" for texts and labelled buttons, "interactable" for buttons and sliders, "fill" for
+// sliders (0..1 of the way) and filled images.
+void PrintUi(engine::Scene& scene, std::ostream& out);
+
+}  // namespace cli
