@@ -86,6 +86,24 @@ Aabb BoundsOf(const Obb& b) {
     return {b.c - h, b.c + h};
 }
 
+bool RayMeetsAabb(Vec3 origin, Vec3 invDir, float maxDistance, const Aabb& box) {
+    float lo = 0, hi = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        const float o = Get(origin, i), inv = Get(invDir, i);
+        const float mn = Get(box.min, i), mx = Get(box.max, i);
+        if (std::isinf(inv)) {
+            if (o < mn || o > mx) return false;
+            continue;
+        }
+        float t1 = (mn - o) * inv, t2 = (mx - o) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        lo = std::max(lo, t1);
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
 float SqDistPointSegment(Vec3 p, Vec3 a, Vec3 b) {
     Vec3 ab = b - a;
     float len2 = Vec3::Dot(ab, ab);

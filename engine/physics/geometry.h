@@ -32,6 +32,10 @@ inline bool Overlaps(const Aabb& p, const Aabb& q) {
            p.min.z <= q.max.z && q.min.z <= p.max.z;
 }
 
+// Whether the ray's stretch [0, maxDistance] passes through the box; `invDir` holds 1 / dir
+// per axis (infinite along axes the ray does not move on).
+bool RayMeetsAabb(Vec3 origin, Vec3 invDir, float maxDistance, const Aabb& box);
+
 // Ray hits: `dir` is unit length; a hit lies within [0, maxDistance]. A shape that holds the
 // origin strictly inside is not hit, so a ray cast from within a body sees past it.
 struct RayHit {

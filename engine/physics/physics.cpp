@@ -24,52 +24,133 @@ Vec3 Abs(Vec3 v) {
 float AxisOf(Vec3 v, int i) {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);
 }
-Vec3 UnitAxis(int i) {
-    return i == 0 ? Vec3::Right() : (i == 1 ? Vec3::Up() : Vec3::Forward());
-}
-
 struct WorldShape {
     bool isBox = false;
     geom::Round round;
     geom::Obb obb;
 };
 
+// A point of the object's local space in the world, with the object's world rotation and
+// lossy scale: the sums of TransformPoint, rotation() and lossyScale() in one walk up.
+struct WorldPose {
+    Vec3 point;
+    Quat rot;
+    Vec3 scale = Vec3::One();
+};
+WorldPose PoseOf(const Transform& tr, Vec3 localPoint) {
+    WorldPose p;
+    p.point = localPoint;
+    for (const Transform* t = &tr; t; t = t->parent()) {
+        const Quat lr = t->localRotation();
+        const Vec3 ls = t->localScale();
+        p.point = lr * Vec3::Scale(p.point, ls) + t->localPosition();
+        p.rot = lr * p.rot;
+        p.scale = Vec3::Scale(ls, p.scale);
+    }
+    return p;
+}
+
+// Columns of the rotation: the object's local x, y and z axes in the world.
+void AxesOf(Quat q, Vec3 (&u)[3]) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(n > 0)) {
+        u[0] = Vec3::Right();
+        u[1] = Vec3::Up();
+        u[2] = Vec3::Forward();
+        return;
+    }
+    const float x = q.x / n, y = q.y / n, z = q.z / n, w = q.w / n;
+    u[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    u[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    u[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+}
+
 WorldShape ShapeOf(const Collider& c) {
-    const Transform& tr = c.transform();
-    const Quat rot = tr.rotation();
-    const Vec3 s = Abs(tr.lossyScale());
     WorldShape ws;
     switch (c.kind()) {
         case Collider::Kind::Box: {
             const auto& box = static_cast<const BoxCollider&>(c);
+            const WorldPose p = PoseOf(c.transform(), box.center);
             ws.isBox = true;
-            ws.obb.c = tr.TransformPoint(box.center);
-            for (int i = 0; i < 3; ++i) ws.obb.u[i] = (rot * UnitAxis(i)).Normalized();
-            ws.obb.e = Abs(Vec3::Scale(box.size, s)) * 0.5f;
+            ws.obb.c = p.point;
+            AxesOf(p.rot, ws.obb.u);
+            ws.obb.e = Abs(Vec3::Scale(box.size, p.scale)) * 0.5f;
             break;
         }
         case Collider::Kind::Sphere: {
             const auto& sphere = static_cast<const SphereCollider&>(c);
-            ws.round.a = ws.round.b = tr.TransformPoint(sphere.center);
+            const WorldPose p = PoseOf(c.transform(), sphere.center);
+            const Vec3 s = Abs(p.scale);
+            ws.round.a = ws.round.b = p.point;
             ws.round.r = std::fabs(sphere.radius) * std::max({s.x, s.y, s.z});
             break;
         }
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const WorldPose p = PoseOf(c.transform(), cap.center);
+            const Vec3 s = Abs(p.scale);
             const int k = static_cast<int>(cap.direction);
             const float along = AxisOf(s, k);
             const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
-            const Vec3 centre = tr.TransformPoint(cap.center);
-            const Vec3 axis = (rot * UnitAxis(k)).Normalized();
+            Vec3 u[3];
+            AxesOf(p.rot, u);
             ws.round.r = std::fabs(cap.radius) * across;
             // A capsule shorter than its two caps is a sphere.
             const float half = std::max(std::fabs(cap.height) * along * 0.5f - ws.round.r, 0.0f);
-            ws.round.a = centre - axis * half;
-            ws.round.b = centre + axis * half;
+            ws.round.a = p.point - u[k] * half;
+            ws.round.b = p.point + u[k] * half;
             break;
         }
     }
     return ws;
+}
+
+// A sphere around the shape, cheaper than the shape itself (no rotation to build): queries
+// pass over most colliders on it.
+struct Reach {
+    Vec3 c;
+    float r = 0;
+};
+Reach ReachOf(const Collider& c) {
+    Vec3 local;
+    switch (c.kind()) {
+        case Collider::Kind::Box:
+            local = static_cast<const BoxCollider&>(c).center;
+            break;
+        case Collider::Kind::Sphere:
+            local = static_cast<const SphereCollider&>(c).center;
+            break;
+        case Collider::Kind::Capsule:
+            local = static_cast<const CapsuleCollider&>(c).center;
+            break;
+    }
+    Reach out;
+    Vec3 scale = Vec3::One();
+    out.c = local;
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        out.c = t->localRotation() * Vec3::Scale(out.c, t->localScale()) + t->localPosition();
+        scale = Vec3::Scale(t->localScale(), scale);
+    }
+    const Vec3 s = Abs(scale);
+    switch (c.kind()) {
+        case Collider::Kind::Box:
+            out.r = 0.5f * Abs(Vec3::Scale(static_cast<const BoxCollider&>(c).size, s)).Length();
+            break;
+        case Collider::Kind::Sphere:
+            out.r =
+                std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
+            break;
+        case Collider::Kind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int k = static_cast<int>(cap.direction);
+            const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
+            out.r = std::max(std::fabs(cap.height) * AxisOf(s, k) * 0.5f,
+                             std::fabs(cap.radius) * across);
+            break;
+        }
+    }
+    out.r *= 1.0001f;  // rounding: never cut off what the exact test would touch
+    return out;
 }
 
 geom::Aabb BoundsOf(const WorldShape& s) {
@@ -134,13 +215,13 @@ class PhysicsWorld {
         orderDirty_ = true;
     }
 
+    // Its remembered pairs fall away at the next step: ids are never reused, so a collider that
+    // comes back meets everything as new.
     void Remove(Collider& c) {
         const uint64_t id = c.physicsId_;
         auto it = LowerBound(id);
         ENGINE_ASSERT(it != colliders_.end() && *it == &c, "collider missing from its world");
         colliders_.erase(it);
-        // Its remembered pairs go with the next step: ids are never reused, so a collider that
-        // comes back meets everything as new.
         c.physicsId_ = 0;
         orderDirty_ = true;
     }
@@ -149,10 +230,17 @@ class PhysicsWorld {
                  QueryTriggers triggers) const {
         Collider* best = nullptr;
         geom::RayHit bestHit;
+        auto inverse = [](float v) { return v != 0 ? 1 / v : INFINITY; };
+        const Vec3 invDir{inverse(dir.x), inverse(dir.y), inverse(dir.z)};
         for (Collider* c : colliders_) {
             if (!Accepts(*c, mask, triggers)) continue;
-            const WorldShape s = ShapeOf(*c);
             const float limit = best ? bestHit.t : maxDistance;
+            const Reach reach = ReachOf(*c);
+            const float along = std::clamp(Vec3::Dot(reach.c - origin, dir), 0.0f, limit);
+            const Vec3 off = reach.c - (origin + dir * along);
+            if (Vec3::Dot(off, off) > reach.r * reach.r) continue;
+            const WorldShape s = ShapeOf(*c);
+            if (!geom::RayMeetsAabb(origin, invDir, limit, BoundsOf(s))) continue;
             geom::RayHit h;
             const bool hit = s.isBox ? geom::RayObb(origin, dir, limit, s.obb, h)
                                      : geom::RayRound(origin, dir, limit, s.round, h);
@@ -178,6 +266,9 @@ class PhysicsWorld {
         for (Collider* c : colliders_) {
             if (n == results.size()) break;
             if (!Accepts(*c, mask, triggers)) continue;
+            const Reach reach = ReachOf(*c);
+            const Vec3 off = reach.c - center;
+            if (Vec3::Dot(off, off) > (reach.r + radius) * (reach.r + radius)) continue;
             const WorldShape s = ShapeOf(*c);
             if (!geom::Overlaps(probeBox, BoundsOf(s))) continue;
             const bool touch =
@@ -277,7 +368,12 @@ class PhysicsWorld {
         const float inv = n ? 1.0f / static_cast<float>(n) : 0.0f;
         const Vec3 mean = sum * inv;
         const Vec3 var = sumSq * inv - Vec3::Scale(mean, mean);
-        axis_ = var.x >= var.y && var.x >= var.z ? 0 : (var.y >= var.z ? 1 : 2);
+        // Switch axes only for a clear gain: a new axis means sorting from scratch.
+        const int widest = var.x >= var.y && var.x >= var.z ? 0 : (var.y >= var.z ? 1 : 2);
+        if (widest != axis_ && AxisOf(var, widest) > 1.25f * AxisOf(var, axis_)) {
+            axis_ = widest;
+            orderDirty_ = true;
+        }
 
         if (orderDirty_ || order_.size() != n) {
             order_.resize(n);
