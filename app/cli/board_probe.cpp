@@ -7,19 +7,8 @@
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
 #include "game/runner/camera_controller.h"
-#include "engine/ui/widget_query.h"
-#include "engine/ui/widgets.h"
 
 namespace cli {
-
-std::optional<engine::Vec2> ButtonCentre(engine::Scene& scene, const std::string& name, std::string& error) {
-    if (auto* button = engine::ui::FindVisibleButton(scene, name))
-        return engine::ui::ScreenCenterOf(button->object());
-    std::string visible;
-    for (const auto& b : engine::ui::FindButtons(scene)) visible += (visible.empty() ? "" : ", ") + b.name;
-    error = "no visible button '" + name + "' (visible: " + (visible.empty() ? "none" : visible) + ")";
-    return std::nullopt;
-}
 
 namespace {
 std::optional<engine::Vec2> OnScreen(engine::Vec3 world, std::string& error) {

@@ -5,6 +5,7 @@
 
 #include "app/cli/board_probe.h"
 #include "app/cli/input_driver.h"
+#include "app/cli/ui_commands.h"
 #include "engine/engine.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
@@ -76,7 +77,7 @@ public:
 private:
     static bool Tap(engine::Scene& scene, InputDriver& driver, const char* button) {
         std::string error;
-        auto at = ButtonCentre(scene, button, error);
+        auto at = FindVisibleButtonCentre(scene, button, error);
         if (!at) return false;
         driver.Tap(*at);
         driver.Wait(kPauseFrames);

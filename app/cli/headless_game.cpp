@@ -15,11 +15,11 @@
 #include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
 #include "app/cli/script.h"
+#include "app/cli/ui_commands.h"
 #include "app/cli/store_command.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
-#include "engine/ui/widget_query.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
@@ -75,7 +75,7 @@ class LogOutput {
     }
     void Flush() { out_.flush(); }
     // Output that is not a game log line (what `ui` prints): written, never waited for.
-    void Print(const std::string& line) { out_ << line << '\n'; }
+    void PrintRaw(const std::string& text) { out_ << text; }
 
   private:
     static constexpr size_t kKeep = 100000;
@@ -84,24 +84,6 @@ class LogOutput {
     bool color_;
     std::deque<std::string> unmatched_;
 };
-
-// One JSON line per widget a player sees on the shown views.
-void PrintUi(engine::Scene& scene, LogOutput& out) {
-    std::vector<engine::ui::WidgetInfo> widgets;
-    engine::ui::ListVisibleWidgets(scene, widgets);
-    for (const auto& w : widgets) {
-        if (w.view.empty()) continue;
-        engine::Json j;
-        j["view"] = w.view;
-        j["name"] = w.name;
-        j["kind"] = std::string(engine::ui::WidgetKindName(w.kind));
-        if (!w.text.empty()) j["text"] = w.text;
-        if (w.kind == engine::ui::WidgetKind::Button || w.kind == engine::ui::WidgetKind::Slider)
-            j["interactable"] = w.interactable;
-        if (w.fill) j["fill"] = std::round(*w.fill * 1000.0f) / 1000.0f;
-        out.Print(j.dump());
-    }
-}
 
 bool ReadScript(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
@@ -301,7 +283,7 @@ class Session {
                     break;
                 case CommandKind::Tap: {
                     std::string error;
-                    auto at = ButtonCentre(eng_->scene(), c.text, error);
+                    auto at = FindVisibleButtonCentre(eng_->scene(), c.text, error);
                     if (!at) return Fail(c, error);
                     driver_->Tap(*at);
                     PlayGesture();
@@ -320,9 +302,12 @@ class Session {
                     PlayGesture();
                     break;
                 }
-                case CommandKind::Ui:
-                    PrintUi(eng_->scene(), log);
+                case CommandKind::Ui: {
+                    std::ostringstream lines;
+                    PrintUi(eng_->scene(), lines);
+                    log.PrintRaw(lines.str());
                     break;
+                }
                 case CommandKind::Next: {
                     auto finished = [] {
                         auto* gm = game::GameMotor::Instance();

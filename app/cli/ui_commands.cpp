@@ -21,7 +21,9 @@ std::string JsonString(const std::string& s) {
 }
 
 // Floats by hand: the JSON library would print them widened to double.
-std::string JsonNumber(float v) { return std::isfinite(v) ? engine::FormatFloat(v) : "null"; }
+std::string JsonNumber(float v) {
+    return std::isfinite(v) ? engine::FormatFloat(v) : "null";
+}
 
 }  // namespace
 
@@ -55,8 +57,8 @@ void PrintUi(engine::Scene& scene, std::ostream& out) {
     engine::ui::ListVisibleWidgets(scene, widgets);
     for (const engine::ui::WidgetInfo& w : widgets) {
         if (w.view.empty()) continue;  // only what the shown views hold
-        out << "{\"view\":" << JsonString(w.view) << ",\"kind\":"
-            << JsonString(std::string(engine::ui::WidgetKindName(w.kind)))
+        out << "{\"view\":" << JsonString(w.view)
+            << ",\"kind\":" << JsonString(std::string(engine::ui::WidgetKindName(w.kind)))
             << ",\"name\":" << JsonString(w.name);
         const bool isButton = w.kind == engine::ui::WidgetKind::Button;
         if (w.kind == engine::ui::WidgetKind::Text || (isButton && !w.text.empty()))

@@ -101,8 +101,8 @@ class LevelSpawner : public engine::Component {
     engine::Transform* CreateSingleOnRandomLane(const engine::Prefab& trPrefab,
                                                 engine::Transform* trParent, int nStepCount,
                                                 float fCurStep, float fSplineLength,
-                                                float fAllowedHorizontalMovementLength,
-                                                float& fX, bool bRandomizeHorizontalOffset,
+                                                float fAllowedHorizontalMovementLength, float& fX,
+                                                bool bRandomizeHorizontalOffset,
                                                 float fHorizontalOffset, float fVerticalOffset,
                                                 bool bSpawnAllowedBeyondRegularStep);
 

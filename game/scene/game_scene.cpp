@@ -9,6 +9,9 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
 #include "game/merge/input_helper.h"
+#include "game/scene/board_assets.h"
+#include "game/scene/level_assets.h"
+#include "game/scene/ui_assets.h"
 #include "game/storage/game_settings_manager.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
@@ -93,6 +96,9 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("LevelDebugger").AddComponent<LevelDebugger>();
 
     // Each subsystem adds its scene objects and assets here.
+    BuildLevelAssets(scene);
+    BuildUiAssets(scene);
+    AddBoardAssets(scene);
 }
 
 }  // namespace game

@@ -64,13 +64,14 @@ TEST_F(LevelDataTest, OnlyTheFirstTouchOfTheRunStageCounts) {
     EXPECT_EQ(touches, 0) << "a touch in the merge stage is not the first touch";
 
     lm().SetStage(Stage::LevelRun, false);
-    eng->input().TouchDown(0, {500, 500});
+    // Above the play view's bottom panel, whose buttons would take the touch.
+    eng->input().TouchDown(0, {540, 1200});
     Frames(1);
     EXPECT_EQ(touches, 1);
     EXPECT_TRUE(datas().IsFirstTouchOccured());
     eng->input().TouchUp(0);
     Frames(1);
-    eng->input().TouchDown(0, {300, 300});
+    eng->input().TouchDown(0, {300, 1300});
     Frames(1);
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(log.Count("<color='green'>LevelEventsManager OnFirstTouchOccured</color>"), 1u);

@@ -1,0 +1,39 @@
+#include "game/merge/grid_cell_controller.h"
+
+#include "engine/core/object.h"
+#include "engine/render/renderer.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+#include "game/merge/mergeable_controller.h"
+
+namespace game {
+
+void GridCellController::Awake() {
+    if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
+}
+
+void GridCellController::SetMergeable(MergeableController* m, bool bAlignMergeableToPosition) {
+    mergeable = m;
+    if (bAlignMergeableToPosition && m) m->SetPosition(transform().position(), true);
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
+        lm->controller->MergeableAssignedToCell(m, this);
+}
+
+void GridCellController::ToggleHighlight(bool bEnable) {
+    SetColor(bEnable ? HighlightColor() : engine::Color::White());
+}
+
+void GridCellController::SetColor(engine::Color col) {
+    if (!mr) return;
+    mr->GetPropertyBlock(mpb);
+    mpb.SetColor(strColorMain, col);
+    mr->SetPropertyBlock(mpb);
+}
+
+engine::Color GridCellController::HighlightColor() {
+    engine::Hsv hsv = engine::RgbToHsv(engine::Color{0, 1, 0, 1});
+    hsv.v *= 0.75f;
+    return engine::HsvToRgb(hsv);
+}
+
+}  // namespace game

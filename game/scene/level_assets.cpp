@@ -1,0 +1,320 @@
+#include "game/scene/level_assets.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/core/prefab.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_label.h"
+#include "engine/rope/rope.h"
+#include "engine/spline/spline.h"
+#include "engine/spline/spline_follower.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_end_podium_controller.h"
+#include "game/level/level_spawner.h"
+#include "game/level/level_theme.h"
+#include "game/level/pre_run_obstacle.h"
+#include "game/level/rope_line_view.h"
+#include "game/runner/camera_controller.h"
+#include "game/runner/player_controller.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::PrimitiveMesh;
+using engine::Scene;
+using engine::Transform;
+using engine::Vec3;
+using MaterialPtr = std::shared_ptr<engine::Material>;
+
+constexpr int kMainSplinePoints = 8;  // 7 spans of fSplineControlPointsDistance: 350 units
+
+MaterialPtr MakeMaterial(std::string name, Color c, std::string shader = "Standard") {
+    auto m = std::make_shared<engine::Material>(std::move(name), std::move(shader));
+    m->SetColor(c);
+    return m;
+}
+
+// A child box (or other primitive) under `parent`, for the look of a template.
+Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
+             Vec3 scale, MaterialPtr mat) {
+    Object& o = s.CreateObject(name, &parent);
+    o.transform().SetLocalPosition(pos);
+    o.transform().SetLocalScale(scale);
+    o.AddComponent<engine::MeshRenderer>(mesh, std::move(mat));
+    return o;
+}
+
+constexpr Color32 Rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return {r, g, b, 255};
+}
+
+std::vector<LevelTheme> MakeThemes() {
+    std::vector<LevelTheme> themes(4);
+
+    // Theme 0 carries every table: the batteries, blocks, lasers and end lines read it alone.
+    LevelTheme& t0 = themes[0];  // meadow at noon
+    t0.acolGroundColors = {Rgb(126, 200, 120), Rgb(108, 186, 132), Rgb(150, 206, 110)};
+    t0.acolSkyboxColors = {Rgb(150, 205, 245), Rgb(176, 218, 250), Rgb(128, 190, 240)};
+    t0.acolCollectibleMainColors = {Rgb(255, 214, 64), Rgb(90, 200, 250)};
+    t0.acolCollectibleRimColors = {Rgb(255, 160, 30), Rgb(40, 120, 220)};
+    t0.acolObstacleColors = {Rgb(230, 70, 70), Rgb(250, 130, 50)};
+    t0.acolLevelEndMultiplierColors = {Rgb(255, 94, 98),   Rgb(255, 160, 70), Rgb(255, 220, 80),
+                                       Rgb(120, 220, 110), Rgb(80, 190, 255), Rgb(170, 120, 255)};
+    t0.acolLaserColors = {Rgb(255, 60, 60),  Rgb(255, 150, 40), Rgb(255, 230, 60),
+                          Rgb(80, 240, 110), Rgb(60, 200, 255), Rgb(190, 90, 255)};
+    t0.acolLaserGunColors = {{0.85f, 0.3f, 0.3f, 1},   {0.95f, 0.6f, 0.2f, 1},
+                             {0.9f, 0.85f, 0.25f, 1},  {0.3f, 0.8f, 0.4f, 1},
+                             {0.25f, 0.65f, 0.95f, 1}, {0.65f, 0.4f, 0.95f, 1}};
+    t0.acolPreRunObstacleColors = {{0.35f, 0.62f, 0.95f, 1},
+                                   {0.55f, 0.45f, 0.95f, 1},
+                                   {0.9f, 0.45f, 0.8f, 1},
+                                   {0.98f, 0.55f, 0.3f, 1},
+                                   {0.92f, 0.3f, 0.3f, 1}};
+    t0.acolMergeablePrimaryColors = {{0.98f, 0.85f, 0.2f, 1}, {0.4f, 0.85f, 0.35f, 1},
+                                     {0.25f, 0.7f, 0.98f, 1}, {0.6f, 0.45f, 0.98f, 1},
+                                     {0.95f, 0.4f, 0.75f, 1}, {0.98f, 0.5f, 0.2f, 1},
+                                     {0.9f, 0.25f, 0.25f, 1}, {0.2f, 0.85f, 0.8f, 1},
+                                     {0.75f, 0.75f, 0.8f, 1}, {1.0f, 0.7f, 0.1f, 1}};
+    for (const Color& c : t0.acolMergeablePrimaryColors)
+        t0.acolMergeableSecondaryColors.push_back({c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 1});
+
+    LevelTheme& t1 = themes[1];  // desert dusk
+    t1.acolGroundColors = {Rgb(232, 196, 140), Rgb(222, 176, 120), Rgb(240, 210, 160)};
+    t1.acolSkyboxColors = {Rgb(250, 176, 140), Rgb(244, 150, 130), Rgb(255, 200, 160)};
+
+    LevelTheme& t2 = themes[2];  // snow field
+    t2.acolGroundColors = {Rgb(232, 240, 248), Rgb(214, 228, 242), Rgb(200, 220, 236)};
+    t2.acolSkyboxColors = {Rgb(190, 214, 240), Rgb(170, 196, 232), Rgb(210, 226, 246)};
+
+    LevelTheme& t3 = themes[3];  // lavender evening
+    t3.acolGroundColors = {Rgb(176, 150, 214), Rgb(156, 132, 200), Rgb(196, 170, 226)};
+    t3.acolSkyboxColors = {Rgb(120, 110, 190), Rgb(150, 120, 200), Rgb(100, 96, 170)};
+    return themes;
+}
+
+engine::Spline& MakeSpline(Scene& scene, const char* name, float x, float z0, float spacing,
+                           int points) {
+    Object& o = scene.CreateObject(name);
+    auto* spline = o.AddComponent<engine::Spline>();
+    std::vector<engine::SplinePoint> pts(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i)
+        pts[static_cast<size_t>(i)].position = {x, 0, z0 + spacing * static_cast<float>(i)};
+    spline->SetPoints(pts);
+    return *spline;
+}
+
+engine::Prefab PreRunBlock(const char* name, PrimitiveMesh mesh, MaterialPtr mat) {
+    return [name, mesh, mat](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject(name, parent);
+        o.layer = engine::Layers::NameToLayer("PreRunObstacle");
+        auto* box = o.AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = {1.5f, 0.8f, 1.5f};
+        box->center = {0, 0.4f, 0};
+        auto* rb = o.AddComponent<engine::Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        Object& model =
+            Part(s, o.transform(), "Model", mesh, {0, 0.4f, 0}, {1.5f, 0.8f, 1.5f}, mat);
+        // Flat on top, readable from above and from the run camera behind.
+        Object& label = s.CreateObject("Label", &o.transform());
+        label.transform().SetLocalPosition({0, 0.82f, 0});
+        label.transform().SetLocalEulerAngles({90, 0, 0});
+        auto* text = label.AddComponent<engine::TextLabel>("1");
+        text->fontSize = 6;
+        auto* block = o.AddComponent<PreRunObstacle>();
+        block->rb = rb;
+        block->col = box;
+        block->tmpLevelLabel = text;
+        block->amrPrimary = {model.GetComponent<engine::MeshRenderer>()};
+        return o;
+    };
+}
+
+engine::Prefab RoadStartChunk(const char* name, MaterialPtr surface, MaterialPtr line,
+                              bool bRails) {
+    return [=](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject(name, parent);
+        // Lies from z 0 to 10 of its own, so placed at -10 it ends where the road begins.
+        Part(s, o.transform(), "Surface", PrimitiveMesh::Box, {0, -0.025f, 5}, {10, 0.05f, 10},
+             surface);
+        Part(s, o.transform(), "StartLine", PrimitiveMesh::Box, {0, 0.005f, 9.5f},
+             {10, 0.02f, 0.6f}, line);
+        if (bRails) {
+            Part(s, o.transform(), "RailLeft", PrimitiveMesh::Box, {-5.1f, 0.2f, 5},
+                 {0.2f, 0.2f, 10}, line);
+            Part(s, o.transform(), "RailRight", PrimitiveMesh::Box, {5.1f, 0.2f, 5},
+                 {0.2f, 0.2f, 10}, line);
+        }
+        return o;
+    };
+}
+
+}  // namespace
+
+void BuildLevelAssets(Scene& scene) {
+    auto* lm = LevelManager::Instance();
+    if (!lm || !lm->levelSpawner) return;
+    LevelSpawner& spawner = *lm->levelSpawner;
+    const float fSpacing = lm->levelMetaData.fSplineControlPointsDistance;
+
+    // Roads. The main spline is laid straight again for every level.
+    lm->spline = &MakeSpline(scene, "MainRoadSpline", 0, 0, fSpacing, kMainSplinePoints);
+    lm->ascBonusRoadSplines[0] = &MakeSpline(scene, "BonusRoadSplineLeft", -12, 100, 50, 4);
+    lm->ascBonusRoadSplines[1] = &MakeSpline(scene, "BonusRoadSplineRight", 12, 100, 50, 4);
+    spawner.spline = lm->spline;
+    spawner.spLeft = lm->ascBonusRoadSplines[0];
+    spawner.spRight = lm->ascBonusRoadSplines[1];
+
+    // Materials.
+    MaterialPtr ground = MakeMaterial("Ground", {0.5f, 0.78f, 0.47f, 1});
+    MaterialPtr sky = MakeMaterial("Skybox", {0.59f, 0.8f, 0.96f, 1}, "Skybox");
+    sky->SetColor(LevelSpawner::strSkyboxTintColor, Color{0.59f, 0.8f, 0.96f, 1});
+    MaterialPtr road = MakeMaterial("Road", {0.32f, 0.34f, 0.4f, 1});
+    MaterialPtr roadLine = MakeMaterial("RoadLine", {0.95f, 0.95f, 0.95f, 1});
+    MaterialPtr block = MakeMaterial("PreRunBlock", Color::White());
+    MaterialPtr gate = MakeMaterial("FinishGate", {0.98f, 0.78f, 0.2f, 1});
+    MaterialPtr podium = MakeMaterial("Podium", {0.95f, 0.95f, 0.98f, 1});
+    MaterialPtr pcb = MakeMaterial("PCB", {0.1f, 0.45f, 0.25f, 1});
+    MaterialPtr rope = MakeMaterial("Rope", {0.15f, 0.15f, 0.18f, 1});
+    MaterialPtr runner = MakeMaterial("Runner", {0.25f, 0.55f, 0.95f, 1});
+
+    spawner.amatGroundMaterials = {ground};
+    spawner.skyboxMaterial = sky;
+    engine::RenderSettings& look = engine::RenderSettings::Of(scene);
+    look.skybox = sky;
+    look.fog = true;
+    look.fogMode = engine::FogMode::Linear;
+    look.fogStartDistance = 80;
+    look.fogEndDistance = 320;
+    spawner.aLevelThemes = MakeThemes();
+
+    // Ground and the road surface along the main spline (not level content: never cleared).
+    const LevelData& run = *lm->datas;
+    const float fRoadEnd = fSpacing * static_cast<float>(kMainSplinePoints - 1) +
+                           run.fRoadFinishPtsBlockLength *
+                               static_cast<float>(lm->levelMetaData.nRoadFinishPtsBlocksCount + 2);
+    Object& groundPlane = scene.CreateObject("Ground");
+    groundPlane.transform().SetPosition({0, -0.06f, fRoadEnd * 0.5f});
+    groundPlane.transform().SetLocalScale({40, 1, fRoadEnd / 10 + 20});
+    groundPlane.AddComponent<engine::MeshRenderer>(PrimitiveMesh::Plane, ground);
+    lm->trGround = &groundPlane.transform();
+    Object& roadSurface = scene.CreateObject("RoadSurface");
+    roadSurface.transform().SetPosition({0, -0.025f, fRoadEnd * 0.5f});
+    roadSurface.transform().SetLocalScale({run.fRoadChunksWidth, 0.05f, fRoadEnd});
+    roadSurface.AddComponent<engine::MeshRenderer>(PrimitiveMesh::Box, road);
+
+    // Road pieces.
+    spawner.atrRoadStartChunks = {RoadStartChunk("RoadChunkStartPlain", road, roadLine, false),
+                                  RoadStartChunk("RoadChunkStartRails", road, roadLine, true)};
+    spawner.trLevelFinishGatePrefab = [gate](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject("LevelFinishGate", parent);
+        Part(s, o.transform(), "PostLeft", PrimitiveMesh::Box, {-5.4f, 3, 0}, {0.5f, 6, 0.5f},
+             gate);
+        Part(s, o.transform(), "PostRight", PrimitiveMesh::Box, {5.4f, 3, 0}, {0.5f, 6, 0.5f},
+             gate);
+        Part(s, o.transform(), "Banner", PrimitiveMesh::Box, {0, 6, 0}, {11.3f, 0.8f, 0.5f}, gate);
+        return o;
+    };
+    spawner.atrRoadFinishChunks = {[podium, gate](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject("RoadChunkFinish", parent);
+        Part(s, o.transform(), "Platform", PrimitiveMesh::Box, {0, -0.1f, 6}, {12, 0.2f, 12},
+             podium);
+        Part(s, o.transform(), "StepLeft", PrimitiveMesh::Box, {-2.5f, 0.5f, 6}, {2.4f, 1, 2.4f},
+             podium);
+        Part(s, o.transform(), "StepRight", PrimitiveMesh::Box, {2.5f, 0.35f, 6},
+             {2.4f, 0.7f, 2.4f}, podium);
+        Part(s, o.transform(), "StepCentre", PrimitiveMesh::Box, {0, 0.75f, 6}, {2.6f, 1.5f, 2.6f},
+             gate);
+        Object& spot = s.CreateObject("PlayerPodium", &o.transform());
+        spot.transform().SetLocalPosition({0, 1.5f, 6});
+        Object& gifts = s.CreateObject("GiftHolder", &o.transform());
+        gifts.transform().SetLocalPosition({0, 0, 10});
+        Object& gift = Part(s, gifts.transform(), "Gift", PrimitiveMesh::RoundedBox, {0, 0.6f, 0},
+                            {1.2f, 1.2f, 1.2f}, gate);
+        auto* c = o.AddComponent<LevelEndPodiumController>();
+        c->trPlayerPodium = &spot.transform();
+        c->trGiftHolder = &gifts.transform();
+        c->trGiftModel = &gift.transform();
+        return o;
+    }};
+
+    // Pre-run road: blocks, ropes and the board under them.
+    spawner.gridMeta.listPreRunObstacles.push_back(
+        PreRunBlock("PreRunBlockSquare", PrimitiveMesh::Box, block));
+    spawner.gridMeta.listPreRunObstacles.push_back(
+        PreRunBlock("PreRunBlockRounded", PrimitiveMesh::RoundedBox, block));
+    spawner.goRopePrefab = [rope](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject("Rope", parent);
+        auto* r = o.AddComponent<engine::Rope>();
+        r->SetLength(10);
+        auto* line = o.AddComponent<engine::LineRenderer>();
+        line->SetSharedMaterial(rope);
+        line->style.startWidth = line->style.endWidth = 0.08f;
+        o.AddComponent<RopeLineView>();
+        return o;
+    };
+    const GridMetaSO& grid = spawner.gridMeta;
+    const float fAlong = grid.fHeight + grid.fVerticalOffset;
+    const float fAcross = grid.fWidth + grid.fHorizontalOffset;
+    const float z0 = grid.nPreRunRoadStartOffset + 5 * grid.fHeight + 5 * grid.fVerticalOffset;
+    Object& board = scene.CreateObject("PCB");
+    // Starts half a row before the first blocks; its length along z is set per level.
+    board.transform().SetPosition({0, 0, z0 - 0.5f * fAlong});
+    Part(scene, board.transform(), "Board", PrimitiveMesh::Box, {0, 0.02f, 5},
+         {fAcross * static_cast<float>(grid.nStartColumns) + 0.6f, 0.04f, 10}, pcb);
+    spawner.trPCB = &board.transform();
+
+    // The runner. Until its sub-characters stand in the board's columns, one wide trigger
+    // across every column is what the batteries run into.
+    const float fCatchWidth = fAcross * static_cast<float>(grid.nStartColumns);
+    spawner.trPlayerPrefab = [runner, fCatchWidth](Scene& s, Transform* parent) -> Object& {
+        Object& o = s.CreateObject("Player", parent);
+        o.layer = engine::Layers::NameToLayer("Player");
+        o.tag = PlayerController::strTagPlayer;
+        auto* body = o.AddComponent<engine::CapsuleCollider>();
+        body->isTrigger = true;
+        body->center = {0, 1, 0};
+        body->radius = 0.6f;
+        body->height = 2;
+        auto* columns = o.AddComponent<engine::BoxCollider>();
+        columns->isTrigger = true;
+        columns->center = {0, 0.5f, 0};
+        columns->size = {fCatchWidth, 1, 1};
+        auto* rb = o.AddComponent<engine::Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        Part(s, o.transform(), "Model", PrimitiveMesh::Capsule, {0, 1, 0}, {1, 1, 1}, runner);
+        o.AddComponent<engine::SplineFollower>();
+        o.AddComponent<PlayerController>();
+        return o;
+    };
+
+    // The camera rig: its rotation as built is the run view the level manager returns to.
+    Object& rig = scene.CreateObject("CameraRig");
+    rig.transform().SetLocalPosition({0, 11, 2});
+    rig.transform().SetLocalEulerAngles({38.5f, 0, 0});
+    Object& cam = scene.CreateObject("Main Camera", &rig.transform());
+    cam.tag = "MainCamera";
+    auto* camera = cam.AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->orthographicSize = 10;
+    camera->backgroundColor = {0.59f, 0.8f, 0.96f, 1};
+    auto* controller = rig.AddComponent<CameraController>();
+    controller->v3StartOffsetDefault = {0, 14.5f, -4};
+}
+
+}  // namespace game

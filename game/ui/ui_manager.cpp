@@ -1,0 +1,109 @@
+#include "game/ui/ui_manager.h"
+
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/ui/view.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+
+namespace game {
+
+namespace {
+template <class E, class M>
+void Wire(bool on, E& event, UIManager* self, M method) {
+    if (on)
+        event.Subscribe(self, method);
+    else
+        event.Unsubscribe(self, method);
+}
+
+// A view whose animation is switched off snaps whatever the caller asked.
+bool InstantShow(const engine::ui::View& view, bool bInstantAction) {
+    return bInstantAction || !view.showAnimation.enabled;
+}
+bool InstantHide(const engine::ui::View& view, bool bInstantAction) {
+    return bInstantAction || !view.hideAnimation.enabled;
+}
+}  // namespace
+
+void UIManager::OnEnable() {
+    Subscribe(true);
+}
+void UIManager::OnDisable() {
+    Subscribe(false);
+}
+
+void UIManager::Subscribe(bool on) {
+    if (auto* gm = GameMotor::Instance()) {
+        Wire(on, gm->OnPrepareNewGame, this, &UIManager::OnPrepareNewGame);
+        Wire(on, gm->OnReadyToRun, this, &UIManager::OnReadyToRun);
+        Wire(on, gm->OnStartGame, this, &UIManager::OnStartGame);
+        Wire(on, gm->OnFinishGame, this, &UIManager::OnFinishGame);
+        Wire(on, gm->OnExitGame, this, &UIManager::OnExitGame);
+    }
+    auto* lm = LevelManager::Instance();
+    if (lm && lm->controller) {
+        LevelController& hub = *lm->controller;
+        Wire(on, hub.OnLevelSpawned, this, &UIManager::OnLevelSpawned);
+        Wire(on, hub.OnStageLoaded, this, &UIManager::OnStageLoaded);
+        Wire(on, hub.OnStageChanged, this, &UIManager::OnStageChanged);
+    }
+}
+
+void UIManager::ShowView(engine::ui::View* view, bool bInstantAction) {
+    if (!view) return;
+    view->Show(InstantShow(*view, bInstantAction));
+}
+
+void UIManager::HideView(engine::ui::View* view, bool bInstantAction) {
+    if (!view || !view->isActiveAndEnabled()) return;
+    view->Hide(InstantHide(*view, bInstantAction));
+}
+
+void UIManager::HideVisibleViews(bool bInstantAction) {
+    HideVisibleViewsExcept(nullptr, bInstantAction);
+}
+
+void UIManager::HideVisibleViewsExcept(engine::ui::View* viewToKeep, bool bInstantAction) {
+    // Hiding a view takes it off the framework's list (and its callbacks may show or hide
+    // others), so walk a list taken before the first hide.
+    std::vector<engine::ui::View*> snapshot;
+    engine::ui::View::VisibleViews(scene(), snapshot);
+    for (engine::ui::View* view : snapshot)
+        if (view != viewToKeep) view->Hide(InstantHide(*view, bInstantAction));
+}
+
+void UIManager::ShowSolo(engine::ui::View* view, bool bInstantAction) {
+    HideVisibleViewsExcept(view, bInstantAction);
+    ShowView(view, bInstantAction);
+}
+
+void UIManager::OnPrepareNewGame(bool /*bIsRematch*/) {
+    ShowSolo(viewPlay, false);
+    ShowView(viewLoading, false);
+}
+
+void UIManager::OnFinishGame(bool /*bWin*/) {
+    ShowSolo(viewFinish, false);
+}
+
+void UIManager::OnExitGame() {
+    ShowSolo(viewMain, false);
+}
+
+void UIManager::OnLevelSpawned() {
+    HideView(viewLoading, false);
+}
+
+void UIManager::OnStageLoaded() {
+    HideView(viewLoading, false);
+}
+
+void UIManager::OnStageChanged(Stage stage) {
+    if (stage == Stage::Merge || stage == Stage::PreRun || stage == Stage::LevelRun)
+        ShowSolo(viewPlay, false);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// Decides which full-screen view is on screen through a level: the play view (with the
+// loading view over it while the level is built), the finish view when the game ends, the
+// main view on exit.
+#include "engine/core/scene_singleton.h"
+#include "game/core/stage.h"
+
+namespace engine::ui {
+class View;
+}
+
+namespace game {
+
+class UIManager : public engine::SceneSingleton<UIManager> {
+  public:
+    // Any of them may be absent; every operation skips an absent view.
+    engine::ui::View* viewLoading = nullptr;
+    engine::ui::View* viewMain = nullptr;
+    engine::ui::View* viewPlay = nullptr;
+    engine::ui::View* viewFinish = nullptr;
+    engine::ui::View* viewSettings = nullptr;
+    engine::ui::View* viewIdleArcade = nullptr;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void ShowView(engine::ui::View* view, bool bInstantAction);
+    void HideView(engine::ui::View* view, bool bInstantAction);
+    void HideVisibleViews(bool bInstantAction);
+    void HideVisibleViewsExcept(engine::ui::View* viewToKeep, bool bInstantAction);
+    void ShowSolo(engine::ui::View* view, bool bInstantAction);
+
+    // State machine handlers.
+    void OnPrepareNewGame(bool bIsRematch);
+    void OnReadyToRun() {}
+    void OnStartGame() {}
+    void OnFinishGame(bool bWin);
+    void OnExitGame();
+    // Hub handlers.
+    void OnLevelSpawned();
+    void OnStageLoaded();
+    void OnStageChanged(Stage stage);
+
+  private:
+    void Subscribe(bool on);
+};
+
+}  // namespace game

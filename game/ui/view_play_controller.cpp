@@ -1,0 +1,437 @@
+#include "game/ui/view_play_controller.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/view.h"
+#include "engine/ui/widgets.h"
+#include "game/analytics/analytics_manager.h"
+#include "game/audio/haptics_helper.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/level/level_theme.h"
+#include "game/merge/grid_manager.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/storage_events_manager.h"
+#include "game/ui/meta_button_controller.h"
+#include "game/ui/ui_text.h"
+
+namespace game {
+
+namespace {
+template <class E, class M>
+void Wire(bool on, E& event, ViewPlayController* self, M method) {
+    if (on)
+        event.Subscribe(self, method);
+    else
+        event.Unsubscribe(self, method);
+}
+
+LevelController* Hub() {
+    auto* lm = LevelManager::Instance();
+    return lm ? lm->controller : nullptr;
+}
+
+GridManager* Board() {
+    auto* lm = LevelManager::Instance();
+    LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    return spawner ? spawner->GetGridManager() : nullptr;
+}
+
+void SetText(engine::ui::Text* text, const std::string& str) {
+    if (text) text->text = str;
+}
+
+void SetActive(engine::Object* o, bool active) {
+    if (o) o->SetActive(active);
+}
+}  // namespace
+
+void ViewPlayController::Awake() {
+    if (!view) view = object().GetComponent<engine::ui::View>();
+    // The view reports its progress for as long as both live, shown or not.
+    if (view) {
+        view->OnVisibilityProgress.Subscribe(this, &ViewPlayController::OnVisibilityChanged);
+        viewBound = view;
+    }
+}
+
+void ViewPlayController::OnDestroy() {
+    if (engine::ui::View* v = viewBound.Get())
+        v->OnVisibilityProgress.Unsubscribe(this, &ViewPlayController::OnVisibilityChanged);
+}
+
+void ViewPlayController::OnEnable() {
+    Subscribe(true);
+    ToggleCTA(false, engine::Color::White(), "", 1, 1, 1.5f);
+    // Nothing in this game fills these two bars.
+    if (sliderLevelProgress) sliderLevelProgress->object().SetActive(false);
+    if (sliderLaserGunPower) sliderLaserGunPower->object().SetActive(false);
+}
+
+void ViewPlayController::OnDisable() {
+    Subscribe(false);
+}
+
+void ViewPlayController::Subscribe(bool on) {
+    if (auto* gm = GameMotor::Instance()) {
+        Wire(on, gm->OnPrepareNewGame, this, &ViewPlayController::OnPrepareNewGame);
+        Wire(on, gm->OnStartGame, this, &ViewPlayController::OnStartGame);
+    }
+    if (LevelController* hub = Hub()) {
+        Wire(on, hub->OnLevelProgressValueChanged, this,
+             &ViewPlayController::OnLevelProgressValueChanged);
+        Wire(on, hub->OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
+        Wire(on, hub->OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
+        Wire(on, hub->OnMergeableAssignedToCell, this,
+             &ViewPlayController::OnMergeableAssignedToCell);
+        Wire(on, hub->OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
+    }
+    if (auto* events = StorageEventsManager::Instance()) {
+        Wire(on, events->OnStorageMoneyAmountChanged, this,
+             &ViewPlayController::OnStorageMoneyAmountChanged);
+        Wire(on, events->OnMergeableSpawnGoalSpawnedAmountChanged, this,
+             &ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged);
+        Wire(on, events->OnMergeableSpawnGoalLevelChanged, this,
+             &ViewPlayController::OnMergeableSpawnGoalLevelChanged);
+    }
+}
+
+// ---- Showing and hiding
+
+void ViewPlayController::OnVisibilityChanged(float f) {
+    if (!view) return;
+    if (f == 1 && view->IsVisible()) OnShow();
+    if (f == 0 && view->IsHidden()) OnHide();
+}
+
+void ViewPlayController::OnShow() {
+    engine::Log("<color='green'>ViewPlayController OnShow</color>");
+    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    ToggleMetaPanel(true);
+    UpdateMetaPanel();
+    ToggleSubMenusPanel(false);
+    if (auto* inv = InventoryManager::Instance())
+        SetText(textMoney, LevelManager::GetPriceWithTags(inv->GetMoneyAmount()));
+}
+
+void ViewPlayController::OnHide() {
+    engine::Log("<color='yellow'>ViewPlayController OnHide</color>");
+}
+
+void ViewPlayController::ToggleMetaPanel(bool bShow) {
+    if (trMetaPanelLevelStart) SetActive(&trMetaPanelLevelStart->object(), bShow);
+}
+
+void ViewPlayController::ToggleSubMenusPanel(bool bShow) {
+    if (trSubMenusPanel) SetActive(&trSubMenusPanel->object(), bShow);
+}
+
+// ---- Buttons
+
+void ViewPlayController::OnButtonPauseClick() {
+    auto* gm = GameMotor::Instance();
+    if (!gm) return;
+    // The same button brings a paused game back.
+    if (gm->GetState() == GameState::PAUSED)
+        gm->ResumeGame();
+    else
+        gm->PauseGame();
+}
+
+void ViewPlayController::OnButtonExitClick() {
+    if (auto* gm = GameMotor::Instance()) gm->ExitGame(true);
+}
+
+void ViewPlayController::OnButtonGOClick() {
+    auto* lm = LevelManager::Instance();
+    auto* gm = GameMotor::Instance();
+    GridManager* board = Board();
+    // Only a merge stage in play with something on the board can start the pre-run; any
+    // other press would leave the level in a pre-run that never ends.
+    if (!lm || !lm->controller || !gm || lm->GetStage() != Stage::Merge || !gm->IsPlaying() ||
+        !board || board->GetMergeablesCount() <= 0)
+        return;
+    lm->SetStage(Stage::PreRun, true);
+    lm->controller->ButtonGOClicked();
+    ToggleMetaPanel(false);
+}
+
+void ViewPlayController::OnSpawnMergeableClick() {
+    if (LevelController* hub = Hub()) hub->ButtonSpawnMergeableClicked();
+}
+
+namespace {
+// Plays the pulse, then asks for the next level of one upgrade if the player can pay it.
+void RequestUpgrade(float (LevelManager::*price)(bool) const,
+                    int (InventoryManager::*stored)() const,
+                    void (LevelController::*request)(int)) {
+    HapticsHelper::ShortStrongPulse();
+    const LevelManager* lm = LevelManager::Instance();
+    const InventoryManager* inv = InventoryManager::Instance();
+    if (!lm || !lm->controller || !inv) return;
+    LevelController* hub = lm->controller;
+    const float fPrice = (lm->*price)(false);
+    if (!inv->HasEnoughMoney(fPrice)) return;
+    const int nNewLevel = (inv->*stored)() + 1;
+    (hub->*request)(nNewLevel);
+}
+}  // namespace
+
+void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextStartingLevelUpgrade,
+                   &InventoryManager::GetStartingLevel, &LevelController::StartingLevelUpgrade);
+}
+
+void ViewPlayController::OnBtnUpgradeShieldClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextShieldUpgrade,
+                   &InventoryManager::GetShieldLevel, &LevelController::ShieldLevelUpgrade);
+}
+
+void ViewPlayController::OnBtnUpgradeRangeClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextRangeUpgrade,
+                   &InventoryManager::GetRangeLevel, &LevelController::RangeLevelUpgrade);
+}
+
+void ViewPlayController::OnBtnUpgradePowerClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextPowerUpgrade,
+                   &InventoryManager::GetPowerLevel, &LevelController::PowerLevelUpgrade);
+}
+
+void ViewPlayController::OnBtnUpgradeFireRateClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextFireRateUpgrade,
+                   &InventoryManager::GetFireRateLevel, &LevelController::FireRateLevelUpgrade);
+}
+
+// ---- Meta panel
+
+void ViewPlayController::UpdateMetaPanel() {
+    UpdateSpawnButton();
+    UpdateSpawnSlider();
+    UpdateGOButton();
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (!lm || !inv) return;
+    UpdateMetaButton(btnStartingLevel, textBtnStartingLevelPrice, textBtnStartingLevelLevel,
+                     lm->CalculateCostForNextStartingLevelUpgrade(false), inv->GetStartingLevel());
+    UpdateMetaButton(btnShield, textBtnShieldPrice, textBtnShieldLevel,
+                     lm->CalculateCostForNextShieldUpgrade(false), inv->GetShieldLevel());
+    UpdateMetaButton(btnRange, nullptr, nullptr, lm->CalculateCostForNextRangeUpgrade(false),
+                     inv->GetRangeLevel());
+    UpdateMetaButton(btnPower, nullptr, nullptr, lm->CalculateCostForNextPowerUpgrade(false),
+                     inv->GetPowerLevel());
+    UpdateMetaButton(btnFireRate, nullptr, nullptr, lm->CalculateCostForNextFireRateUpgrade(false),
+                     inv->GetFireRateLevel());
+}
+
+void ViewPlayController::UpdateSpawnButton() {
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (!lm || !inv) return;
+    float fPrice = lm->CalculateCostForNextMergeableSpawn();
+    SetText(textBtnSpawnMergeablePriceLabel,
+            FormatPattern(strPricePattern, {engine::FormatFloat(fPrice)}));
+    if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv->HasEnoughMoney(fPrice);
+    // The icon wears the colours of the battery the button buys.
+    if (!lm->levelSpawner || lm->levelSpawner->aLevelThemes.empty()) return;
+    const LevelTheme& theme = lm->levelSpawner->aLevelThemes.front();
+    int g = inv->GetMergeableSpawnGoalLevel();
+    if (spBtnMergeableIconPrimary)
+        if (const engine::Color* c = LevelColor(theme.acolMergeablePrimaryColors, g))
+            spBtnMergeableIconPrimary->color = *c;
+    if (spBtnMergeableIconSecondary)
+        if (const engine::Color* c = LevelColor(theme.acolMergeableSecondaryColors, g))
+            spBtnMergeableIconSecondary->color = *c;
+}
+
+void ViewPlayController::UpdateSpawnSlider() {
+    auto* inv = InventoryManager::Instance();
+    if (!inv) return;
+    int g = inv->GetMergeableSpawnGoalLevel();
+    int s = inv->GetMergeableSpawnGoalSpawnedAmount();
+    int goal = g * 50;
+    SetText(textMergeableCounterLabel,
+            FormatPattern(strSpawnCountPattern, {std::to_string(s), std::to_string(goal)}));
+    // A goal of zero (a damaged store) shows an empty bar rather than dividing by it.
+    if (sliderSpawnMergeable)
+        sliderSpawnMergeable->SetValue(goal != 0 ? static_cast<float>(s) / static_cast<float>(goal)
+                                                 : 0.0f);
+}
+
+void ViewPlayController::UpdateGOButton() {
+    GridManager* board = Board();
+    if (board && btnGO) btnGO->interactable = board->GetBusyCellsCount() > 0;
+}
+
+void ViewPlayController::UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
+                                          engine::ui::Text* textLevel, float fPrice, int nLevel) {
+    if (!button) return;
+    auto* inv = InventoryManager::Instance();
+    bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
+    button->SetSprite(bAffordable ? spMetaButtonActive : spMetaButtonDeactive);
+    button->ToggleButton(bAffordable);
+    SetText(textLevel ? textLevel : button->textLevel,
+            strMetaBtnLevelPrefix + std::to_string(nLevel));
+    SetText(textPrice ? textPrice : button->textPrice, LevelManager::GetPriceWithTags(fPrice));
+}
+
+// ---- Event handlers
+
+void ViewPlayController::UpdateLevelLabels() {
+    auto* lm = LevelManager::Instance();
+    if (textLevelFrom && lm && lm->datas)
+        textLevelFrom->text = strLevelPrefix + std::to_string(lm->datas->nLevelNumber);
+}
+
+void ViewPlayController::OnPrepareNewGame(bool /*bIsRematch*/) {
+    UpdateLevelLabels();
+}
+
+void ViewPlayController::OnStartGame() {
+    StartSequence(ShowControlsHelpers(false));
+}
+
+void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, float fVal) {
+    if (!sliderLevelProgress) return;
+    sliderLevelProgress->SetMinValue(fMin);
+    sliderLevelProgress->SetMaxValue(fMax);
+    // Truncated toward zero, as the bar counts whole steps; a value no int holds counts as 0.
+    const int n = std::isfinite(fVal) && std::fabs(fVal) < 2.0e9f ? static_cast<int>(fVal) : 0;
+    sliderLevelProgress->SetValue(static_cast<float>(n));
+    SetText(textPercent, std::to_string(n) + strPercent);
+}
+
+void ViewPlayController::OnScoreValueChanged() {
+    auto* lm = LevelManager::Instance();
+    if (textScore && lm && lm->datas) textScore->text = std::to_string(lm->datas->nScore);
+}
+
+void ViewPlayController::OnFirstTouchOccured() {
+    ToggleMetaPanel(false);
+    ToggleSubMenusPanel(false);
+    StartSequence(ShowControlsHelpers(false));
+}
+
+void ViewPlayController::OnMergeableAssignedToCell(MergeableController* /*mergeable*/,
+                                                   GridCellController* /*gridCell*/) {
+    UpdateGOButton();
+}
+
+void ViewPlayController::OnMergeableMerged(MergeableController* /*mergeableNew*/) {
+    UpdateGOButton();
+}
+
+void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
+    SetText(textMoney, LevelManager::GetPriceWithTags(f));
+    if (trMoneyIcon) {
+        auto& tweens = scene().tweens();
+        tweens.Complete(trMoneyIcon);
+        tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+    }
+    UpdateMetaPanel();
+}
+
+void ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged(int /*n*/) {
+    UpdateMetaPanel();
+}
+
+void ViewPlayController::OnMergeableSpawnGoalLevelChanged(int /*n*/) {
+    UpdateMetaPanel();
+}
+
+// ---- Controls help and the call-to-action
+
+engine::Sequence ViewPlayController::ShowControlsHelpers(bool bShow) {
+    if (!goControlsHelpers) co_return;
+    if (bShow) {
+        goControlsHelpers->SetActive(true);
+        co_await engine::WaitSeconds{3};
+    }
+    goControlsHelpers->SetActive(false);
+}
+
+void ViewPlayController::ToggleCTA(bool bShow, engine::Color col, const std::string& str,
+                                   float fShowDuration, float fFadeInDuration,
+                                   float fFadeOutDuration) {
+    engine::ui::Text* text = textCTA;
+    if (!text) return;
+    text->text = str;
+    if (!bShow) {
+        text->object().SetActive(false);
+        return;
+    }
+    auto& tweens = scene().tweens();
+    engine::Transform* holder = recttrCTA ? &recttrCTA->transform() : nullptr;
+    // A hint still on screen is cut short: its holder finishes where it was going, and its
+    // text stops without the steps that would move the holder back.
+    if (holder) tweens.Complete(holder, true);
+    text->object().SetActive(true);
+    engine::Transform& trText = text->transform();
+    tweens.Complete(text, false);
+    tweens.Complete(&trText, false);
+
+    // The tint leaves the alpha to the fade, so the two never fight. Every tween of the text
+    // is linked to its transform, so they all end if the text goes.
+    tweens
+        .ColorTo(
+            text, [text] { return text->color; },
+            [text](engine::Color c) {
+                text->color = {c.r, c.g, c.b, text->color.a};
+            },
+            col, 0.15f)
+        .From(engine::Color::White())
+        .SetLink(&trText)
+        .SetRealTime();
+    tweens
+        .Fade(
+            text, [text] { return text->alpha(); }, [text](float a) { text->SetAlpha(a); }, 1,
+            0.15f)
+        .From(0.0f)
+        .SetLink(&trText)
+        .SetRealTime();
+    // The steps after the pop-in hold handles: the holder may be gone by then.
+    engine::Handle<engine::ui::Text> hText(text);
+    engine::Handle<engine::Transform> hHolder(holder);
+    const float fMinY = fCTAMinY, fMaxY = fCTAMaxY;
+    tweens.Scale(trText, 1.0f, fFadeInDuration)
+        .From(0.0f)
+        .SetEase(engine::Ease::OutBack)
+        .SetRealTime()
+        .OnComplete([hText, hHolder, fMinY, fMaxY, fShowDuration, fFadeOutDuration] {
+            engine::ui::Text* t = hText.Get();
+            if (!t) return;
+            auto& tw = engine::Tweens();
+            if (engine::Transform* h = hHolder.Get()) {
+                tw.Complete(h);
+                h->SetLocalPosition({0, fMinY, 0});
+                tw.LocalMove(*h, {0, fMaxY, 0}, fFadeOutDuration)
+                    .SetDelay(fShowDuration)
+                    .SetEase(engine::Ease::OutFlash)
+                    .SetRealTime();
+            }
+            tw.Fade(
+                  t, [t] { return t->alpha(); }, [t](float a) { t->SetAlpha(a); }, 0,
+                  fFadeOutDuration)
+                .From(1.0f)
+                .SetDelay(fShowDuration)
+                .SetLink(&t->transform())
+                .SetRealTime()
+                .OnComplete([hText, hHolder, fMinY] {
+                    if (engine::ui::Text* done = hText.Get())
+                        done->transform().SetLocalScale(engine::Vec3::Zero());
+                    if (engine::Transform* h = hHolder.Get())
+                        engine::Tweens().LocalMove(*h, {0, fMinY, 0}, 0.1f).SetRealTime();
+                });
+        });
+}
+
+}  // namespace game

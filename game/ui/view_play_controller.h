@@ -1,0 +1,142 @@
+#pragma once
+// The play view: on screen through all three stages of a level. In the merge stage it shows
+// the money, the level, and the meta panel with the battery-spawn button (price, counter and
+// a bar toward the next battery level), GO and the upgrade buttons. Its buttons never change
+// the game themselves: they raise requests through the hub or call the state machine, and the
+// view refreshes itself from the storage change events.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/seq/sequence.h"
+
+namespace engine {
+class Object;
+class Transform;
+namespace ui {
+class Button;
+class Image;
+class RectTransform;
+class Slider;
+class Text;
+class View;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+class GridCellController;
+class MergeableController;
+class MetaButtonController;
+
+class ViewPlayController : public engine::Component {
+  public:
+    static inline const std::string strLevelPrefix = "LEVEL ";
+    static inline const std::string strMetaBtnLevelPrefix = "LV.";
+    static inline const std::string strPercent = "%";
+    static inline const std::string strPricePattern = "${0}";
+    static inline const std::string strSpawnCountPattern = "{0} / {1}";
+
+    // Interface objects are set by the scene before the view's object is first activated;
+    // any of them may be absent.
+    engine::ui::View* view = nullptr;
+    int screenName = 0;  // analytics screen id sent when shown; 0 means none
+    engine::ui::Slider* sliderLevelProgress = nullptr;
+    engine::ui::Text* textLevelFrom = nullptr;
+    engine::ui::Text* textLevelTo = nullptr;
+    engine::ui::Text* textPercent = nullptr;
+    engine::ui::Slider* sliderLaserGunPower = nullptr;
+    engine::ui::Text* textLaserGunLevel = nullptr;
+    engine::ui::Text* textScore = nullptr;
+    engine::Object* goControlsHelpers = nullptr;
+    engine::ui::RectTransform* recttrHandImage = nullptr;  // animated by the tutorial
+    engine::ui::Text* textMoney = nullptr;
+    engine::Transform* trMoneyIcon = nullptr;
+    engine::Transform* trMetaPanelLevelStart = nullptr;
+    MetaButtonController* btnStartingLevel = nullptr;
+    engine::ui::Text* textBtnStartingLevelPrice = nullptr;
+    engine::ui::Text* textBtnStartingLevelLevel = nullptr;
+    MetaButtonController* btnShield = nullptr;
+    engine::ui::Text* textBtnShieldPrice = nullptr;
+    engine::ui::Text* textBtnShieldLevel = nullptr;
+    engine::ui::Button* btnGO = nullptr;
+    engine::ui::Slider* sliderSpawnMergeable = nullptr;
+    engine::ui::Button* btnSpawnMergeable = nullptr;
+    engine::ui::Text* textBtnSpawnMergeablePriceLabel = nullptr;
+    engine::ui::Image* spBtnMergeableIcon = nullptr;
+    engine::ui::Image* spBtnMergeableIconPrimary = nullptr;
+    engine::ui::Image* spBtnMergeableIconSecondary = nullptr;
+    engine::ui::Text* textMergeableCounterLabel = nullptr;
+    std::string spMetaButtonDeactive;  // face sprite of an upgrade the player cannot afford
+    std::string spMetaButtonActive;
+    engine::ui::Text* textCTA = nullptr;
+    engine::ui::RectTransform* recttrCTA = nullptr;
+    float fCTAMinY = 330;  // canvas units: the hint holder's local y at rest
+    float fCTAMaxY = 685;  // and at the end of its rise
+    engine::Transform* trSubMenusPanel = nullptr;
+    engine::ui::Button* btnRunYourStore = nullptr;
+    // The other three upgrades have click handlers only; with these set, the meta panel keeps
+    // their faces, levels and prices current too (their own level and price texts).
+    MetaButtonController* btnRange = nullptr;
+    MetaButtonController* btnPower = nullptr;
+    MetaButtonController* btnFireRate = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Called by the view with its visibility progress, 0 hidden .. 1 shown.
+    void OnVisibilityChanged(float f);
+    void OnShow();
+    void OnHide();
+
+    // Button handlers; the scene binds them to the buttons' clicks.
+    void OnButtonPauseClick();
+    void OnButtonExitClick();
+    void OnButtonRunYourStoreClick() {}
+    void OnButtonGOClick();
+    void OnSpawnMergeableClick();
+    void OnBtnUpgradeStartingLevelClick();
+    void OnBtnUpgradeShieldClick();
+    void OnBtnUpgradeRangeClick();
+    void OnBtnUpgradePowerClick();
+    void OnBtnUpgradeFireRateClick();
+
+    // Shows the controls help for 3 s of game time, or hides it at once; run by the caller.
+    engine::Sequence ShowControlsHelpers(bool bShow);
+    // A hint that pops in, stays fShowDuration seconds, then rises and fades (real time).
+    void ToggleCTA(bool bShow, engine::Color col, const std::string& str, float fShowDuration,
+                   float fFadeInDuration, float fFadeOutDuration);
+    void UpdateLevelLabels();
+    void UpdateMetaPanel();
+
+    // State machine handlers.
+    void OnPrepareNewGame(bool bIsRematch);
+    void OnStartGame();
+    // Hub handlers.
+    void OnLevelProgressValueChanged(float fMin, float fMax, float fVal);
+    void OnScoreValueChanged();
+    void OnFirstTouchOccured();
+    void OnMergeableAssignedToCell(MergeableController* mergeable, GridCellController* gridCell);
+    void OnMergeableMerged(MergeableController* mergeableNew);
+    // Storage handlers.
+    void OnStorageMoneyAmountChanged(float f);
+    void OnMergeableSpawnGoalSpawnedAmountChanged(int n);
+    void OnMergeableSpawnGoalLevelChanged(int n);
+
+  private:
+    void Subscribe(bool on);
+    void UpdateSpawnButton();
+    void UpdateSpawnSlider();
+    void UpdateGOButton();
+    void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
+                          engine::ui::Text* textLevel, float fPrice, int nLevel);
+    void ToggleMetaPanel(bool bShow);
+    void ToggleSubMenusPanel(bool bShow);
+
+    engine::Handle<engine::ui::View> viewBound;  // the view whose progress reaches us
+};
+
+}  // namespace game

@@ -1,0 +1,125 @@
+// What a script sees of the interface: where "tap NAME" touches, the error that names the
+// visible buttons, and the "ui" lines, on the real game scene.
+#include "app/cli/ui_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/event_system.h"
+#include "engine/ui/view.h"
+#include "engine/ui/widget_query.h"
+#include "engine/ui/widgets.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view_play_controller.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class UiCommandsTest : public testsupport::GameFixture {
+  protected:
+    void Ready() {
+        Boot();
+        Frames(60);
+    }
+    std::vector<std::string> UiLines() {
+        std::ostringstream out;
+        cli::PrintUi(eng->scene(), out);
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    bool HasLine(const std::string& line) {
+        std::vector<std::string> lines = UiLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    game::ViewPlayController& view() {
+        return *game::UIManager::Instance()
+                    ->viewPlay->object()
+                    .GetComponent<game::ViewPlayController>();
+    }
+};
+
+const char* kMergeButtons =
+    "pause, exit, spawn, go, upgrade-starting-level, upgrade-shield, upgrade-range, "
+    "upgrade-power, upgrade-fire-rate";
+
+TEST_F(UiCommandsTest, ButtonCentreIsWhereATouchPressesIt) {
+    Ready();
+    std::string error;
+    for (const char* name :
+         {"spawn", "go", "pause", "exit", "upgrade-starting-level", "upgrade-shield",
+          "upgrade-range", "upgrade-power", "upgrade-fire-rate"}) {
+        SCOPED_TRACE(name);
+        auto centre = cli::FindVisibleButtonCentre(eng->scene(), name, error);
+        ASSERT_TRUE(centre) << error;
+        engine::ui::Button* b = engine::ui::FindVisibleButton(eng->scene(), name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(*centre, engine::ui::ScreenCenterOf(b->object()));
+        EXPECT_EQ(engine::ui::EventSystem::Of(eng->scene())->ButtonUnder(*centre), b);
+    }
+}
+
+// A tall phone lays the reference out across its width: the centre moves with it, and a
+// touch there still presses the button.
+TEST_F(UiCommandsTest, CentreFollowsTheScreenSize) {
+    Ready();
+    eng->SetScreenSize(720, 1600);
+    std::string error;
+    auto centre = cli::FindVisibleButtonCentre(eng->scene(), "pause", error);
+    ASSERT_TRUE(centre) << error;
+    EXPECT_FLOAT_EQ(centre->x, 100 * 720.0f / 1080);
+    EXPECT_FLOAT_EQ(centre->y, 1600 - 100 * 720.0f / 1080);
+    eng->input().TouchDown(0, *centre);
+    eng->input().TouchUp(0);
+    Frames(2);
+    EXPECT_EQ(motor().GetState(), game::GameState::PAUSED);
+}
+
+TEST_F(UiCommandsTest, MissingButtonErrorNamesTheVisibleOnes) {
+    Boot();
+    Frames(1);  // the loading view covers every button
+    std::string error;
+    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "spawn", error));
+    EXPECT_EQ(error, "no visible button \"spawn\"; no button is visible");
+
+    Frames(60);
+    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "play", error));
+    EXPECT_EQ(error, std::string("no visible button \"play\"; visible buttons: ") + kMergeButtons);
+
+    view().trMetaPanelLevelStart->object().SetActive(false);
+    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "go", error));
+    EXPECT_EQ(error, "no visible button \"go\"; visible buttons: pause, exit");
+}
+
+TEST_F(UiCommandsTest, UiPrintsOneLinePerVisibleWidgetOfTheShownViews) {
+    Ready();
+    view().textLevelFrom->text = "LEVEL \"1\"";
+    const std::vector<std::string> lines = UiLines();
+    for (
+        const char* expected : {
+            R"({"view":"play","kind":"image","name":"money-icon"})",
+            R"({"view":"play","kind":"text","name":"money","text":"$0"})",
+            R"({"view":"play","kind":"text","name":"level","text":"LEVEL \"1\""})",
+            R"({"view":"play","kind":"button","name":"pause","text":"II","interactable":true})",
+            R"({"view":"play","kind":"text","name":"spawn-counter","text":"0 / 50"})",
+            R"({"view":"play","kind":"slider","name":"spawn-progress","interactable":false,"fill":0})",
+            R"({"view":"play","kind":"button","name":"spawn","text":"$100","interactable":false})",
+            R"({"view":"play","kind":"button","name":"go","text":"GO","interactable":false})",
+            R"({"view":"play","kind":"button","name":"upgrade-shield","text":"SHIELD","interactable":false})",
+        }) {
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), expected) != lines.end()) << expected;
+    }
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.rfind(R"({"view":"play",)", 0), 0u) << "only the shown view: " << l;
+
+    // While the loading view is up, it is what a player sees on top.
+    motor().StartGameInstantly(false);
+    EXPECT_TRUE(HasLine(R"({"view":"loading","kind":"text","name":"label","text":"LOADING..."})"));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The view manager: which full-screen views are on screen, alone or together, as a level is
+// prepared, built, played, finished and left; and its show/hide rules on a bare canvas.
+#include "game/ui/ui_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/view.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using engine::ui::View;
+using engine::ui::VisibilityState;
+using game::Stage;
+using game::UIManager;
+
+constexpr float kDt = 1.0f / 60;
+
+// The views on their way to or on screen, by object name, in creation order.
+std::string Shown(engine::Scene& scene) {
+    std::vector<View*> views;
+    View::VisibleViews(scene, views);
+    std::string s;
+    for (View* v : views) s += (s.empty() ? "" : " ") + v->object().name;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rules, on a canvas with three views and no game around them.
+
+class UIManagerRulesTest : public testing::Test {
+  protected:
+    UIManagerRulesTest() {
+        eng.RegisterScene("t", [](engine::Scene&) {});
+        eng.LoadScene("t");
+        engine::Object& canvas = scene().CreateObject("canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        a = MakeView("a", canvas);
+        b = MakeView("b", canvas);
+        c = MakeView("c", canvas);
+        manager = scene().CreateObject("UIManager").AddComponent<UIManager>();
+    }
+    engine::Scene& scene() { return eng.scene(); }
+    View* MakeView(const std::string& name, engine::Object& canvas) {
+        engine::ui::ViewDef def;
+        def.show.duration = 0.25f;
+        def.hide.duration = 0.25f;
+        def.startHidden = true;
+        def.deactivateWhenHidden = false;
+        return scene().CreateObject(name, &canvas.transform()).AddComponent<View>(def);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) eng.Frame(kDt);
+    }
+
+    engine::Engine eng;
+    View *a = nullptr, *b = nullptr, *c = nullptr;
+    UIManager* manager = nullptr;
+};
+
+TEST_F(UIManagerRulesTest, AbsentViewsAreSkipped) {
+    manager->ShowView(a, true);
+    manager->ShowView(nullptr, false);
+    manager->HideView(nullptr, true);
+    manager->ShowSolo(nullptr, true);  // hides the others all the same
+    EXPECT_EQ(Shown(scene()), "");
+    manager->ShowView(a, false);
+    manager->HideVisibleViewsExcept(nullptr, true);
+    EXPECT_TRUE(a->IsHidden());
+}
+
+TEST_F(UIManagerRulesTest, HidingAnInactiveOrDisabledViewDoesNothing) {
+    manager->ShowView(a, true);
+    manager->ShowView(b, true);
+    a->object().SetActive(false);
+    b->SetEnabled(false);
+    manager->HideView(a, true);
+    manager->HideView(b, true);
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_TRUE(b->IsVisible());
+}
+
+TEST_F(UIManagerRulesTest, ShowSoloKeepsAVisibleViewAndHidesTheRest) {
+    manager->ShowView(a, true);
+    manager->ShowView(b, true);
+    manager->ShowView(c, false);  // still showing
+    int progressCalls = 0;
+    b->OnVisibilityProgress.Subscribe(this, [&](float) { ++progressCalls; });
+
+    manager->ShowSolo(b, false);
+    EXPECT_TRUE(b->IsVisible());
+    EXPECT_EQ(progressCalls, 0) << "an already visible view is not shown again";
+    EXPECT_EQ(a->state(), VisibilityState::Hiding);
+    EXPECT_EQ(c->state(), VisibilityState::Hiding);
+    Seconds(0.25f);
+    EXPECT_EQ(Shown(scene()), "b");
+}
+
+TEST_F(UIManagerRulesTest, AnimationsSwitchedOffSnapWhateverTheCallerAsks) {
+    struct Row {
+        bool showEnabled, hideEnabled, instant;
+        VisibilityState afterShow, afterHide;
+    };
+    const Row rows[] = {
+        {true, true, false, VisibilityState::Showing, VisibilityState::Hiding},
+        {true, true, true, VisibilityState::Visible, VisibilityState::Hidden},
+        {false, true, false, VisibilityState::Visible, VisibilityState::Hiding},
+        {true, false, false, VisibilityState::Showing, VisibilityState::Hidden},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.showEnabled << r.hideEnabled << r.instant);
+        a->Hide(true);
+        a->showAnimation.enabled = r.showEnabled;
+        a->hideAnimation.enabled = r.hideEnabled;
+        manager->ShowView(a, r.instant);
+        EXPECT_EQ(a->state(), r.afterShow);
+        a->Show(true);
+        manager->HideView(a, r.instant);
+        EXPECT_EQ(a->state(), r.afterHide);
+        // The list hide follows the same rule.
+        a->Show(true);
+        manager->HideVisibleViews(r.instant);
+        EXPECT_EQ(a->state(), r.afterHide);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through a level of the real game scene.
+
+class UIManagerLevelTest : public testsupport::GameFixture {
+  protected:
+    UIManager& ui() { return *UIManager::Instance(); }
+    std::string Shown() { return ::Shown(eng->scene()); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+};
+
+TEST_F(UIManagerLevelTest, SceneViewsAreTheSixAndAllStartHidden) {
+    Boot();
+    ASSERT_NE(UIManager::Instance(), nullptr);
+    const std::vector<std::pair<View*, std::string>> views = {
+        {ui().viewLoading, "loading"},   {ui().viewMain, "main"},
+        {ui().viewPlay, "play"},         {ui().viewFinish, "finish"},
+        {ui().viewSettings, "settings"}, {ui().viewIdleArcade, "idle-arcade"},
+    };
+    for (const auto& [view, name] : views) {
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_EQ(view->object().name, name);
+        EXPECT_TRUE(view->IsHidden()) << name;
+    }
+}
+
+TEST_F(UIManagerLevelTest, PreparingShowsPlayUnderLoadingAndTheBuildTakesLoadingAway) {
+    Boot();
+    Frames(1);  // the first level is prepared and started
+    EXPECT_EQ(Shown(), "play loading");
+    EXPECT_TRUE(ui().viewLoading->IsVisible()) << "the loading view snaps on";
+    Frames(1);  // the merge stage has loaded
+    EXPECT_EQ(ui().viewLoading->state(), VisibilityState::Hiding);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "play");
+    EXPECT_TRUE(ui().viewPlay->IsVisible());
+}
+
+TEST_F(UIManagerLevelTest, LevelBuiltAloneAlsoTakesLoadingAway) {
+    Boot();
+    Seconds(1);
+    ui().ShowView(ui().viewLoading, true);
+    hub().LevelSpawned();
+    EXPECT_EQ(ui().viewLoading->state(), VisibilityState::Hiding);
+}
+
+TEST_F(UIManagerLevelTest, EveryRunStageKeepsPlayAloneAndNoneChangesNothing) {
+    Boot();
+    Seconds(1);
+    for (Stage s : {Stage::Merge, Stage::PreRun, Stage::LevelRun}) {
+        SCOPED_TRACE(std::string(game::ToString(s)));
+        ui().ShowView(ui().viewSettings, true);
+        ui().ShowView(ui().viewLoading, true);
+        hub().ChangeStage(s);
+        Seconds(0.5f);
+        EXPECT_EQ(Shown(), "play");
+    }
+    ui().ShowView(ui().viewSettings, true);
+    hub().ChangeStage(Stage::None);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "play settings");
+}
+
+TEST_F(UIManagerLevelTest, FinishShowsFinishAloneForAWinAndALoss) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        eng.reset();
+        Boot();
+        Seconds(1);
+        motor().FinishGame(win);
+        Seconds(0.5f);
+        EXPECT_EQ(Shown(), "finish");
+        // The next game brings the play view back under the loading view.
+        motor().StartGameInstantly(!win);
+        EXPECT_EQ(Shown(), "play loading");
+        Seconds(1);
+        EXPECT_EQ(Shown(), "play");
+    }
+}
+
+TEST_F(UIManagerLevelTest, ExitShowsMainAlone) {
+    Boot();
+    Seconds(1);
+    motor().ExitGame(false);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "main");
+}
+
+TEST_F(UIManagerLevelTest, DisabledManagerLeavesTheViewsAlone) {
+    Boot();
+    Seconds(1);
+    ui().SetEnabled(false);
+    motor().FinishGame(true);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "play");
+    ui().SetEnabled(true);
+    motor().ExitGame(false);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "main");
+}
+
+}  // namespace
