@@ -34,14 +34,16 @@ std::optional<engine::Vec2> CellCentre(engine::Scene&, engine::Vec2i cell, std::
         error = "there is no board now";
         return std::nullopt;
     }
-    if (cell.x < 0 || cell.y < 0 || cell.x >= grid->GetRowsCount() || cell.y >= grid->GetColumsCount()) {
-        error = "the board has no cell " + std::to_string(cell.x) + " " + std::to_string(cell.y) + " (it has " +
-                std::to_string(grid->GetRowsCount()) + " rows and " + std::to_string(grid->GetColumsCount()) +
-                " columns)";
+    if (cell.x < 0 || cell.y < 0 || cell.x >= grid->GetRowsCount() ||
+        cell.y >= grid->GetColumsCount()) {
+        error = "the board has no cell " + std::to_string(cell.x) + " " + std::to_string(cell.y) +
+                " (it has " + std::to_string(grid->GetRowsCount()) + " rows and " +
+                std::to_string(grid->GetColumsCount()) + " columns)";
         return std::nullopt;
     }
     auto cells = grid->GetCells();
-    game::GridCellController* c = cells[static_cast<size_t>(cell.x * grid->GetColumsCount() + cell.y)];
+    game::GridCellController* c =
+        cells[static_cast<size_t>(cell.x * grid->GetColumsCount() + cell.y)];
     return OnScreen(c->transform().position(), error);
 }
 

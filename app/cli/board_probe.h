@@ -11,9 +11,9 @@ class Scene;
 
 namespace cli {
 
-
 // The screen point of a board cell (row, column) and of the bin, through the game camera.
-std::optional<engine::Vec2> CellCentre(engine::Scene& scene, engine::Vec2i cell, std::string& error);
+std::optional<engine::Vec2> CellCentre(engine::Scene& scene, engine::Vec2i cell,
+                                       std::string& error);
 std::optional<engine::Vec2> BinCentre(engine::Scene& scene, std::string& error);
 
 }  // namespace cli

@@ -25,14 +25,15 @@ constexpr int kPauseFrames = 6;     // between actions, as a person would
 // Plays the merge stage: merge equal batteries first, then buy while money and a cell allow,
 // then upgrade when the board is full, then GO.
 class MergeBot final : public Bot {
-public:
+  public:
     void Think(engine::Engine& eng, InputDriver& driver) override {
         auto* gm = game::GameMotor::Instance();
         auto* lm = game::LevelManager::Instance();
         if (!gm || !lm || !gm->IsPlaying()) return;
         if (lm->stage != game::Stage::Merge) {
             inMerge_ = false;
-            if (lm->stage == game::Stage::LevelRun && pressedGo_) Finish("the merge stage is played; the run begins");
+            if (lm->stage == game::Stage::LevelRun && pressedGo_)
+                Finish("the merge stage is played; the run begins");
             return;
         }
         // Each time a merge stage begins, let the camera reach the board first.
@@ -57,11 +58,13 @@ public:
             }
         }
         auto* inv = game::InventoryManager::Instance();
-        if (grid->GetAvailableCellsCount() > 0 && inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn())) {
+        if (grid->GetAvailableCellsCount() > 0 &&
+            inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn())) {
             if (Tap(scene, driver, "spawn")) return;
         }
         if (grid->GetAvailableCellsCount() == 0) {
-            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv); upgrade && Tap(scene, driver, upgrade))
+            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
+                upgrade && Tap(scene, driver, upgrade))
                 return;
         }
         if (grid->GetBusyCellsCount() > 0) {
@@ -70,11 +73,12 @@ public:
                 return;
             }
         }
-        if (grid->GetBusyCellsCount() == 0 && !inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn()))
+        if (grid->GetBusyCellsCount() == 0 &&
+            !inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn()))
             Finish("the board is empty and no battery is affordable");
     }
 
-private:
+  private:
     static bool Tap(engine::Scene& scene, InputDriver& driver, const char* button) {
         std::string error;
         auto at = FindVisibleButtonCentre(scene, button, error);
@@ -85,7 +89,8 @@ private:
     }
 
     // The first two batteries of one level, in board order.
-    static std::optional<std::pair<engine::Vec2i, engine::Vec2i>> EqualPair(game::GridManager& grid) {
+    static std::optional<std::pair<engine::Vec2i, engine::Vec2i>> EqualPair(
+        game::GridManager& grid) {
         std::vector<game::GridCellController*> busy = grid.GetBusyCells(false);
         for (size_t i = 0; i < busy.size(); ++i)
             for (size_t j = i + 1; j < busy.size(); ++j)
@@ -94,7 +99,8 @@ private:
         return std::nullopt;
     }
 
-    static const char* CheapestAffordableUpgrade(const game::LevelManager& lm, game::InventoryManager& inv) {
+    static const char* CheapestAffordableUpgrade(const game::LevelManager& lm,
+                                                 game::InventoryManager& inv) {
         struct Option {
             const char* button;
             float price;

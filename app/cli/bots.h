@@ -12,7 +12,7 @@ namespace cli {
 class InputDriver;
 
 class Bot {
-public:
+  public:
     virtual ~Bot() = default;
     // Called before each frame while no gesture is playing; queues the next one, if any.
     virtual void Think(engine::Engine& eng, InputDriver& driver) = 0;
@@ -20,10 +20,10 @@ public:
     bool Finished() const { return !finishReason_.empty(); }
     const std::string& FinishReason() const { return finishReason_; }
 
-protected:
+  protected:
     void Finish(std::string why) { finishReason_ = std::move(why); }
 
-private:
+  private:
     std::string finishReason_;
 };
 

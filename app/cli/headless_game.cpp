@@ -15,8 +15,8 @@
 #include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
 #include "app/cli/script.h"
-#include "app/cli/ui_commands.h"
 #include "app/cli/store_command.h"
+#include "app/cli/ui_commands.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
@@ -132,7 +132,8 @@ bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected)
 
 class Session {
   public:
-    Session(const PlayOptions& o, std::ostream& err, Bot* bot) : options_(o), err_(err), bot_(bot) {}
+    Session(const PlayOptions& o, std::ostream& err, Bot* bot)
+        : options_(o), err_(err), bot_(bot) {}
 
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
             LogOutput& log) {
@@ -151,6 +152,11 @@ class Session {
         int status = RunScript(script, log);
         // Without a script (or after it), play on until a limit is reached.
         while (status < 0 && !LimitReached()) Step();
+        // A level still running counts up to now.
+        if (!levels_.empty() && levels_.back().result == "unfinished") {
+            levels_.back().moneyAfter = Money();
+            levels_.back().seconds = eng.time().time - levels_.back().startTime;
+        }
         eng.Quit();
         driver_ = nullptr;
         eng_ = nullptr;
@@ -200,7 +206,8 @@ class Session {
     void Step() {
         if (bot_ && !bot_->Finished() && !driver_->Busy()) {
             bot_->Think(*eng_, *driver_);
-            if (bot_->Finished()) err_ << "voltrun: bot " << options_.bot << ": " << bot_->FinishReason() << '\n';
+            if (bot_->Finished())
+                err_ << "voltrun: bot " << options_.bot << ": " << bot_->FinishReason() << '\n';
         }
         driver_->BeforeFrame();
         eng_->Frame(kFrameSeconds);
@@ -293,9 +300,10 @@ class Session {
                 case CommandKind::DragBin: {
                     std::string error;
                     auto from = CellCentre(eng_->scene(), c.from, error);
-                    auto to = from ? (c.kind == CommandKind::Drag ? CellCentre(eng_->scene(), c.to, error)
-                                                                  : BinCentre(eng_->scene(), error))
-                                   : std::nullopt;
+                    auto to =
+                        from ? (c.kind == CommandKind::Drag ? CellCentre(eng_->scene(), c.to, error)
+                                                            : BinCentre(eng_->scene(), error))
+                             : std::nullopt;
                     if (!from || !to) return Fail(c, error);
                     // The bin grows for half a second once a battery is picked up: take that long.
                     driver_->Drag(*from, *to, c.kind == CommandKind::DragBin ? 36 : 8);

@@ -4,9 +4,15 @@
 
 namespace cli {
 
-void InputDriver::Down(engine::Vec2 at) { steps_.push_back({Step::Kind::Down, at}); }
-void InputDriver::MoveTo(engine::Vec2 at) { steps_.push_back({Step::Kind::Move, at}); }
-void InputDriver::Up() { steps_.push_back({Step::Kind::Up, {}}); }
+void InputDriver::Down(engine::Vec2 at) {
+    steps_.push_back({Step::Kind::Down, at});
+}
+void InputDriver::MoveTo(engine::Vec2 at) {
+    steps_.push_back({Step::Kind::Move, at});
+}
+void InputDriver::Up() {
+    steps_.push_back({Step::Kind::Up, {}});
+}
 
 void InputDriver::Wait(int frames) {
     for (int i = 0; i < frames; ++i) steps_.push_back({Step::Kind::Idle, {}});
@@ -33,10 +39,17 @@ void InputDriver::BeforeFrame() {
     steps_.pop_front();
     engine::InputState& in = eng_.input();
     switch (s.kind) {
-        case Step::Kind::Down: in.TouchDown(kFinger, s.at); break;
-        case Step::Kind::Move: in.TouchMove(kFinger, s.at); break;
-        case Step::Kind::Up: in.TouchUp(kFinger); break;
-        case Step::Kind::Idle: break;
+        case Step::Kind::Down:
+            in.TouchDown(kFinger, s.at);
+            break;
+        case Step::Kind::Move:
+            in.TouchMove(kFinger, s.at);
+            break;
+        case Step::Kind::Up:
+            in.TouchUp(kFinger);
+            break;
+        case Step::Kind::Idle:
+            break;
     }
 }
 

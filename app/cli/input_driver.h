@@ -12,7 +12,7 @@ class Engine;
 namespace cli {
 
 class InputDriver {
-public:
+  public:
     explicit InputDriver(engine::Engine& eng) : eng_(eng) {}
 
     void Tap(engine::Vec2 at);
@@ -27,7 +27,7 @@ public:
     // Injects the input of the coming frame; call once before each frame.
     void BeforeFrame();
 
-private:
+  private:
     struct Step {
         enum class Kind { Down, Move, Up, Idle } kind;
         engine::Vec2 at;

@@ -109,7 +109,8 @@ ScriptParse ParseScript(std::string_view text) {
         } else if (name == "tap") {
             c.kind = CommandKind::Tap;
             c.text = std::string(Word(rest));
-            if (c.text.empty() || !rest.empty()) return fail("tap needs one button name (tap BUTTON)");
+            if (c.text.empty() || !rest.empty())
+                return fail("tap needs one button name (tap BUTTON)");
         } else if (name == "drag" || name == "drag-bin") {
             bool bin = name == "drag-bin";
             c.kind = bin ? CommandKind::DragBin : CommandKind::Drag;

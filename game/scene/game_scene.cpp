@@ -39,7 +39,7 @@ PoolObject EffectKind(std::string_view layerName) {
     PoolObject kind;
     kind.strObjectGroup = "VFX";
     kind.strLayerName = std::string(layerName);
-    kind.nCount = 4;
+    kind.nCount = 8;
     kind.bExpandableList = true;
     int layer = engine::Layers::NameToLayer(layerName);
     kind.goToBePooled.push_back(

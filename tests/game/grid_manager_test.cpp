@@ -199,32 +199,23 @@ TEST_F(GridManagerTest, BuyingPutsTheGoalLevelInTheFirstFreeCellAndChargesOnlyWh
 TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
     struct Case {
         const char* name;
+        std::string saved;
         std::function<void()> setUp;
     };
+    static game::MergeableSO hollow;  // a definition without a template
+    hollow.nLevel = 1;
     const Case cases[] = {
-        {"full board",
-         [this] { store().SetString("SavedGrid", SavedBoard(2, std::vector<int>(10, 1))); }},
-        {"no definitions", [this] { lm().listMergeables.clear(); }},
-        {"a definition without a template",
-         [this] {
-             static game::MergeableSO hollow;
-             hollow.nLevel = 1;
-             lm().listMergeables = {&hollow};
-         }},
-        {"the run stage", [this] { lm().SetStage(Stage::LevelRun, false); }},
-        {"paused", [this] { motor().PauseGame(); }},
+        {"full board", SavedBoard(2, std::vector<int>(10, 1)), [] {}},
+        {"no definitions", "", [this] { lm().listMergeables.clear(); }},
+        {"a definition without a template", "", [this] { lm().listMergeables = {&hollow}; }},
+        {"the run stage", "", [this] { lm().SetStage(Stage::LevelRun, false); }},
+        {"paused", "", [this] { motor().PauseGame(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BootBoard({{"MoneyAmount", Float(1000)}});
+        BootBoard({{"MoneyAmount", Float(1000)}, {"SavedGrid", Str(c.saved)}});
         c.setUp();
-        if (std::string(c.name) == "full board") {  // the board is read when a level builds
-            eng.reset();
-            BootBoard({{"MoneyAmount", Float(1000)},
-                       {"SavedGrid", Str(SavedBoard(2, std::vector<int>(10, 1)))}});
-        }
         std::vector<int> before = Levels();
-        std::string saved = Saved();
         int events = 0;
         hub().OnMergeableSpawned.Subscribe(this, [&](MergeableController*) { ++events; });
         hub().OnMergeableAssignedToCell.Subscribe(
@@ -232,7 +223,7 @@ TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
         Buy();
         EXPECT_EQ(events, 0);
         EXPECT_EQ(Levels(), before);
-        EXPECT_EQ(Saved(), saved);
+        EXPECT_EQ(Saved(), c.saved);
         EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 1000);
         EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 0);
         eng.reset();
@@ -660,6 +651,7 @@ TEST_F(GridManagerTest, TheNextLevelRestoresTheBoardAsItWasAtGo) {
     BootBoard({{"SavedGrid", Str(SavedBoard(2, {1, 4}))}});
     lm().SetStage(Stage::PreRun, true);
     hub().ButtonGOClicked();
+    engine::Handle<MergeableController> left = board().listMergeables[1];
     board().listMergeables[0]->OnTriggerEnter(lm().player->object());
     hub().CompleteLevel();
     Frames(120);
@@ -667,6 +659,7 @@ TEST_F(GridManagerTest, TheNextLevelRestoresTheBoardAsItWasAtGo) {
     motor().StartGameInstantly(false);
     Frames(150);
     EXPECT_EQ(datas().nLevelNumber, 2);
+    EXPECT_FALSE(left) << "a new game takes the old board's batteries away";
     EXPECT_EQ(Levels(), Row({1, 4}, 2));
     EXPECT_EQ(board().GetMergeablesCount(), 2);
 }
