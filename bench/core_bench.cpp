@@ -17,17 +17,10 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-// Allocations made by `work` alone: the benchmark loop itself allocates once when it starts.
-template <class Work>
-int64_t Counted(Work&& work) {
-    const int64_t before = bench::Allocations();
-    work();
-    return bench::Allocations() - before;
-}
+using bench::Counted;
 
 void Report(benchmark::State& state, int64_t allocations, bool mustBeZero) {
-    BENCH_COUNT_ALLOCATIONS(state, bench::Allocations() - allocations);
-    if (mustBeZero && allocations != 0) state.SkipWithError("allocated in the steady state");
+    bench::ReportAllocations(state, allocations, mustBeZero);
 }
 
 // Moves a little every frame and every fixed step, like road content does.

@@ -25,8 +25,7 @@ engine::Spline& Road(engine::Scene& s, int points) {
 }
 
 void Report(benchmark::State& state, int64_t allocations) {
-    BENCH_COUNT_ALLOCATIONS(state, bench::Allocations() - allocations);
-    if (allocations != 0) state.SkipWithError("allocated in the steady state");
+    bench::ReportAllocations(state, allocations);
 }
 
 // 50 followers run up and down a 20-point road, turning at its ends from their end and

@@ -4,7 +4,63 @@
 
 #include "engine/core/assert.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ASAN 1
+#endif
+#endif
+#ifdef ENGINE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace engine {
+
+namespace detail {
+namespace {
+constexpr std::size_t kGrain = 64;              // frame sizes are rounded up to this
+constexpr std::size_t kLargestRecycled = 4096;  // bigger frames go straight to the heap
+
+std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+    // Never destroyed: frames freed during shutdown still have somewhere to go.
+    static auto* lists = new std::vector<void*>[kLargestRecycled / kGrain + 1];
+    return lists[sizeClass];
+}
+}  // namespace
+
+void* AllocateSequenceFrame(std::size_t size) {
+    std::size_t sizeClass = (size + kGrain - 1) / kGrain;
+    if (sizeClass * kGrain > kLargestRecycled) return ::operator new(size);
+    auto& list = FreeFrames(sizeClass);
+    if (list.empty()) return ::operator new(sizeClass* kGrain);
+    void* frame = list.back();
+    list.pop_back();
+#ifdef ENGINE_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(frame, sizeClass * kGrain);
+#endif
+    return frame;
+}
+
+void FreeSequenceFrame(void* frame, std::size_t size) noexcept {
+    std::size_t sizeClass = (size + kGrain - 1) / kGrain;
+    if (sizeClass * kGrain > kLargestRecycled) {
+        ::operator delete(frame);
+        return;
+    }
+    auto& list = FreeFrames(sizeClass);
+    // A full list (it never shrinks) would only grow here; give the frame back instead.
+    if (list.size() == list.capacity() && list.size() >= 4096) {
+        ::operator delete(frame);
+        return;
+    }
+    list.push_back(frame);
+#ifdef ENGINE_ASAN
+    // A stale handle touching a recycled frame still trips the sanitizer.
+    ASAN_POISON_MEMORY_REGION(frame, sizeClass * kGrain);
+#endif
+}
+}  // namespace detail
 
 namespace {
 Sequence::Handle Innermost(Sequence::Handle h) {
@@ -13,7 +69,9 @@ Sequence::Handle Innermost(Sequence::Handle h) {
 }
 }  // namespace
 
-SequenceScheduler::~SequenceScheduler() { Clear(); }
+SequenceScheduler::~SequenceScheduler() {
+    Clear();
+}
 
 void SequenceScheduler::Clear() {
     for (auto& t : tasks_)
@@ -46,7 +104,8 @@ void SequenceScheduler::Resume(size_t index) {
     Sequence::Handle h = Innermost(tasks_[index].root);
     h.promise().wait = WaitKind::None;
     h.resume();
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    auto it =
+        std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
     it->running = false;
     if (it->stopRequested || it->root.done()) Kill(*it);
     if (!ticking_) Compact();
@@ -98,7 +157,9 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
         if (p.setFrame >= now) continue;  // a wait never ends on the frame it began
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::None: ready = true; break;
+            case WaitKind::None:
+                ready = true;
+                break;
             case WaitKind::Seconds:
                 p.remaining -= scaledDt;
                 ready = p.remaining <= 1e-6;
@@ -107,7 +168,9 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
                 p.remaining -= realDt;
                 ready = p.remaining <= 1e-6;
                 break;
-            case WaitKind::Frames: ready = now >= p.readyFrame; break;
+            case WaitKind::Frames:
+                ready = now >= p.readyFrame;
+                break;
             case WaitKind::Until:
                 // The predicate may stop this very sequence; its frame must outlive the call.
                 tasks_[i].running = true;
@@ -118,7 +181,8 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
                     continue;
                 }
                 break;
-            case WaitKind::Child: break;
+            case WaitKind::Child:
+                break;
         }
         if (ready) Resume(i);
     }

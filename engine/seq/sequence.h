@@ -4,23 +4,36 @@
 // (which runs at once, to its first wait, and resumes the caller when it ends).
 // Start one with Component::StartSequence; it stops with its owner.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
 enum class WaitKind : uint8_t { None, Seconds, RealSeconds, Frames, Until, Child };
 
+namespace detail {
+// Coroutine frames are recycled by size, so starting a sequence in the steady state (an effect's
+// return timer, a battery's movement loop) allocates nothing once a frame of its size was freed.
+void* AllocateSequenceFrame(std::size_t size);
+void FreeSequenceFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Sequence {
-public:
+  public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::AllocateSequenceFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeSequenceFrame(frame, size);
+        }
+
         WaitKind wait = WaitKind::None;
-        double remaining = 0;     // seconds left (Seconds, RealSeconds)
-        int64_t readyFrame = 0;   // first frame that may resume (Frames)
-        int64_t setFrame = 0;     // frame on which the wait began
+        double remaining = 0;    // seconds left (Seconds, RealSeconds)
+        int64_t readyFrame = 0;  // first frame that may resume (Frames)
+        int64_t setFrame = 0;    // frame on which the wait began
         std::function<bool()> until;
         std::coroutine_handle<promise_type> child;   // awaited sequence, if any
         std::coroutine_handle<promise_type> parent;  // who awaits this one
@@ -79,7 +92,7 @@ public:
     }
     void await_resume() noexcept {}
 
-private:
+  private:
     void Reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -127,7 +140,9 @@ struct WaitFrames {
     void await_resume() const noexcept {}
 };
 
-inline WaitFrames NextFrame() { return WaitFrames{1}; }
+inline WaitFrames NextFrame() {
+    return WaitFrames{1};
+}
 
 struct WaitUntil {
     std::function<bool()> predicate;
@@ -152,7 +167,7 @@ class Component;
 
 // Runs every started sequence of a scene; frame step 5 (after tweens).
 class SequenceScheduler {
-public:
+  public:
     SequenceScheduler() = default;
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -166,7 +181,7 @@ public:
     void Clear();
     size_t RunningCount() const;
 
-private:
+  private:
     struct Task {
         uint64_t id = 0;
         Component* owner = nullptr;

@@ -192,7 +192,7 @@ void MergeableController::OnMergeableTriggeredPreRunObstacle(MergeableController
         // The last battery is never used up, so the run always starts through the runner.
         auto* lm = LevelManager::Instance();
         GridManager* grid = lm && lm->levelSpawner ? lm->levelSpawner->gridManager : nullptr;
-        bool bLast = false;
+        bool bLast = grid && grid->GetMergeablesCount() == 1;
         if (!bLast) {
             bIsEnabled = false;
             if (hub) hub->MergeableConsumed(this);

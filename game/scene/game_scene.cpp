@@ -35,11 +35,19 @@ constexpr std::array<std::string_view, 8> kEffectLayers = {
 };
 constexpr int kFirstEffectLayer = 16;
 
+// How many of each effect a busy moment needs at once (each lives 3 s): a full pre-run breaks
+// up to 15 blocks a second.
+int EffectCount(std::string_view layerName) {
+    if (layerName == "VFX_Collectible_Destroy_Splash") return 48;
+    if (layerName == "VFX_Electricity" || layerName == "VFX_Money_Splash") return 16;
+    return 8;
+}
+
 PoolObject EffectKind(std::string_view layerName) {
     PoolObject kind;
     kind.strObjectGroup = "VFX";
     kind.strLayerName = std::string(layerName);
-    kind.nCount = 8;
+    kind.nCount = EffectCount(layerName);
     kind.bExpandableList = true;
     int layer = engine::Layers::NameToLayer(layerName);
     kind.goToBePooled.push_back(

@@ -551,6 +551,15 @@ TEST_F(GridManagerTest, GoSavesEmptiesTheCellsAndSendsTheBatteriesOff) {
     EXPECT_EQ(started, 1);
 }
 
+TEST_F(GridManagerTest, AGoRaisedStraightFromTheMergeStageMovesTheLevelOn) {
+    BootBoard({{"SavedGrid", Str(SavedBoard(2, {1}))}});
+    int started = 0;
+    hub().OnPreRunStarted.Subscribe(this, [&] { ++started; });
+    hub().ButtonGOClicked();
+    EXPECT_EQ(lm().stage, Stage::PreRun) << "batteries never run in a stage that ignores them";
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(GridManagerTest, GoDoesNothingOnAnEmptyBoardOutsidePlayOrAfterTheMergeStage) {
     struct Case {
         const char* name;
@@ -596,12 +605,13 @@ TEST_F(GridManagerTest, EachBatteryReachingTheRunnerArmsItsColumnAndTheLastStart
     engine::Object& runner = lm().player->object();
     far->OnTriggerEnter(runner);
     using A = std::pair<engine::Vec2i, int>;
-    EXPECT_EQ(armed, (std::vector<A>{{{1, 4}, 5}}));
+    ASSERT_EQ(armed, (std::vector<A>{{{1, 4}, 5}}));
     EXPECT_EQ(board().GetMergeablesCount(), 1);
     EXPECT_EQ(cam.goPlayer.Get(), &near->object()) << "the camera moves on to a running battery";
     EXPECT_EQ(lm().stage, Stage::PreRun);
 
     near->OnTriggerEnter(runner);
+    ASSERT_EQ(armed.size(), 2u);
     EXPECT_EQ(armed.back(), (A{{0, 0}, 2}));
     EXPECT_EQ(board().GetMergeablesCount(), 0);
     EXPECT_EQ(cam.goPlayer.Get(), &runner);
