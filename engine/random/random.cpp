@@ -32,6 +32,12 @@ int32_t RandomGenerator::Range(int32_t min, int32_t max) {
     return static_cast<int32_t>(min + static_cast<int64_t>(NextU32() % span));
 }
 
+int32_t RandomGenerator::RangeInclusive(int32_t min, int32_t max) {
+    if (max < min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+    return static_cast<int32_t>(min + static_cast<int64_t>(NextU32() % span));
+}
+
 float RandomGenerator::Range(float min, float max) {
     float t = Value();
     float v = min + (max - min) * t;

@@ -10,6 +10,9 @@ public:
     uint32_t NextU32();
     float Value();                       // 0..1, both ends included
     int32_t Range(int32_t min, int32_t max);  // min..max-1; min when max <= min
+    // min..max, both included: the same draw as Range(min, max + 1), without its overflow at
+    // the top of the int range.
+    int32_t RangeInclusive(int32_t min, int32_t max);
     float Range(float min, float max);   // min..max, both ends included
 
 private:
@@ -22,6 +25,7 @@ RandomGenerator& Shared();
 inline void InitState(int32_t seed) { Shared().InitState(seed); }
 inline float value() { return Shared().Value(); }
 inline int32_t Range(int32_t min, int32_t max) { return Shared().Range(min, max); }
+inline int32_t RangeInclusive(int32_t min, int32_t max) { return Shared().RangeInclusive(min, max); }
 inline float Range(float min, float max) { return Shared().Range(min, max); }
 }  // namespace Random
 

@@ -324,14 +324,14 @@ void LevelSpawner::InitPreRunObstacle(PreRunObstacle* preRunObstacle, int nMaxMe
     if (!preRunObstacle) return;
     listPreRunObstacles.push_back(preRunObstacle);
     float r = engine::Random::value();
-    preRunObstacle->SetLevel(r >= 0.8f ? engine::Random::Range(1, nMaxMergeableLevel + 1) : 1);
+    preRunObstacle->SetLevel(r >= 0.8f ? engine::Random::RangeInclusive(1, nMaxMergeableLevel) : 1);
 }
 
 void LevelSpawner::UpdatePreRunObstacleLevels() {
     const int M = HighestMergeableLevel();
     for (PreRunObstacle* o : listPreRunObstacles) {
         float r = engine::Random::value();
-        int n = r >= 0.8f ? engine::Random::Range(1, M + 1) : 1;
+        int n = r >= 0.8f ? engine::Random::RangeInclusive(1, M) : 1;
         if (o) o->SetLevel(n);
     }
 }

@@ -163,3 +163,19 @@ TEST(RandomTest, SharedGeneratorIsTheOneTheFacadeUses) {
 }
 
 }  // namespace
+
+TEST(RandomInclusive, DrawsLikeTheExclusiveRangeOneHigherAndReachesTheTopOfInt) {
+    engine::RandomGenerator a, b;
+    a.InitState(7);
+    b.InitState(7);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(a.RangeInclusive(-3, 9), b.Range(-3, 10));
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    for (int i = 0; i < 200; ++i) {
+        int32_t v = a.RangeInclusive(kTop - 1, kTop);
+        EXPECT_TRUE(v == kTop - 1 || v == kTop) << v;
+    }
+    EXPECT_EQ(a.RangeInclusive(5, 5), 5);
+    EXPECT_EQ(a.RangeInclusive(5, 4), 5);
+    int32_t wide = a.RangeInclusive(std::numeric_limits<int32_t>::min(), kTop);
+    (void)wide;  // the whole int range: no overflow, any value is fine
+}
