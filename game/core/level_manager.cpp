@@ -115,6 +115,8 @@ void LevelManager::Subscribe(bool on) {
 }
 
 void LevelManager::Start() {
+    // The scene has set the tuning by now; check it once before the first level uses it.
+    ValidateLevelMetaData(levelMetaData);
     if (auto* gm = GameMotor::Instance()) {
         gm->SetState(GameState::INITIALIZED);
         gm->StartGameInstantly(false);

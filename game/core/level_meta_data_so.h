@@ -66,4 +66,9 @@ struct LevelMetaDataSO {
     int32_t nMovingObstaclesSpawnCountMax = 10;
 };
 
+// Replaces every value that cannot work (not finite; a step, speed or divisor not above zero;
+// a count below its least) with the record's default, logging one line per field. Returns how
+// many were replaced.
+int ValidateLevelMetaData(LevelMetaDataSO& meta);
+
 }  // namespace game

@@ -106,8 +106,9 @@ TEST_F(LevelManagerTest, CompletingEveryCthLevelUnlocksTheNextGun) {
         int unlockEvery, level;
         int stored;  // -1: nothing stored
     };
+    // A count of 0 or less cannot divide levels: it falls back to the default 5 at the start.
     const Case cases[] = {{5, 5, 2},  {5, 10, 3}, {5, 15, 4}, {3, 6, 3},
-                          {3, 7, -1}, {0, 5, -1}, {-2, 4, -1}};
+                          {3, 7, -1}, {0, 5, 2},  {-2, 4, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "every " << c.unlockEvery << ", level " << c.level);
         Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(c.level - 1)}});
