@@ -310,6 +310,14 @@ class Session {
                     PlayGesture();
                     break;
                 }
+                case CommandKind::Steer: {
+                    // From the middle of the screen, where no button is.
+                    engine::Vec2 from{static_cast<float>(eng_->screenWidth()) / 2,
+                                      static_cast<float>(eng_->screenHeight()) / 2};
+                    driver_->Drag(from, from + c.position, 30);
+                    PlayGesture();
+                    break;
+                }
                 case CommandKind::Ui: {
                     std::ostringstream lines;
                     PrintUi(eng_->scene(), lines);

@@ -106,6 +106,12 @@ ScriptParse ParseScript(std::string_view text) {
                 return fail(std::string(name) + " needs screen coordinates (" + std::string(name) +
                             " X Y)");
             c.position = {static_cast<float>(x), static_cast<float>(y)};
+        } else if (name == "steer") {
+            c.kind = CommandKind::Steer;
+            double dx = 0;
+            if (!Number(Word(rest), dx) || !rest.empty())
+                return fail("steer needs a sideways distance in pixels (steer DX)");
+            c.position = {static_cast<float>(dx), 0};
         } else if (name == "tap") {
             c.kind = CommandKind::Tap;
             c.text = std::string(Word(rest));

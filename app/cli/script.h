@@ -24,6 +24,7 @@ enum class CommandKind {
     Drag,         // drag R C R2 C2  a battery from cell to cell
     DragBin,      // drag-bin R C  a battery into the bin
     Ui,           // ui            prints what a player sees
+    Steer,        // steer DX      one finger moved DX screen pixels sideways over 0.5 s
     Quit,         // quit
 };
 

@@ -52,6 +52,10 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         {"touch 1", "line 1: touch needs screen coordinates (touch X Y)"},
         {"move 1 2 3", "line 1: move needs screen coordinates (move X Y)"},
         {"quit now", "line 1: quit takes no arguments"},
+        {"steer left", "line 1: steer needs a sideways distance in pixels (steer DX)"},
+        {"tap", "line 1: tap needs one button name (tap BUTTON)"},
+        {"drag 0 0 1", "line 1: drag needs two cells (drag ROW COLUMN ROW2 COLUMN2)"},
+        {"drag-bin 0 -1", "line 1: drag-bin needs a cell (drag-bin ROW COLUMN)"},
         {"\n\n# c\nteleport", "line 4: unknown command 'teleport'"},
     };
     for (const Case& c : cases) {
