@@ -1,5 +1,7 @@
 #include "app/cli/bots.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -8,11 +10,16 @@
 #include "app/cli/ui_commands.h"
 #include "engine/engine.h"
 #include "game/core/game_motor.h"
+#include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/level/gate_controller.h"
+#include "game/level/gate_option_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
 #include "game/merge/mergeable_controller.h"
+#include "game/runner/player_controller.h"
+#include "game/runner/player_movement_controller.h"
 #include "game/storage/inventory_manager.h"
 
 namespace cli {
@@ -118,15 +125,128 @@ class MergeBot final : public Bot {
         return best ? best->button : nullptr;
     }
 
+    bool finishAtRun_;
     bool inMerge_ = false;
     bool pressedGo_ = false;
+};
+
+// Plays whole levels: the merge bot on the board, then one finger on the screen for the run,
+// steering toward the best gate option ahead; after the level it asks for the next one (or the
+// rematch), as the finish screen's button will.
+class CasualBot final : public Bot {
+public:
+    void Think(engine::Engine& eng, InputDriver& driver) override {
+        auto* gm = game::GameMotor::Instance();
+        auto* lm = game::LevelManager::Instance();
+        if (!gm || !lm) return;
+        if (gm->GetState() == game::GameState::FINISHED) {
+            LiftFinger(driver);
+            if (++finishedFrames_ < kAfterLevelFrames) return;
+            finishedFrames_ = 0;
+            bool failed = lm->datas->nLevelNumber == runLevel_;
+            gm->StartGameInstantly(failed);
+            return;
+        }
+        if (!gm->IsPlaying()) return;
+        if (lm->stage != game::Stage::LevelRun) {
+            LiftFinger(driver);
+            merge_.Think(eng, driver);
+            if (merge_.Finished() && lm->stage == game::Stage::Merge) Finish(merge_.FinishReason());
+            return;
+        }
+        Run(eng, *lm, driver);
+    }
+
+private:
+    static constexpr int kAfterLevelFrames = 30;
+    static constexpr float kLookAhead = 45;   // world units: gates nearer than this are aimed at
+    static constexpr float kMaxStep = 40;     // pixels a finger moves in one frame
+
+    void LiftFinger(InputDriver& driver) {
+        if (!fingerDown_) return;
+        driver.Up();
+        fingerDown_ = false;
+    }
+
+    void Run(engine::Engine& eng, game::LevelManager& lm, InputDriver& driver) {
+        engine::Vec2 centre{static_cast<float>(eng.screenWidth()) / 2,
+                            static_cast<float>(eng.screenHeight()) / 2};
+        if (!fingerDown_) {
+            // The first touch starts the run; later ones pick the finger up where it is easy to steer.
+            runLevel_ = lm.datas->nLevelNumber;
+            driver.Down(centre);
+            finger_ = centre;
+            fingerDown_ = true;
+            return;
+        }
+        game::PlayerController* player = lm.player;
+        if (!player) return;
+        float x = player->transform().position().x;
+        float target = TargetX(lm, player->transform().position().z);
+        float pixelsPerUnit = 1.0f / 0.04f;
+        if (auto* move = player->movementController; move && move->Multiplier > 0)
+            pixelsPerUnit = 1.0f / move->Multiplier;
+        float step = std::clamp((target - x) * pixelsPerUnit * 0.25f, -kMaxStep, kMaxStep);
+        if (std::abs(step) < 0.5f) {
+            driver.Wait(1);
+            return;
+        }
+        // Keep the finger on the screen: move it back to the middle when it nears an edge.
+        if (finger_.x + step < 60 || finger_.x + step > static_cast<float>(eng.screenWidth()) - 60) {
+            driver.Up();
+            driver.Down(centre);
+            finger_ = centre;
+            return;
+        }
+        finger_.x += step;
+        driver.MoveTo(finger_);
+    }
+
+    // The x of the best option of the nearest gate ahead, or the road's middle.
+    static float TargetX(const game::LevelManager& lm, float z) {
+        if (!lm.trLevelPlatformHolder) return 0;
+        const game::GateController* nearest = nullptr;
+        float nearestZ = 0;
+        for (engine::Transform* child : lm.trLevelPlatformHolder->children()) {
+            auto* gate = child->object().GetComponent<game::GateController>();
+            if (!gate || !gate->IsEnabled() || !child->object().activeInHierarchy()) continue;
+            float gz = child->position().z;
+            if (gz < z + 1 || gz > z + kLookAhead) continue;
+            if (!nearest || gz < nearestZ) {
+                nearest = gate;
+                nearestZ = gz;
+            }
+        }
+        if (!nearest) return 0;
+        const game::GateOptionController* best = nullptr;
+        float bestScore = 0;
+        for (const game::GateOptionController* o : nearest->listGateOptions) {
+            if (!o) continue;
+            float score = o->operationType == game::GateOperationType::DoubleShot
+                              ? 100.0f
+                              : static_cast<float>(o->nOperationCoefficient);
+            if (!best || score > bestScore) {
+                best = o;
+                bestScore = score;
+            }
+        }
+        if (!best || bestScore <= 0) return 0;  // nothing worth taking: keep to the middle
+        return std::clamp(best->transform().position().x, -3.5f, 3.5f);
+    }
+
+    MergeBot merge_{false};
+    bool fingerDown_ = false;
+    engine::Vec2 finger_;
+    int runLevel_ = 0;
+    int finishedFrames_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error) {
     if (name == "merge") return std::make_unique<MergeBot>();
-    error = "unknown bot '" + name + "' (bots: merge)";
+    if (name == "casual") return std::make_unique<CasualBot>();
+    error = "unknown bot '" + name + "' (bots: merge, casual)";
     return nullptr;
 }
 
