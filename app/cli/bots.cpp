@@ -33,6 +33,9 @@ constexpr int kPauseFrames = 6;     // between actions, as a person would
 // then upgrade when the board is full, then GO.
 class MergeBot final : public Bot {
   public:
+    // Alone, the bot is done once the run begins; as part of a whole-level bot it plays on.
+    explicit MergeBot(bool finishAtRun = true) : finishAtRun_(finishAtRun) {}
+
     void Think(engine::Engine& eng, InputDriver& driver) override {
         auto* gm = game::GameMotor::Instance();
         auto* lm = game::LevelManager::Instance();
