@@ -42,7 +42,7 @@ class MergeBot final : public Bot {
         if (!gm || !lm || !gm->IsPlaying()) return;
         if (lm->stage != game::Stage::Merge) {
             inMerge_ = false;
-            if (lm->stage == game::Stage::LevelRun && pressedGo_)
+            if (finishAtRun_ && lm->stage == game::Stage::LevelRun && pressedGo_)
                 Finish("the merge stage is played; the run begins");
             return;
         }

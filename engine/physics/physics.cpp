@@ -502,6 +502,11 @@ int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, Layer
     return OverlapSphere(Engine::Current().scene(), center, radius, results, mask, triggers);
 }
 
+bool Overlaps(const Collider& a, const Collider& b) {
+    const WorldShape sa = ShapeOf(a), sb = ShapeOf(b);
+    return geom::Overlaps(BoundsOf(sa), BoundsOf(sb)) && ShapesOverlap(sa, sb);
+}
+
 void Step(Scene& scene) {
     PhysicsWorld* world = PhysicsWorld::Find(scene);
     if (!world) return;

@@ -58,6 +58,10 @@ bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
 int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask,
                   QueryTriggers triggers = QueryTriggers::Collide);
 
+// Whether two colliders' shapes touch as they stand now: the test the contact step uses,
+// for code that needs to know a contact still holds. Layers and triggers are not looked at.
+bool Overlaps(const Collider& a, const Collider& b);
+
 // The same against a given scene (the ones above use the running engine's scene).
 bool Raycast(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
              QueryTriggers triggers = QueryTriggers::Collide);

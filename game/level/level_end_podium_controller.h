@@ -1,5 +1,6 @@
 #pragma once
-// Marks the finish piece beyond the last end line; the runner jumps onto trPlayerPodium.
+// The finish piece beyond the last end line. It only marks places: the runner jumps onto
+// trPlayerPodium when it gets through every line; the gifts keep their scene look.
 #include <string>
 
 #include "engine/core/component.h"

@@ -278,20 +278,9 @@ void LevelSpawner::CreateRoadFinishChunk() {
     go.name = "RoadChunk_Finish";
 }
 
-void LevelSpawner::CreateRoadFinishMultipliers(bool /*bUseSpline*/) {
-    // The level-end lines come with the end line itself; the finish piece already leaves
-    // their room.
-}
-
 void LevelSpawner::InitBonusRoads(bool bEnable) {
     if (spLeft) spLeft->object().SetActive(bEnable);
     if (spRight) spRight->object().SetActive(bEnable);
-}
-
-void LevelSpawner::CreateCollectiblesAndObstacles(float /*fPreRunRoadFinishDistance*/,
-                                                  bool /*bIsBonusRoadExists*/) {
-    // Gates and bonus items come with the gates themselves; the frame this step takes is kept
-    // so the level is announced on the same frame as it will be then.
 }
 
 engine::Transform* LevelSpawner::CreateSingleOnRandomLane(

@@ -28,8 +28,11 @@ namespace game {
 struct LevelMetaDataSO;
 class GridManager;
 class LevelData;
+class GateController;
 class LevelEndPodiumController;
 class PreRunObstacle;
+enum class GateType : int;
+enum class GateOperationType : int;
 
 class LevelSpawner : public engine::Component {
   public:
@@ -109,6 +112,22 @@ class LevelSpawner : public engine::Component {
     // Rows of pre-run blocks a level draws from: m to 2m inclusive.
     static int PreRunRowsBase(int nLevelNumber);
 
+    // Main road content (level_spawner_content.cpp): a gate or a bonus block every spawn
+    // step from the pre-run finish line on, and the level-end lines beyond the road's end.
+    void CreateCollectiblesAndObstacles(float fPreRunRoadFinishDistance, bool bIsBonusRoadExists);
+    GateController* CreateGate(int nStepCount, float fCurStep, float fSplineLength,
+                               float fAllowedHorizontalMovementLength, GateType gateType,
+                               bool bOverwritePositivityProb, bool bPositivityProb);
+    void InitGateParameters(GateController* gate, GateType gateType, float fSplineLength,
+                            int nStepCount, float fCurStep, bool bOverwritePositivityProb,
+                            bool bPositivityProb);
+    void CalculateProbabilisticGateSelectionResult(GateOperationType& operationType,
+                                                   int& nCoefficient);
+    engine::Transform* CreateLevelRunBonusItem(int nStepCount, float fCurStep, float fSplineLength,
+                                               float fAllowedHorizontalMovementLength,
+                                               bool bSpawnPartial);
+    void CreateRoadFinishMultipliers(bool bUseSpline);
+
   private:
     void BindLevelManager();
     int LevelNumber() const;
@@ -122,9 +141,7 @@ class LevelSpawner : public engine::Component {
     engine::Sequence CreateRoad(float fPreRunRoadFinishDistance);
     void CreateRoadStartChunk(bool bOffsetBehindStart);
     void CreateRoadFinishChunk();
-    void CreateRoadFinishMultipliers(bool bUseSpline);
     void InitBonusRoads(bool bEnable);
-    void CreateCollectiblesAndObstacles(float fPreRunRoadFinishDistance, bool bIsBonusRoadExists);
     float MainSplineLength() const;
     float MainSplineLastPointZ() const;
 

@@ -10,7 +10,11 @@
 #include "game/core/level_manager.h"
 #include "game/merge/input_helper.h"
 #include "game/scene/board_assets.h"
+#include "game/scene/end_line_assets.h"
+#include "game/scene/gate_assets.h"
 #include "game/scene/level_assets.h"
+#include "game/scene/obstacle_assets.h"
+#include "game/scene/runner_assets.h"
 #include "game/scene/ui_assets.h"
 #include "game/storage/game_settings_manager.h"
 #include "game/storage/inventory_manager.h"
@@ -70,6 +74,16 @@ void DefineGameLayers() {
     engine::Layers::Define(10, "Mergeable");
     engine::Layers::Define(11, "MergeableThrash");
     engine::Layers::Define(12, "PreRunObstacle");
+    engine::Layers::Define(13, "Collectible");
+    engine::Layers::Define(14, "Obstacle");
+    engine::Layers::Define(15, "Meltable");
+    engine::Layers::Define(25, "CleaningArea");
+    engine::Layers::Define(26, "Bullet");
+    engine::Layers::Define(24, "LevelEndLineItem");
+    engine::Layers::Define(27, "Gate");
+    engine::Layers::Define(29, "ArmyGate");
+    engine::Layers::Define(30, "PowerGate");
+    engine::Layers::Define(31, "Ballista");
     for (size_t i = 0; i < kEffectLayers.size(); ++i)
         engine::Layers::Define(kFirstEffectLayer + static_cast<int>(i), kEffectLayers[i]);
 }
@@ -107,6 +121,10 @@ void BuildGameScene(engine::Scene& scene) {
     BuildLevelAssets(scene);
     BuildUiAssets(scene);
     AddBoardAssets(scene);
+    BuildEndLineAssets(scene);
+    BuildObstacleAssets(scene);
+    BuildGateAssets(scene);
+    BuildRunnerAssets(scene);
 }
 
 }  // namespace game

@@ -61,8 +61,10 @@ TEST_F(LevelManagerTest, WinFinishesTheGameOneAndAHalfSecondsLater) {
     datas().nCoins = 3;
     bool finished = false;
     motor().OnFinishGame.Subscribe(this, [&](bool win) { finished = win; });
+    const int64_t pulsesBefore = engine::Haptics().playedCount();  // gates built full pulse too
     hub().CompleteLevel();
-    EXPECT_EQ(engine::Haptics().playedCount(), 2) << "the success haptic is two strong pulses";
+    EXPECT_EQ(engine::Haptics().playedCount() - pulsesBefore, 2)
+        << "the success haptic is two strong pulses";
     EXPECT_TRUE(datas().bIsLevelFinished);
     EXPECT_EQ(inventory().GetCoinsCount(), 3);
     Frames(89);

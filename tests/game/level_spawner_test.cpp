@@ -20,6 +20,7 @@
 #include "game/merge/mergeable_so.h"
 #include "game/runner/camera_controller.h"
 #include "game/runner/player_controller.h"
+#include "game/runner/sub_character_controller.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -142,7 +143,10 @@ TEST_F(LevelSpawnerTest, BlocksStandInColumnsAtAlternatingHeightsWithRopesAndThe
             ASSERT_NE(rope, nullptr);
             EXPECT_EQ(rope->transform().parent(), &point->transform());
             EXPECT_EQ(rope->start().target(), &point->transform());
-            EXPECT_EQ(rope->end().target(), &point->transform());
+            // The runner ties the other end to its sub-character of the column.
+            EXPECT_EQ(rope->end().target(), game::PlayerController::Instance()
+                                                ->listSubCharacters.at(static_cast<size_t>(j))
+                                                ->GetRopeConnectionPoint());
         }
         // (rows + 3) row pitches, over ten.
         EXPECT_FLOAT_EQ(spawner().trPCB->localScale().z,

@@ -1,0 +1,38 @@
+#include "engine/render/deformers.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+}
+
+Vec3 MeltDeformer::Deform(Vec3 p) const {
+    const float f = ClampedFactor();
+    const float keep = 1 - f * (1 - Clamp01(residue));
+    const float height = p.y - base;
+    // The lower a point sits, the more of the melt has pooled around it.
+    const float foot = height <= 0 ? 1.0f : Clamp01(1 - height);
+    const float widen = 1 + spread * f * foot;
+    return {p.x * widen, base + height * keep, p.z * widen};
+}
+
+void WaveDeformer::Update() {
+    Advance(Time::deltaTime());
+}
+
+void WaveDeformer::Advance(float dt) {
+    if (!update) return;
+    phase += speed * dt;
+    phase -= std::floor(phase);  // stays in 0..1 however long it runs
+}
+
+Vec3 WaveDeformer::Deform(Vec3 p) const {
+    const float along = wavelength > 0 ? p.x / wavelength : 0;
+    return {p.x, p.y + amplitude * std::sin(kTwoPi * (along + phase)), p.z};
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "game/level/gate_controller.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/spline/spline_positioner.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+
+namespace game {
+
+void GateController::Awake() {
+    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
+    listGateOptions.clear();
+    object().GetComponentsInChildren(listGateOptions, true);
+}
+
+void GateController::OnEnable() {
+    fMovementSpeed = engine::Random::Range(1.5f, 3.0f);
+    Subscribe(true);
+}
+
+void GateController::OnDisable() {
+    Subscribe(false);
+}
+
+void GateController::Subscribe(bool on) {
+    if (auto* gm = GameMotor::Instance()) {
+        if (on) {
+            gm->OnPrepareNewGame.Subscribe(this, &GateController::OnPrepareNewGame);
+            gm->OnStartGame.Subscribe(this, &GateController::OnStartGame);
+        } else {
+            gm->OnPrepareNewGame.Unsubscribe(this, &GateController::OnPrepareNewGame);
+            gm->OnStartGame.Unsubscribe(this, &GateController::OnStartGame);
+        }
+    }
+    auto* lm = LevelManager::Instance();
+    if (!lm || !lm->controller) return;
+    LevelController& hub = *lm->controller;
+    if (on) {
+        hub.OnFirstTouchOccured.Subscribe(this, &GateController::OnFirstTouchOccured);
+        hub.OnLevelSpawned.Subscribe(this, &GateController::OnLevelSpawned);
+    } else {
+        hub.OnFirstTouchOccured.Unsubscribe(this, &GateController::OnFirstTouchOccured);
+        hub.OnLevelSpawned.Unsubscribe(this, &GateController::OnLevelSpawned);
+    }
+}
+
+void GateController::OnPrepareNewGame(bool /*bIsRematch*/) {
+    bIsEnabled = false;
+}
+
+void GateController::OnLevelSpawned() {
+    transform().SetLocalScale(engine::Vec3::One());
+}
+
+void GateController::SetOperationTypeSingle(GateOperationType ot) {
+    if (listGateOptions.empty() || !listGateOptions[0]) return;
+    listGateOptions[0]->SetOperationType(ot);
+}
+
+void GateController::SetOperationTypeTwin(GateOperationType ot1, GateOperationType ot2) {
+    if (listGateOptions.size() < 2 || !listGateOptions[0] || !listGateOptions[1]) return;
+    listGateOptions[0]->SetOperationType(ot1);
+    listGateOptions[1]->SetOperationType(ot2);
+}
+
+void GateController::SetCoefficientSingle(int i) {
+    if (listGateOptions.empty() || !listGateOptions[0]) return;
+    listGateOptions[0]->SetCoefficient(i);
+}
+
+void GateController::SetCoefficientTwin(int a, int b) {
+    if (listGateOptions.size() < 2 || !listGateOptions[0] || !listGateOptions[1]) return;
+    listGateOptions[0]->SetCoefficient(a);
+    listGateOptions[1]->SetCoefficient(b);
+}
+
+void GateController::OnPlayerHitGate(GateOptionController* gateOption) {
+    bIsEnabled = false;  // the other option of a twin can no longer be taken
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
+        lm->controller->GateTriggered(this, gateOption);
+}
+
+void GateController::SetMoving(bool b) {
+    bIsMoving = b;
+    engine::Log(object().name + " Move() - bIsMoving: " + (b ? "True" : "False"));
+    if (!b) return;
+    if (auto* positioner = object().GetComponent<engine::SplinePositioner>())
+        positioner->SetMotionOffset({kMovingStartOffset, positioner->motionOffset().y});
+    if (!isActiveAndEnabled()) return;
+    if (IsSequenceRunning(crMove)) StopSequence(crMove);  // one sweep at a time
+    crMove = StartSequence(Move());
+}
+
+float GateController::PingPong01(float t) {
+    float m = std::fmod(t, 2.0f);
+    if (m < 0) m += 2.0f;
+    return m <= 1.0f ? m : 2.0f - m;
+}
+
+engine::Sequence GateController::Move() {
+    auto* positioner = object().GetComponent<engine::SplinePositioner>();
+    if (!positioner) co_return;
+    co_await engine::WaitSeconds{engine::Random::Range(0.0f, kMaxStartDelay)};
+    float t = 0;
+    // Ends for good once the game is not playing: a gate whose start delay runs out outside
+    // play stays where it stands.
+    while (bIsMoving) {
+        auto* gm = GameMotor::Instance();
+        if (!gm || !gm->IsPlaying()) co_return;
+        const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
+        positioner->SetMotionOffset({kSweepFrom + kSweepWidth * p, positioner->motionOffset().y});
+        t += engine::Time::deltaTime();
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// A gate across the main road with one option (or two side by side). It lets the runner take
+// one full option, and a single gate may slide from side to side while the game is playing.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/level/gate_option_controller.h"
+
+namespace game {
+
+enum class GateType : int {
+    Single = 0,
+    Twin = 1,
+};
+
+class GateController : public engine::Component {
+  public:
+    static inline const std::string strLayerPlayer = "Player";
+    static constexpr float kMovingStartOffset = -2.5f;  // lateral offset once set moving
+    static constexpr float kSweepFrom = -2.25f;         // lateral offsets of a sweep
+    static constexpr float kSweepWidth = 4.5f;
+    static constexpr float kMaxStartDelay = 1.5f;  // seconds before a moving gate sets off
+
+    bool bIsEnabled = false;  // reacts to the runner only while enabled
+    bool bIsMoving = false;
+    float fMovementSpeed = 2;  // seconds per sweep; drawn from 1.5..3 whenever enabled
+    GateType gateType = GateType::Single;
+    int nLayerPlayer = -1;
+    std::vector<GateOptionController*> listGateOptions;  // children, in hierarchy order
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool IsEnabled() const { return bIsEnabled; }
+    void SetEnabled(bool b) { bIsEnabled = b; }
+    bool IsMoving() const { return bIsMoving; }
+    GateType GetType() const { return gateType; }
+    void SetType(GateType gt) { gateType = gt; }
+    void SetMoving(bool b);
+
+    void SetOperationTypeSingle(GateOperationType ot);
+    void SetOperationTypeTwin(GateOperationType ot1, GateOperationType ot2);
+    void SetCoefficientSingle(int i);
+    void SetCoefficientTwin(int a, int b);
+
+    // An option the runner went through: the gate closes and announces it.
+    void OnPlayerHitGate(GateOptionController* gateOption);
+
+    void OnPrepareNewGame(bool bIsRematch);
+    void OnStartGame() {}
+    void OnFirstTouchOccured() { bIsEnabled = true; }
+    void OnLevelSpawned();
+
+    // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on.
+    static float PingPong01(float t);
+
+  private:
+    void Subscribe(bool on);
+    engine::Sequence Move();
+    engine::SequenceHandle crMove;
+};
+
+}  // namespace game

@@ -1,0 +1,193 @@
+#include "game/level/level_end_line_item_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/deformers.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_label.h"
+#include "engine/tween/tween.h"
+#include "game/audio/haptics_helper.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+#include "game/storage/inventory_manager.h"
+#include "game/util/pooling_manager.h"
+
+namespace game {
+
+namespace {
+constexpr float kSquashedShare = 0.9f;   // of its height a full block loses
+constexpr float kPriceModelRise = 3.5f;  // local height the money model pops up to
+constexpr float kPriceModelRiseSeconds = 0.5f;
+constexpr float kPriceModelVanishSeconds = 0.25f;
+constexpr engine::Vec3 kMoneySplashOffset{0, 1, 0};
+}  // namespace
+
+void LevelEndLineItemController::Awake() {
+    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
+    if (!tmpLabel) tmpLabel = object().GetComponentInChildren<engine::TextLabel>(true);
+    if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
+    if (!bc) bc = object().GetComponent<engine::BoxCollider>();
+    if (!meltDeformer) meltDeformer = object().GetComponentInChildren<engine::MeltDeformer>(true);
+    if (!waveDeformer) waveDeformer = object().GetComponentInChildren<engine::WaveDeformer>(true);
+    if (!elasticDeformer)
+        elasticDeformer = object().GetComponentInChildren<engine::ElasticDeformer>(true);
+}
+
+void LevelEndLineItemController::OnEnable() {
+    // The wave only runs on a melted block.
+    if (waveDeformer) waveDeformer->update = false;
+    Subscribe(true);
+}
+
+void LevelEndLineItemController::OnDisable() {
+    Subscribe(false);
+}
+
+void LevelEndLineItemController::Subscribe(bool on) {
+    auto* lm = LevelManager::Instance();
+    if (!lm || !lm->controller) return;
+    LevelController& hub = *lm->controller;
+    if (on) {
+        hub.OnFirstTouchOccured.Subscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
+        hub.OnLaserLevelEndLineItemHit.Subscribe(
+            this, &LevelEndLineItemController::OnLaserLevelEndLineItemHit);
+    } else {
+        hub.OnFirstTouchOccured.Unsubscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
+        hub.OnLaserLevelEndLineItemHit.Unsubscribe(
+            this, &LevelEndLineItemController::OnLaserLevelEndLineItemHit);
+    }
+}
+
+float LevelEndLineItemController::GetFillPercent() const {
+    if (fCapacity <= 0) return IsFulled() ? 1.0f : 0.0f;
+    return engine::Clamp01(fFillAmount / fCapacity);
+}
+
+void LevelEndLineItemController::SetText(const std::string& str) {
+    if (tmpLabel) tmpLabel->SetText(str);
+}
+
+void LevelEndLineItemController::SetColor(engine::Color col) {
+    if (!mr) return;
+    mr->GetPropertyBlock(mpb);
+    mpb.SetColor(strColor, col);
+    mr->SetPropertyBlock(mpb);
+}
+
+void LevelEndLineItemController::SetFillAmount(float f) {
+    fFillAmount = f;
+    OnFillAmountChanged(fFillAmount);
+}
+
+void LevelEndLineItemController::IncreaseFillAmount(float f) {
+    fFillAmount = std::min(fFillAmount + f, fCapacity);
+    OnFillAmountChanged(fFillAmount);
+}
+
+void LevelEndLineItemController::InjectPower() {
+    auto* lm = LevelManager::Instance();
+    if (!lm || IsFulled()) return;
+    IncreaseFillAmount(lm->CalculateCurrentFillAmount());
+}
+
+void LevelEndLineItemController::OnFillAmountChanged(float f) {
+    if (f >= fCapacity && !bIsFulledHandled) OnFulled();
+    UpdateIndicators(f);
+}
+
+void LevelEndLineItemController::UpdateIndicators(float f) {
+    // A block without capacity counts as full from the start.
+    float t = fCapacity > 0 ? f / fCapacity : (f >= fCapacity ? 1.0f : 0.0f);
+    if (meltDeformer) meltDeformer->factor = engine::Clamp01(t);
+    const float fScaleY = 1 - kSquashedShare * engine::Clamp01(t);
+    transform().SetLocalScale({1, fScaleY, 1});
+    if (bc) bc->size.y = kColliderWorldHeight / fScaleY;
+}
+
+void LevelEndLineItemController::OnFulled() {
+    bIsFulledHandled = true;
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
+        lm->controller->LevelEndLineItemCapacityFulled(this);
+    HapticsHelper::ShortStrongPulse();
+
+    if (mc) mc->SetEnabled(false);
+    if (bc) bc->SetEnabled(false);
+    if (waveDeformer) waveDeformer->update = true;
+
+    PopPriceModel();
+    HapticsHelper::ShortStrongPulse();
+    Pay();
+}
+
+void LevelEndLineItemController::PopPriceModel() {
+    if (!trPriceModel) return;
+    engine::TweenManager& tweens = scene().tweens();
+    tweens.Complete(trPriceModel, true);
+    // The model may outlive this block (it leaves it at the first touch), so the steps hold
+    // the model, not the block.
+    engine::Handle<engine::Object> model(&trPriceModel->object());
+    tweens.LocalMoveY(*trPriceModel, kPriceModelRise, kPriceModelRiseSeconds).OnComplete([model] {
+        engine::Object* go = model.Get();
+        if (!go) return;
+        if (auto* pool = PoolingManager::Instance()) {
+            if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXMoneySplash)) {
+                vfx->transform().SetPosition(go->transform().position() + kMoneySplashOffset);
+                vfx->SetActive(true);
+            }
+        }
+        engine::TweenManager& t = go->scene().tweens();
+        t.Complete(&go->transform(), true);
+        t.Scale(go->transform(), engine::Vec3::Zero(), kPriceModelVanishSeconds)
+            .OnComplete([model] {
+                if (engine::Object* o = model.Get()) o->SetActive(false);
+            });
+    });
+}
+
+void LevelEndLineItemController::Pay() {
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (!lm || !inv) return;
+    const LevelMetaDataSO& meta = lm->levelMetaData;
+    // A stored income level below 1 earns like level 1.
+    const int nIncomeLevel = std::max(1, inv->GetIncomeLevel());
+    inv->IncreaseMoneyAmount(meta.fIncomeUpgradeLevelEarningMultiplier *
+                             static_cast<float>(meta.nMoneyEarningPerLevelEndItem) *
+                             static_cast<float>(nIncomeLevel));
+}
+
+void LevelEndLineItemController::OnFirstTouchOccured() {
+    bIsEnabled = true;
+    // Off the block, so the money model no longer squashes with it.
+    auto* lm = LevelManager::Instance();
+    if (trPriceModel && lm && lm->trLevelDestructiblesHolder)
+        trPriceModel->SetParent(lm->trLevelDestructiblesHolder, true);
+}
+
+void LevelEndLineItemController::OnLaserLevelEndLineItemHit(
+    LevelEndLineItemController* levelEndLineItem, LaserBeamController* /*laserBeam*/) {
+    if (levelEndLineItem != this || !bIsEnabled) return;
+    InjectPower();
+    const float now = engine::Time::time();
+    if (now - fLastHapticTime >= kHapticInterval) {
+        fLastHapticTime = now;
+        HapticsHelper::ShortLightPulse();
+    }
+}
+
+void LevelEndLineItemController::OnTriggerEnter(engine::Object& other) {
+    auto* gm = GameMotor::Instance();
+    if (!gm || !gm->IsPlaying()) return;
+    if (!bIsEnabled || bIsLevelRunItem || IsFulled()) return;
+    if (other.layer != nLayerPlayer) return;
+    OnPlayerHitLevelEndLineItem.Raise(this);
+}
+
+}  // namespace game

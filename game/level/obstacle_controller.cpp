@@ -1,0 +1,90 @@
+#include "game/level/obstacle_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/tween/tween.h"
+#include "game/audio/haptics_helper.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_manager.h"
+
+namespace game {
+
+void ObstacleController::Awake() {
+    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
+    if (!animator) animator = object().GetComponent<engine::Animator>();
+}
+
+void ObstacleController::OnEnable() {
+    Subscribe(true);
+}
+
+void ObstacleController::OnDisable() {
+    Subscribe(false);
+}
+
+void ObstacleController::Subscribe(bool on) {
+    if (auto* motor = GameMotor::Instance()) {
+        if (on) {
+            motor->OnPrepareNewGame.Subscribe(this, &ObstacleController::OnPrepareNewGame);
+            motor->OnStartGame.Subscribe(this, &ObstacleController::OnStartGame);
+        } else {
+            motor->OnPrepareNewGame.Unsubscribe(this, &ObstacleController::OnPrepareNewGame);
+            motor->OnStartGame.Unsubscribe(this, &ObstacleController::OnStartGame);
+        }
+    }
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
+        LevelController& hub = *lm->controller;
+        if (on) {
+            hub.OnFirstTouchOccured.Subscribe(this, &ObstacleController::OnFirstTouchOccured);
+            hub.OnLevelSpawned.Subscribe(this, &ObstacleController::OnLevelSpawned);
+        } else {
+            hub.OnFirstTouchOccured.Unsubscribe(this, &ObstacleController::OnFirstTouchOccured);
+            hub.OnLevelSpawned.Unsubscribe(this, &ObstacleController::OnLevelSpawned);
+        }
+    }
+}
+
+void ObstacleController::OnPrepareNewGame(bool /*bIsRematch*/) {
+    bIsEnabled = false;
+    touching.Clear();
+}
+
+void ObstacleController::OnFirstTouchOccured() {
+    bIsEnabled = true;
+}
+
+void ObstacleController::OnLevelSpawned() {
+    transform().SetLocalScale(engine::Vec3::One() * fObjectScaleFactor);
+}
+
+void ObstacleController::FixedUpdate() {
+    touching.ForgetSeparated(object());
+}
+
+void ObstacleController::OnTriggerEnter(engine::Object& other) {
+    auto* motor = GameMotor::Instance();
+    if (!motor || !motor->IsPlaying() || !bIsEnabled || other.layer != nLayerPlayer) return;
+    // The runner's other colliders arriving while it is still against us are the same hit.
+    if (!touching.Add(RunnerOf(other))) return;
+
+    HapticsHelper::ShortStrongPulse();
+    const int h = nHealth;
+    nHealth = h - 1;
+    if (h >= 2) {
+        engine::TweenManager& tweens = scene().tweens();
+        engine::Transform& tr = transform();
+        tweens.Complete(&tr);
+        tweens.PunchScale(tr, {0.1f, 0.1f, 0.1f}, 0.5f, 10, 1);
+        tweens.PunchRotation(tr, {5, 5, 5}, 0.5f, 10, 1);
+    } else {
+        if (animator) animator->SetTrigger(strAnimCrash);
+        bIsEnabled = false;
+    }
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
+        lm->controller->PlayerHitObstacle(this);
+}
+
+}  // namespace game

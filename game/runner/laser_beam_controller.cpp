@@ -1,0 +1,319 @@
+#include "game/runner/laser_beam_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/physics/collider.h"
+#include "engine/random/random.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/level/collectible_controller.h"
+#include "game/level/gate_option_controller.h"
+#include "game/level/level_end_line_item_controller.h"
+#include "game/level/level_spawner.h"
+#include "game/level/meltable_controller.h"
+#include "game/ui/object_label_controller.h"
+
+namespace game {
+
+namespace {
+
+bool IsPlaying() {
+    const GameMotor* gm = GameMotor::Instance();
+    return gm && gm->IsPlaying();
+}
+
+LevelController* Hub() {
+    LevelManager* lm = LevelManager::Instance();
+    return lm ? lm->controller : nullptr;
+}
+
+const LevelMetaDataSO& Meta() {
+    static const LevelMetaDataSO defaults;
+    const LevelManager* lm = LevelManager::Instance();
+    return lm ? lm->levelMetaData : defaults;
+}
+
+// The power per colour step divides; one that cannot falls back to the record's own.
+float UsableColorLevelPowerAmount(float A) {
+    return std::isfinite(A) && A > 0 ? A : LevelMetaDataSO{}.fLaserBeamColorLevelUpdatePowerAmount;
+}
+
+}  // namespace
+
+void LaserBeamController::Awake() {
+    Laser = object().GetComponent<engine::LineRenderer>();
+    if (Laser && Laser->positionCount() < 2) Laser->SetPositionCount(2);
+    CollectEffects();
+    nLayerMeltable = engine::Layers::NameToLayer(strLayerMeltable);
+    nLayerCollectible = engine::Layers::NameToLayer(strLayerCollectible);
+    nLayerGate = engine::Layers::NameToLayer(strLayerGate);
+    nLayerLevelEndLineItem = engine::Layers::NameToLayer(strLayerLevelEndLineItem);
+    lmRaycast = engine::Physics::kAllLayers & ~engine::Layers::GetMask(strLayerIgnoreRaycast);
+}
+
+void LaserBeamController::OnEnable() {
+    Subscribe(true);
+}
+
+void LaserBeamController::OnDisable() {
+    Subscribe(false);
+}
+
+void LaserBeamController::CollectEffects() {
+    Effects.clear();
+    object().GetComponentsInChildren(Effects, true);
+    Hit.clear();
+    if (engine::Object* effect = HitEffect.Get()) effect->GetComponentsInChildren(Hit, true);
+}
+
+void LaserBeamController::Start() {
+    // Again: a template sets its hit effect after the beam was created.
+    CollectEffects();
+    SetEnabled(false);
+    UpdateColors();
+}
+
+void LaserBeamController::Subscribe(bool on) {
+    LevelController* hub = Hub();
+    if (!hub) return;
+    if (on) {
+        hub->OnStageChanged.Subscribe(this, &LaserBeamController::OnStageChanged);
+        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, &LaserBeamController::OnPlayerStoppedAtLevelEndLine);
+        hub->OnPowerLevelUpgraded.Subscribe(this, &LaserBeamController::OnPowerLevelUpgraded);
+        hub->OnExtraPowerIncreased.Subscribe(this, &LaserBeamController::OnExtraPowerIncreased);
+    } else {
+        hub->OnStageChanged.Unsubscribe(this, &LaserBeamController::OnStageChanged);
+        hub->OnPlayerStoppedAtLevelEndLine.Unsubscribe(
+            this, &LaserBeamController::OnPlayerStoppedAtLevelEndLine);
+        hub->OnPowerLevelUpgraded.Unsubscribe(this, &LaserBeamController::OnPowerLevelUpgraded);
+        hub->OnExtraPowerIncreased.Unsubscribe(this, &LaserBeamController::OnExtraPowerIncreased);
+    }
+}
+
+// --- Hub handlers ------------------------------------------------------------------------
+
+void LaserBeamController::OnStageChanged(Stage stage) {
+    if (stage != Stage::LevelRun) SetEnabled(false);
+}
+
+void LaserBeamController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController* /*levelEndLine*/,
+                                                        int /*nDamageLevel*/) {
+    object().SetActive(false);
+}
+
+void LaserBeamController::OnPowerLevelUpgraded(int /*nNewLevel*/, float /*fCost*/) {
+    UpdateColors();
+}
+
+void LaserBeamController::OnExtraPowerIncreased() {
+    UpdateColors();
+}
+
+// --- State -------------------------------------------------------------------------------
+
+void LaserBeamController::SetEnabled(bool bEnable) {
+    bIsEnabled = bEnable;
+    if (bEnable) return;
+    for (engine::ParticleSystem* ps : Hit)
+        if (ps->isPlaying()) ps->Stop();
+    for (engine::ParticleSystem* ps : Effects)
+        if (ps->isPlaying()) ps->Stop();
+}
+
+void LaserBeamController::SetInitialPowerLevel(int n) {
+    nInitialPowerLevel = n;
+    UpdateColors();
+}
+
+int LaserBeamController::GetAdditivePowerLevel() const {
+    const LevelManager* lm = LevelManager::Instance();
+    const int nCummulative = lm && lm->datas ? lm->GetCummulativePowerLevel() : 1;
+    return nCummulative + nInitialPowerLevel;
+}
+
+float LaserBeamController::CalculateRange() const {
+    const LevelManager* lm = LevelManager::Instance();
+    const int nLevel = lm && lm->datas ? lm->GetCummulativeRangeLevel() : 1;
+    const LevelMetaDataSO& m = Meta();
+    const float fRange = std::min(
+        m.fRangeMin + m.fRangeIncreasePerRangeLevel * static_cast<float>(nLevel), m.fRangeMax);
+    // A ray needs a length it can be cast with.
+    return std::isfinite(fRange) && fRange > 0 ? fRange : 0.0f;
+}
+
+// --- Physics step: the ray and the hits ----------------------------------------------------
+
+bool LaserBeamController::IntervalPassed(float& fLastHitTime, float fNow, float fInterval) {
+    if (fNow - fLastHitTime < fInterval) return false;
+    fLastHitTime = fNow;
+    return true;
+}
+
+void LaserBeamController::FixedUpdate() {
+    if (!IsPlaying()) return;
+    if (Laser) {
+        if (engine::Material* mat = Laser->material(0)) {
+            mat->SetTextureScale("_MainTex", {Length.x, Length.y});
+            mat->SetTextureScale("_Noise", {Length.z, Length.w});
+        }
+    }
+    if (!bIsEnabled || !Laser || UpdateSaver) return;
+
+    const engine::Transform& tr = transform();
+    const engine::Ray ray{tr.position(), tr.forward()};
+    bIsHitExists = engine::Physics::Raycast(scene(), ray, CalculateRange(), lmRaycast, hit);
+    if (bIsHitExists && hit.collider) {
+        const LevelManager* lm = LevelManager::Instance();
+        if (lm && lm->datas && lm->datas->bIsFirstTouchOccured) ReportHit(*hit.collider);
+    }
+
+    if (!Laser->enabled() && !LaserSaver) {
+        LaserSaver = true;
+        Laser->SetEnabled(true);
+    }
+}
+
+void LaserBeamController::ReportHit(engine::Collider& collider) {
+    LevelManager* lm = LevelManager::Instance();
+    LevelController* hub = lm ? lm->controller : nullptr;
+    if (!hub) return;
+    engine::Object& target = collider.object();
+    const int layer = target.layer;
+    const float now = engine::Time::time();
+    // Layers a scene never named (-1) match nothing.
+    if (layer == nLayerMeltable) {
+        auto* meltable = target.GetComponent<MeltableController>();
+        if (meltable &&
+            IntervalPassed(fMeltableLastHitTime, now, lm->CalculateMeltableHitInterval()))
+            hub->LaserMeltableHit(meltable, this);
+    } else if (layer == nLayerCollectible) {
+        auto* collectible = target.GetComponent<CollectibleController>();
+        if (collectible &&
+            IntervalPassed(fCollectibleLastHitTime, now, lm->CalculateMeltableHitInterval()))
+            hub->LaserCollectibleHit(collectible, this);
+    } else if (layer == nLayerGate) {
+        auto* option = target.GetComponent<GateOptionController>();
+        if (option &&
+            IntervalPassed(fGateValueLastHitTime, now, lm->CalculateGateValueHitInterval()))
+            hub->LaserGateOptionHit(option, this);
+    } else if (layer == nLayerLevelEndLineItem) {
+        auto* item = target.GetComponent<LevelEndLineItemController>();
+        if (item && IntervalPassed(fLevelEndLineItemValueLastHitTime, now,
+                                   lm->CalculateLevelEndLineItemValueHitInterval()))
+            hub->LaserLevelEndLineItemHit(item, this);
+    }
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void LaserBeamController::LateUpdate() {
+    if (!IsPlaying() || !Laser) return;
+    const engine::Transform& tr = transform();
+    const engine::Vec3 origin = tr.position();
+    Laser->SetPosition(0, origin);
+    if (!bIsEnabled) {
+        Laser->SetPosition(1, origin);
+        return;
+    }
+
+    engine::Object* effect = HitEffect.Get();
+    engine::Vec3 end;
+    if (bIsHitExists) {
+        end = hit.point;
+        Laser->SetPosition(1, end);
+        if (effect) {
+            engine::Transform& et = effect->transform();
+            et.SetPosition(hit.point + hit.normal * HitOffset);
+            if (useLaserRotation) {
+                et.SetRotation(tr.rotation());
+            } else {
+                // Facing along the surface normal; standing on the aim point leaves it as it was.
+                const engine::Vec3 look = hit.point + hit.normal - et.position();
+                if (look.Length() > 1e-5f) et.SetRotation(LookRotation(look));
+            }
+        }
+        for (engine::ParticleSystem* ps : Effects)
+            if (!ps->isPlaying()) ps->Play();
+    } else {
+        end = origin + tr.forward() * CalculateRange();
+        Laser->SetPosition(1, end);
+        if (effect) effect->transform().SetPosition(end);
+        for (engine::ParticleSystem* ps : Hit)
+            if (ps->isPlaying()) ps->Stop();
+    }
+
+    const float d = engine::Vec3::Distance(origin, end);
+    Length.x = MainTextureLength * d;
+    Length.z = NoiseTextureLength * d;
+}
+
+// --- Colours -------------------------------------------------------------------------------
+
+float LaserBeamController::ColorLevelPowerAmount() const {
+    const float A = Meta().fLaserBeamColorLevelUpdatePowerAmount;
+    const float usable = UsableColorLevelPowerAmount(A);
+    if (usable != A)
+        engine::Log(
+            "<color='orange'>LaserBeamController</color>: "
+            "fLaserBeamColorLevelUpdatePowerAmount = " +
+            engine::FormatFloat(A) + " cannot be used; using " + engine::FormatFloat(usable));
+    return usable;
+}
+
+float LaserBeamController::WidthMultiplier(int nPowerLevel, float fColorLevelPowerAmount) {
+    const float A = UsableColorLevelPowerAmount(fColorLevelPowerAmount);
+    return 0.25f + 0.75f * engine::Clamp01(static_cast<float>(nPowerLevel) / (20 * A));
+}
+
+void LaserBeamController::UpdateColors() {
+    const int P = GetAdditivePowerLevel();
+    const float A = ColorLevelPowerAmount();
+
+    engine::Color col = engine::Color::White();
+    const LevelManager* lm = LevelManager::Instance();
+    const LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    if (spawner && !spawner->aLevelThemes.empty()) {
+        const std::vector<Color32>& table = spawner->aLevelThemes.front().acolLaserColors;
+        if (!table.empty()) {
+            const int nCount = static_cast<int>(table.size());
+            // Compared before any cast: a huge quotient must not overflow the index.
+            const double q = std::trunc(static_cast<double>(P) / static_cast<double>(A));
+            int index = q < 0 ? 0 : static_cast<int>(std::min(q, static_cast<double>(nCount)));
+            if (index >= nCount) index = engine::Random::Range(0, nCount);
+            col = table[static_cast<size_t>(index)].ToColor();
+        }
+    }
+    SetColors(col);
+    UpdateLaserBeamLineRenderer(col, P);
+}
+
+void LaserBeamController::SetColors(engine::Color col) {
+    for (engine::ParticleSystem* ps : Effects) ps->main.startColor = col;
+    for (engine::ParticleSystem* ps : Hit) ps->main.startColor = col;
+    engine::Hsv hsv = engine::RgbToHsv(col);
+    hsv.s *= 0.7f;
+    const engine::Color pale = engine::HsvToRgb(hsv);
+    for (engine::ParticleSystem* ps : apsSparks)
+        if (ps) ps->main.startColor = pale;
+}
+
+void LaserBeamController::UpdateLaserBeamLineRenderer(engine::Color col,
+                                                      int nCummulativePowerLevel) {
+    if (!Laser) return;
+    Laser->style.colorGradient.SetKeys({{col, 0}, {col, 1}}, {{1, 0}, {1, 1}});
+    Laser->style.widthMultiplier =
+        WidthMultiplier(nCummulativePowerLevel, Meta().fLaserBeamColorLevelUpdatePowerAmount);
+}
+
+}  // namespace game

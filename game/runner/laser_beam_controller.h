@@ -1,0 +1,99 @@
+#pragma once
+// One laser gun of a sub-character: a two-point beam from the gun forward to whatever it
+// meets, up to the current range. Each physics step it casts a ray and reports a hit on a
+// meltable, a collectible, a gate option or an end-line block through the hub, at most once
+// per hit interval for each kind of target. What a hit does is the target's business; the
+// beam's own power only picks its colour and width.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mat4.h"
+#include "game/core/stage.h"
+
+namespace engine {
+class LineRenderer;
+class Object;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class LevelEndLineController;
+
+class LaserBeamController : public engine::Component {
+  public:
+    static inline const std::string strLayerMeltable = "Meltable";
+    static inline const std::string strLayerCollectible = "Collectible";
+    static inline const std::string strLayerGate = "Gate";
+    static inline const std::string strLayerLevelEndLineItem = "LevelEndLineItem";
+    // Colliders on this layer, when the scene names it, never stop a beam.
+    static inline const std::string strLayerIgnoreRaycast = "Ignore Raycast";
+
+    engine::Handle<engine::Object> HitEffect;  // stands where the beam ends
+    float HitOffset = 0;                       // off the hit surface along its normal
+    bool useLaserRotation = false;          // the hit effect turns with the beam, not the surface
+    engine::LineRenderer* Laser = nullptr;  // on this object, two points
+    float MainTextureLength = 1;            // texture repeats per world unit of beam
+    float NoiseTextureLength = 1;
+    engine::Vec4 Length{1, 1, 1, 1};                 // x main repeat, z noise repeat
+    bool LaserSaver = false;                         // the line has been switched on
+    bool UpdateSaver = false;                        // while set no ray is cast
+    bool bIsEnabled = false;                         // firing
+    std::vector<engine::ParticleSystem*> Effects;    // on the beam and below it
+    std::vector<engine::ParticleSystem*> Hit;        // on the hit effect and below it
+    std::vector<engine::ParticleSystem*> apsSparks;  // coloured paler
+    int nLayerMeltable = -1;
+    int nLayerCollectible = -1;
+    int nLayerGate = -1;
+    int nLayerLevelEndLineItem = -1;
+    int nInitialPowerLevel = 0;      // from the batteries of the gun's column
+    float fMeltableLastHitTime = 0;  // game seconds of the last reported hit per kind
+    float fCollectibleLastHitTime = 0;
+    float fGateValueLastHitTime = 0;
+    float fLevelEndLineItemValueLastHitTime = 0;
+    engine::RaycastHit hit;
+    bool bIsHitExists = false;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    void SetEnabled(bool bEnable);
+    bool IsEnabled() const { return bIsEnabled; }
+    int GetInitialPowerLevel() const { return nInitialPowerLevel; }
+    void SetInitialPowerLevel(int n);
+    int GetAdditivePowerLevel() const;
+    float CalculateRange() const;
+
+    void UpdateColors();
+    void SetColors(engine::Color col);
+    void UpdateLaserBeamLineRenderer(engine::Color col, int nCummulativePowerLevel);
+
+    // The beam's width multiplier at a power level, with A power per colour step.
+    static float WidthMultiplier(int nPowerLevel, float fColorLevelPowerAmount);
+
+    // Hub handlers.
+    void OnStageChanged(Stage stage);
+    void OnPlayerStoppedAtLevelEndLine(LevelEndLineController* levelEndLine, int nDamageLevel);
+    void OnPowerLevelUpgraded(int nNewLevel, float fCost);
+    void OnExtraPowerIncreased();
+
+  private:
+    void Subscribe(bool on);
+    void CollectEffects();
+    void ReportHit(engine::Collider& collider);
+    // True when the hit interval has passed since `fLastHitTime`; then it becomes now.
+    static bool IntervalPassed(float& fLastHitTime, float fNow, float fInterval);
+    float ColorLevelPowerAmount() const;
+
+    engine::LayerMask lmRaycast = engine::Physics::kAllLayers;
+};
+
+}  // namespace game
