@@ -251,6 +251,13 @@ TEST_F(LevelEndLineTest, TouchingAnUnfilledBlockStopsTheRunAndMayStoreTheHighsco
     };
     for (Row r : {Row{5, 7, 7, true}, Row{7, 7, 7, true}, Row{9, 7, 9, false}}) {
         SCOPED_TRACE(std::to_string(r.nHighscore) + " vs " + std::to_string(r.nDamageLevel));
+        // A stop completes the level: let the last row's finish play out, then play anew.
+        if (hub().isLevelEnded) {
+            Frames(300);
+            motor().StartGameInstantly(false);
+            Frames(4);
+        }
+        ASSERT_TRUE(motor().IsPlaying());
         stats().UpdateIfHighscore(r.nHighscore);
         ASSERT_EQ(stats().GetHighscore(), r.nHighscore);
         lm().ToggleHighscoreIndicator(false, {});
