@@ -261,6 +261,9 @@ void BuildLevelAssets(Scene& scene) {
         Object& o = s.CreateObject("Rope", parent);
         auto* r = o.AddComponent<engine::Rope>();
         r->SetLength(10);
+        // A cable seen from above: a few passes keep it smooth at a fraction of the cost.
+        r->SetSegmentCount(8);
+        r->iterations = 3;
         auto* line = o.AddComponent<engine::LineRenderer>();
         line->SetSharedMaterial(rope);
         line->style.startWidth = line->style.endWidth = 0.08f;
