@@ -1,5 +1,7 @@
 #include "game/scene/board_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,15 +26,11 @@ namespace game {
 
 namespace {
 
+using assets::MakeMaterial;
+
 using engine::Color;
 using engine::PrimitiveMesh;
 using engine::Vec3;
-
-std::shared_ptr<engine::Material> MakeMaterial(std::string name, Color col) {
-    auto mat = std::make_shared<engine::Material>(std::move(name));
-    mat->SetColor(col);
-    return mat;
-}
 
 engine::MeshRenderer* AddPart(engine::Scene& scene, engine::Transform& parent, const char* name,
                               PrimitiveMesh mesh, const std::shared_ptr<engine::Material>& mat,

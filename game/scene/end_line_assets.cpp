@@ -1,5 +1,7 @@
 #include "game/scene/end_line_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,33 +26,20 @@ namespace game {
 
 namespace {
 
+using assets::MakeMaterial;
+using assets::MaterialPtr;
+using assets::Part;
 using engine::Color;
 using engine::Object;
 using engine::PrimitiveMesh;
 using engine::Scene;
 using engine::Transform;
 using engine::Vec3;
-using MaterialPtr = std::shared_ptr<engine::Material>;
 
 const char* const kLayerLevelEndLineItem = "LevelEndLineItem";
 
 constexpr Vec3 kBlockSize{3.2f, 2.5f, 2.0f};
 constexpr float kPriceModelHeight = 3.0f;
-
-MaterialPtr MakeMaterial(std::string name, Color c) {
-    auto m = std::make_shared<engine::Material>(std::move(name));
-    m->SetColor(c);
-    return m;
-}
-
-Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
-             Vec3 scale, const MaterialPtr& mat) {
-    Object& o = s.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(pos);
-    o.transform().SetLocalScale(scale);
-    o.AddComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
 
 // Readable from the run camera behind: a label faces along its forward axis.
 engine::TextLabel& Label(Scene& s, Transform& parent, const char* text, Vec3 pos, float size,

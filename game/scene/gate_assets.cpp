@@ -1,5 +1,7 @@
 #include "game/scene/gate_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,7 +35,9 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 namespace ui = engine::ui;
-using MaterialPtr = std::shared_ptr<engine::Material>;
+using assets::MakeMaterial;
+using assets::MaterialPtr;
+using assets::Part;
 
 const char* const kLayerGate = "Gate";
 const char* const kLayerLevelEndLineItem = "LevelEndLineItem";
@@ -43,22 +47,6 @@ constexpr float kPanelCentreY = 1.75f;
 constexpr Vec3 kPanelSize{4.0f, 3.0f, 0.12f};
 constexpr float kFaceZ = -0.2f;       // texts and the charge display stand before the panel
 constexpr float kTwinOptionX = 2.3f;  // the options of a twin, either side of the road's middle
-
-MaterialPtr MakeMaterial(std::string name, Color c, int renderQueue = 2000) {
-    auto m = std::make_shared<engine::Material>(std::move(name));
-    m->SetColor(c);
-    m->renderQueue = renderQueue;
-    return m;
-}
-
-Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
-             Vec3 scale, const MaterialPtr& mat) {
-    Object& o = s.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(pos);
-    o.transform().SetLocalScale(scale);
-    o.AddComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
 
 // Readable from the run camera behind the runner: a label faces along its forward axis.
 engine::TextLabel& Label(Scene& s, Transform& parent, const char* name, const char* text, Vec3 pos,
@@ -81,7 +69,7 @@ ui::RectTransform& UiRect(Scene& s, Transform& parent, const char* name, Vec2 an
 }
 
 struct GateLook {
-    MaterialPtr panel = MakeMaterial("GatePanel", {0.55f, 0.55f, 0.6f, 0.75f}, 3000);
+    MaterialPtr panel = MakeMaterial("GatePanel", {0.55f, 0.55f, 0.6f, 0.75f}, "Standard", 3000);
     MaterialPtr header = MakeMaterial("GateHeader", {0.4f, 0.4f, 0.45f, 1});
     MaterialPtr frame = MakeMaterial("GateFrame", {65.0f / 255, 65.0f / 255, 65.0f / 255, 1});
     MaterialPtr rust = [] {

@@ -1,5 +1,7 @@
 #include "game/scene/level_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,31 +33,17 @@ namespace game {
 
 namespace {
 
+using assets::MakeMaterial;
+using assets::MaterialPtr;
+using assets::Part;
 using engine::Color;
 using engine::Object;
 using engine::PrimitiveMesh;
 using engine::Scene;
 using engine::Transform;
 using engine::Vec3;
-using MaterialPtr = std::shared_ptr<engine::Material>;
 
 constexpr int kMainSplinePoints = 8;  // 7 spans of fSplineControlPointsDistance: 350 units
-
-MaterialPtr MakeMaterial(std::string name, Color c, std::string shader = "Standard") {
-    auto m = std::make_shared<engine::Material>(std::move(name), std::move(shader));
-    m->SetColor(c);
-    return m;
-}
-
-// A child box (or other primitive) under `parent`, for the look of a template.
-Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
-             Vec3 scale, MaterialPtr mat) {
-    Object& o = s.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(pos);
-    o.transform().SetLocalScale(scale);
-    o.AddComponent<engine::MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
 
 constexpr Color32 Rgb(uint8_t r, uint8_t g, uint8_t b) {
     return {r, g, b, 255};

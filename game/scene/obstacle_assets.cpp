@@ -1,5 +1,7 @@
 #include "game/scene/obstacle_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -32,28 +34,15 @@ namespace game {
 
 namespace {
 
+using assets::MakeMaterial;
+using assets::MaterialPtr;
+using assets::Part;
 using engine::Color;
 using engine::Object;
 using engine::PrimitiveMesh;
 using engine::Scene;
 using engine::Transform;
 using engine::Vec3;
-using MaterialPtr = std::shared_ptr<engine::Material>;
-
-MaterialPtr MakeMaterial(std::string name, Color c) {
-    auto m = std::make_shared<engine::Material>(std::move(name));
-    m->SetColor(c);
-    return m;
-}
-
-Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
-             Vec3 scale, MaterialPtr mat) {
-    Object& o = s.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(pos);
-    o.transform().SetLocalScale(scale);
-    o.AddComponent<engine::MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
 
 // Templates are built inactive and switched on last, so their components wake with every
 // field set, as a copy of a finished template would.

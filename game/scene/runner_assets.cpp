@@ -1,5 +1,7 @@
 #include "game/scene/runner_assets.h"
 
+#include "game/scene/asset_parts.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -31,32 +33,19 @@ namespace game {
 
 namespace {
 
+using assets::MakeMaterial;
+using assets::MaterialPtr;
+using assets::Part;
 using engine::Color;
 using engine::Object;
 using engine::PrimitiveMesh;
 using engine::Scene;
 using engine::Transform;
 using engine::Vec3;
-using MaterialPtr = std::shared_ptr<engine::Material>;
 
 constexpr float kHandX = 0.4f;        // hands either side of a sub-character
 constexpr float kHandHeight = 1.35f;  // above its origin, which stands 0.65 below its feet
 constexpr float kMinScale = 0.25f;    // the smallest runner the catch area still spans for
-
-MaterialPtr MakeMaterial(std::string name, Color c, std::string shader = "Standard") {
-    auto m = std::make_shared<engine::Material>(std::move(name), std::move(shader));
-    m->SetColor(c);
-    return m;
-}
-
-Object& Part(Scene& s, Transform& parent, const char* name, PrimitiveMesh mesh, Vec3 pos,
-             Vec3 scale, MaterialPtr mat) {
-    Object& o = s.CreateObject(name, &parent);
-    o.transform().SetLocalPosition(pos);
-    o.transform().SetLocalScale(scale);
-    o.AddComponent<engine::MeshRenderer>(mesh, std::move(mat));
-    return o;
-}
 
 int PlayerLayer() {
     return std::max(engine::Layers::NameToLayer("Player"), 0);
