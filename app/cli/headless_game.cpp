@@ -1,5 +1,6 @@
 #include "app/cli/headless_game.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -60,6 +61,7 @@ class LogOutput {
             out_ << engine::MarkupToAnsi(line) << '\n';
         else
             out_ << line << '\n';
+        if (!keep_) return;
         if (unmatched_.size() == kKeep) unmatched_.pop_front();
         unmatched_.emplace_back(line);
     }
@@ -74,6 +76,8 @@ class LogOutput {
         return false;
     }
     void Flush() { out_.flush(); }
+    // Only a script waits for lines; without one nothing is kept.
+    void KeepForWaits(bool keep) { keep_ = keep; }
     // Output that is not a game log line (what `ui` prints): written, never waited for.
     void PrintRaw(const std::string& text) { out_ << text; }
 
@@ -82,6 +86,7 @@ class LogOutput {
     std::ostream& out_;
     std::unique_ptr<std::ofstream> file_;
     bool color_;
+    bool keep_ = false;
     std::deque<std::string> unmatched_;
 };
 
@@ -408,6 +413,9 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         }
     }
     LogOutput log(out, std::move(file), options.color);
+    log.KeepForWaits(std::any_of(script.begin(), script.end(), [](const ScriptCommand& c) {
+        return c.kind == CommandKind::WaitFor;
+    }));
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
     Session session(options, err, bot.get());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -9,7 +10,7 @@ class Object;
 
 // Position, rotation and scale relative to a parent; every object has exactly one.
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : object_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -17,13 +18,22 @@ public:
     Object& object() const { return object_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        Invalidate();
+    }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Invalidate();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -38,7 +48,7 @@ public:
     Vec3 right() const { return rotation() * Vec3::Right(); }
     Vec3 up() const { return rotation() * Vec3::Up(); }
     void Rotate(Vec3 eulerDegrees);  // about its own axes
-    void Translate(Vec3 delta) { localPosition_ += delta; }
+    void Translate(Vec3 delta) { SetLocalPosition(localPosition_ + delta); }
 
     Transform* parent() const { return parent_; }
     // Keeps the world position, rotation and scale unless told otherwise.
@@ -48,9 +58,21 @@ public:
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class Scene;
     Object& object_;
+    // World pose, computed on first use and kept until this transform or an ancestor changes.
+    // The values are those the uncached computation gives, so caching changes no result.
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
+    void Invalidate() {
+        cached_ = 0;
+        for (Transform* c : children_) c->Invalidate();
+    }
+    mutable uint8_t cached_ = 0;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_;
