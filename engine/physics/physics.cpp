@@ -38,15 +38,12 @@ struct WorldPose {
     Vec3 scale = Vec3::One();
 };
 WorldPose PoseOf(const Transform& tr, Vec3 localPoint) {
+    // The transform keeps its world pose between changes; these give the same values as
+    // composing the chain here would.
     WorldPose p;
-    p.point = localPoint;
-    for (const Transform* t = &tr; t; t = t->parent()) {
-        const Quat lr = t->localRotation();
-        const Vec3 ls = t->localScale();
-        p.point = lr * Vec3::Scale(p.point, ls) + t->localPosition();
-        p.rot = lr * p.rot;
-        p.scale = Vec3::Scale(ls, p.scale);
-    }
+    p.rot = tr.rotation();
+    p.scale = tr.lossyScale();
+    p.point = localPoint == Vec3{} ? tr.position() : tr.TransformPoint(localPoint);
     return p;
 }
 
@@ -125,13 +122,9 @@ Reach ReachOf(const Collider& c) {
             break;
     }
     Reach out;
-    Vec3 scale = Vec3::One();
-    out.c = local;
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        out.c = t->localRotation() * Vec3::Scale(out.c, t->localScale()) + t->localPosition();
-        scale = Vec3::Scale(t->localScale(), scale);
-    }
-    const Vec3 s = Abs(scale);
+    const Transform& tr = c.transform();
+    out.c = local == Vec3{} ? tr.position() : tr.TransformPoint(local);
+    const Vec3 s = Abs(tr.lossyScale());
     switch (c.kind()) {
         case Collider::Kind::Box:
             out.r = 0.5f * Abs(Vec3::Scale(static_cast<const BoxCollider&>(c).size, s)).Length();
