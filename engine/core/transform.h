@@ -43,6 +43,9 @@ class Transform {
     Vec3 lossyScale() const;
 
     Vec3 TransformPoint(Vec3 local) const;
+    // Changes whenever the world pose may have changed (this transform or an ancestor moved),
+    // so callers can keep values derived from it.
+    uint64_t poseVersion() const { return version_; }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -66,8 +69,10 @@ class Transform {
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
     void Invalidate() {
         cached_ = 0;
+        ++version_;
         for (Transform* c : children_) c->Invalidate();
     }
+    uint64_t version_ = 0;
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;

@@ -32,6 +32,9 @@ class Collider : public Component {
     // static collider. Colliders of one body never touch each other.
     Rigidbody* attachedRigidbody() const;
     Bounds bounds() const;  // world axis-aligned box around the shape as it stands now
+    // The world point of a shape centre given in local space; kept between queries while the
+    // transform does not move.
+    Vec3 CenterInWorld(Vec3 localCenter) const;
 
     void OnEnable() final;
     void OnDisable() final;
@@ -44,6 +47,10 @@ class Collider : public Component {
     friend class detail::PhysicsWorld;
     Kind kind_;
     uint64_t physicsId_ = 0;  // registration number in its world; 0 while outside it
+    // The world point of the shape's centre, kept while the transform and centre stay put.
+    mutable uint64_t centerVersion_ = ~uint64_t{0};
+    mutable Vec3 centerLocal_;
+    mutable Vec3 centerWorld_;
 };
 
 class BoxCollider final : public Collider {

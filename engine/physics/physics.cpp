@@ -37,13 +37,14 @@ struct WorldPose {
     Quat rot;
     Vec3 scale = Vec3::One();
 };
-WorldPose PoseOf(const Transform& tr, Vec3 localPoint) {
-    // The transform keeps its world pose between changes; these give the same values as
-    // composing the chain here would.
+WorldPose PoseOf(const Collider& c, Vec3 localPoint) {
+    // The transform keeps its world pose between changes and the collider its centre; these
+    // give the same values as composing the parent chain here would.
+    const Transform& tr = c.transform();
     WorldPose p;
     p.rot = tr.rotation();
     p.scale = tr.lossyScale();
-    p.point = localPoint == Vec3{} ? tr.position() : tr.TransformPoint(localPoint);
+    p.point = c.CenterInWorld(localPoint);
     return p;
 }
 
@@ -67,7 +68,7 @@ WorldShape ShapeOf(const Collider& c) {
     switch (c.kind()) {
         case Collider::Kind::Box: {
             const auto& box = static_cast<const BoxCollider&>(c);
-            const WorldPose p = PoseOf(c.transform(), box.center);
+            const WorldPose p = PoseOf(c, box.center);
             ws.isBox = true;
             ws.obb.c = p.point;
             AxesOf(p.rot, ws.obb.u);
@@ -76,7 +77,7 @@ WorldShape ShapeOf(const Collider& c) {
         }
         case Collider::Kind::Sphere: {
             const auto& sphere = static_cast<const SphereCollider&>(c);
-            const WorldPose p = PoseOf(c.transform(), sphere.center);
+            const WorldPose p = PoseOf(c, sphere.center);
             const Vec3 s = Abs(p.scale);
             ws.round.a = ws.round.b = p.point;
             ws.round.r = std::fabs(sphere.radius) * std::max({s.x, s.y, s.z});
@@ -84,7 +85,7 @@ WorldShape ShapeOf(const Collider& c) {
         }
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const WorldPose p = PoseOf(c.transform(), cap.center);
+            const WorldPose p = PoseOf(c, cap.center);
             const Vec3 s = Abs(p.scale);
             const int k = static_cast<int>(cap.direction);
             const float along = AxisOf(s, k);
@@ -123,7 +124,7 @@ Reach ReachOf(const Collider& c) {
     }
     Reach out;
     const Transform& tr = c.transform();
-    out.c = local == Vec3{} ? tr.position() : tr.TransformPoint(local);
+    out.c = c.CenterInWorld(local);
     const Vec3 s = Abs(tr.lossyScale());
     switch (c.kind()) {
         case Collider::Kind::Box:
@@ -511,6 +512,16 @@ void Step(Scene& scene) {
 
 void InstallPhysics(Engine& engine) {
     engine.SetFixedStepHook([](Scene& scene, float) { Physics::Step(scene); });
+}
+
+Vec3 Collider::CenterInWorld(Vec3 localCenter) const {
+    const Transform& tr = transform();
+    if (centerVersion_ != tr.poseVersion() || !(centerLocal_ == localCenter)) {
+        centerWorld_ = localCenter == Vec3{} ? tr.position() : tr.TransformPoint(localCenter);
+        centerLocal_ = localCenter;
+        centerVersion_ = tr.poseVersion();
+    }
+    return centerWorld_;
 }
 
 }  // namespace engine
