@@ -168,7 +168,7 @@ void Engine::Quit() {
     store_->Commit();
 }
 
-// Unity-style facades over the running engine.
+// Static facades over the running engine.
 namespace Time {
 float deltaTime() { return Engine::Current().time().deltaTime; }
 float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }

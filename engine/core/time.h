@@ -14,7 +14,7 @@ struct TimeState {
     int64_t frameCount = 0;
 };
 
-// Unity-style read access for game code.
+// Static read access for game code.
 namespace Time {
 float deltaTime();
 float unscaledDeltaTime();

@@ -60,7 +60,7 @@ private:
     Vec2 mousePosition_;
 };
 
-// Unity-style read access for game code (the running engine's input).
+// Static read access for game code: the running engine's input.
 namespace Input {
 int touchCount();
 const Touch& GetTouch(int i);

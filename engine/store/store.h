@@ -93,7 +93,7 @@ struct SqliteOpenResult {
 // Creates the file and its folder when missing.
 SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage);
 
-// Unity-style access for game code: the running engine's store.
+// Static access for game code: the running engine's store.
 namespace Prefs {
 Store& Get();
 inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
