@@ -18,16 +18,13 @@
 #include "engine/render/text_label.h"
 #include "engine/rope/rope.h"
 #include "engine/spline/spline.h"
-#include "engine/spline/spline_follower.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
-#include "game/level/level_end_podium_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/level_theme.h"
 #include "game/level/pre_run_obstacle.h"
 #include "game/level/rope_line_view.h"
 #include "game/runner/camera_controller.h"
-#include "game/runner/player_controller.h"
 
 namespace game {
 
@@ -174,11 +171,8 @@ void BuildLevelAssets(Scene& scene) {
     MaterialPtr road = MakeMaterial("Road", {0.32f, 0.34f, 0.4f, 1});
     MaterialPtr roadLine = MakeMaterial("RoadLine", {0.95f, 0.95f, 0.95f, 1});
     MaterialPtr block = MakeMaterial("PreRunBlock", Color::White());
-    MaterialPtr gate = MakeMaterial("FinishGate", {0.98f, 0.78f, 0.2f, 1});
-    MaterialPtr podium = MakeMaterial("Podium", {0.95f, 0.95f, 0.98f, 1});
     MaterialPtr pcb = MakeMaterial("PCB", {0.1f, 0.45f, 0.25f, 1});
     MaterialPtr rope = MakeMaterial("Rope", {0.15f, 0.15f, 0.18f, 1});
-    MaterialPtr runner = MakeMaterial("Runner", {0.25f, 0.55f, 0.95f, 1});
 
     spawner.amatGroundMaterials = {ground};
     spawner.skyboxMaterial = sky;
@@ -208,37 +202,6 @@ void BuildLevelAssets(Scene& scene) {
     // Road pieces.
     spawner.atrRoadStartChunks = {RoadStartChunk("RoadChunkStartPlain", road, roadLine, false),
                                   RoadStartChunk("RoadChunkStartRails", road, roadLine, true)};
-    spawner.trLevelFinishGatePrefab = [gate](Scene& s, Transform* parent) -> Object& {
-        Object& o = s.CreateObject("LevelFinishGate", parent);
-        Part(s, o.transform(), "PostLeft", PrimitiveMesh::Box, {-5.4f, 3, 0}, {0.5f, 6, 0.5f},
-             gate);
-        Part(s, o.transform(), "PostRight", PrimitiveMesh::Box, {5.4f, 3, 0}, {0.5f, 6, 0.5f},
-             gate);
-        Part(s, o.transform(), "Banner", PrimitiveMesh::Box, {0, 6, 0}, {11.3f, 0.8f, 0.5f}, gate);
-        return o;
-    };
-    spawner.atrRoadFinishChunks = {[podium, gate](Scene& s, Transform* parent) -> Object& {
-        Object& o = s.CreateObject("RoadChunkFinish", parent);
-        Part(s, o.transform(), "Platform", PrimitiveMesh::Box, {0, -0.1f, 6}, {12, 0.2f, 12},
-             podium);
-        Part(s, o.transform(), "StepLeft", PrimitiveMesh::Box, {-2.5f, 0.5f, 6}, {2.4f, 1, 2.4f},
-             podium);
-        Part(s, o.transform(), "StepRight", PrimitiveMesh::Box, {2.5f, 0.35f, 6},
-             {2.4f, 0.7f, 2.4f}, podium);
-        Part(s, o.transform(), "StepCentre", PrimitiveMesh::Box, {0, 0.75f, 6}, {2.6f, 1.5f, 2.6f},
-             gate);
-        Object& spot = s.CreateObject("PlayerPodium", &o.transform());
-        spot.transform().SetLocalPosition({0, 1.5f, 6});
-        Object& gifts = s.CreateObject("GiftHolder", &o.transform());
-        gifts.transform().SetLocalPosition({0, 0, 10});
-        Object& gift = Part(s, gifts.transform(), "Gift", PrimitiveMesh::RoundedBox, {0, 0.6f, 0},
-                            {1.2f, 1.2f, 1.2f}, gate);
-        auto* c = o.AddComponent<LevelEndPodiumController>();
-        c->trPlayerPodium = &spot.transform();
-        c->trGiftHolder = &gifts.transform();
-        c->trGiftModel = &gift.transform();
-        return o;
-    }};
 
     // Pre-run road: blocks, ropes and the board under them.
     spawner.gridMeta.listPreRunObstacles.push_back(
@@ -268,31 +231,6 @@ void BuildLevelAssets(Scene& scene) {
     Part(scene, board.transform(), "Board", PrimitiveMesh::Box, {0, 0.02f, 5},
          {fAcross * static_cast<float>(grid.nStartColumns) + 0.6f, 0.04f, 10}, pcb);
     spawner.trPCB = &board.transform();
-
-    // The runner. Until its sub-characters stand in the board's columns, one wide trigger
-    // across every column is what the batteries run into.
-    const float fCatchWidth = fAcross * static_cast<float>(grid.nStartColumns);
-    spawner.trPlayerPrefab = [runner, fCatchWidth](Scene& s, Transform* parent) -> Object& {
-        Object& o = s.CreateObject("Player", parent);
-        o.layer = engine::Layers::NameToLayer("Player");
-        o.tag = PlayerController::strTagPlayer;
-        auto* body = o.AddComponent<engine::CapsuleCollider>();
-        body->isTrigger = true;
-        body->center = {0, 1, 0};
-        body->radius = 0.6f;
-        body->height = 2;
-        auto* columns = o.AddComponent<engine::BoxCollider>();
-        columns->isTrigger = true;
-        columns->center = {0, 0.5f, 0};
-        columns->size = {fCatchWidth, 1, 1};
-        auto* rb = o.AddComponent<engine::Rigidbody>();
-        rb->isKinematic = true;
-        rb->useGravity = false;
-        Part(s, o.transform(), "Model", PrimitiveMesh::Capsule, {0, 1, 0}, {1, 1, 1}, runner);
-        o.AddComponent<engine::SplineFollower>();
-        o.AddComponent<PlayerController>();
-        return o;
-    };
 
     // The camera rig: its rotation as built is the run view the level manager returns to.
     Object& rig = scene.CreateObject("CameraRig");
