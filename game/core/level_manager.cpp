@@ -129,9 +129,16 @@ void LevelManager::SetStage(Stage s, bool bTriggerEvents) {
 }
 
 void LevelManager::OnPrepareNewGame(bool /*bIsRematch*/) {
+    // A win still waiting to finish belongs to the level being replaced: finishing it now
+    // would end the fresh game as a win.
+    StopSequence(crWinAnimation);
     ToggleFailCutScene(false);
     ToggleHighscoreIndicator(false, engine::Vec3{});
     PrepareLevel();
+}
+
+void LevelManager::OnExitGame() {
+    StopSequence(crWinAnimation);
 }
 
 void LevelManager::PrepareLevel() {
@@ -244,7 +251,8 @@ void LevelManager::OnLevelCompleted() {
     controller->UpdateScoreValue();
     HapticsHelper::LevelSuccess();
     datas->SaveEarningsOfCurrentInstance();
-    StartSequence(PlayWinAnimation());
+    StopSequence(crWinAnimation);
+    crWinAnimation = StartSequence(PlayWinAnimation());
     if (auto* am = AnalyticsManager::Instance()) am->LevelComplete(datas->nLevelNumber);
     int L = datas->nLevelNumber;
     int C = levelMetaData.nUnlockNewGunPerLevelCount;

@@ -46,6 +46,7 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     engine::Color colGatePositive, colGateNegative, colGateDischarged;
     std::vector<LevelEndLineController*> listLevelEndLines;
     engine::SequenceHandle crFailCutScene;
+    engine::SequenceHandle crWinAnimation;  // the wait before a won game finishes
     float fVertOffset = 0;
     std::vector<const MergeableSO*> listMergeables;
 
@@ -105,7 +106,7 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     void OnReviveGame() {}
     void OnFinishGameWaitUserAction(bool) {}
     void OnFinishGame(bool bWin);
-    void OnExitGame() {}
+    void OnExitGame();
     // Hub handlers.
     void OnFirstTouchOccured() {}
     void OnLevelFailed();

@@ -79,6 +79,24 @@ TEST_F(LevelManagerTest, WinFinishesTheGameOneAndAHalfSecondsLater) {
     EXPECT_TRUE(log.Has("GameInstanceData: SaveEarningsOfCurrentInstance"));
 }
 
+// Leaving during the wait after a win must not finish the game that follows as a win.
+TEST_F(LevelManagerTest, ExitDuringTheWinWaitKeepsTheNextGameRunning) {
+    for (bool bPrepareNewGame : {true, false}) {
+        SCOPED_TRACE(bPrepareNewGame ? "exit and prepare" : "exit only");
+        Boot();
+        Frames(5);
+        hub().CompleteLevel();
+        Frames(30);
+        motor().ExitGame(bPrepareNewGame);
+        const GameState after = motor().GetState();
+        log.Clear();
+        Frames(120);
+        EXPECT_FALSE(log.Has("<color='cyan'>GameMotor.FinishGame</color>"));
+        EXPECT_EQ(motor().GetState(), after);
+        EXPECT_EQ(stats().GetMaxFinishedLevel(), 0) << "the left level is not recorded as won";
+    }
+}
+
 TEST_F(LevelManagerTest, FailFinishesAtOnceAndARematchKeepsTheLevel) {
     Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(3)}});
     Frames(5);

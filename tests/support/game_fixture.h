@@ -21,6 +21,7 @@ class GameFixture : public testing::Test {
     void Boot(engine::StoreTable stored = {}) {
         engine::EngineConfig config;
         config.store = engine::MakeMemoryBackend(std::move(stored));
+        eng.reset();  // one engine at a time: a second Boot replaces the first
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
         eng->LoadScene(game::kGameSceneName);
