@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/core/assert.h"
+#include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 
@@ -22,6 +23,13 @@ Engine::Engine(EngineConfig config)
     g_current = this;
     store_ = std::make_unique<Store>(config.store ? std::move(config.store) : MakeMemoryBackend());
     InstallPhysics(*this);
+    publisher_.SetReadyDelay(config.publisherReadyDelay);
+    if (!config.analyticsFile.empty()) {
+        std::string error;
+        if (!analytics_.Open(config.analyticsFile, &error))
+            Log("analytics: cannot write the analytics file " + config.analyticsFile + ": " +
+                error);
+    }
 }
 
 Engine::~Engine() {
@@ -113,6 +121,7 @@ void Engine::Frame(float dt) {
     time_.unscaledTime += dt;
     time_.time += time_.deltaTime;
     input_.BeginFrame();
+    publisher_.Tick(dt);  // real time: readiness does not wait on the game's time scale
     ActivatePendingScene();
     if (scene_) {
         Scene& s = *scene_;
@@ -140,6 +149,7 @@ void Engine::Frame(float dt) {
         // 7. Deferred destroys.
         s.FlushDestroys();
     }
+    audio_.EndFrame();  // the backend hears of clip, volume and loop changes made this frame
     store_->Commit();
     inFrame_ = false;
     if (pendingLoad_ && pendingLoad_->progress >= 0.9f && pendingLoad_->allowSceneActivation &&
@@ -156,6 +166,7 @@ void Engine::SetFocus(bool hasFocus) {
 
 void Engine::SetPaused(bool paused) {
     app_.paused = paused;
+    audio_.SetApplicationPaused(paused);
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastPause(paused);
     store_->Commit();

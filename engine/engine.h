@@ -5,6 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/analytics/analytics_output.h"
+#include "engine/analytics/game_analytics_sdk.h"
+#include "engine/analytics/publisher_sdk.h"
+#include "engine/analytics/social_sdk.h"
+#include "engine/analytics/standard_analytics.h"
+#include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -29,6 +35,10 @@ struct EngineConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
     int maxFixedStepsPerFrame = 5;
+    // Analytics calls as JSON lines; empty = none. One that cannot be opened is logged and
+    // left off (analytics().error() says why); a caller that must stop opens it itself.
+    std::string analyticsFile;
+    float publisherReadyDelay = PublisherSdk::kDefaultReadyDelay;  // seconds of unscaled time
 };
 
 class Engine {
@@ -52,13 +62,14 @@ public:
     Scene& scene();
 
     // One frame, in order:
-    //  1. time and input; scene loads finishing
+    //  1. time and input; the publisher's SDK counts to ready; scene loads finishing
     //  2. Start for components not yet started
     //  3. fixed steps due (at most maxFixedStepsPerFrame): FixedUpdate, physics, contacts
     //  4. Update
     //  5. tweens, then sequences whose wait has ended
     //  6. LateUpdate
-    //  7. deferred destroys; the store commits the frame's writes
+    //  7. deferred destroys; audio field changes reach the backend; the store commits the
+    //     frame's writes
     void Frame(float dt);
     bool InFrame() const { return inFrame_; }
 
@@ -71,6 +82,12 @@ public:
     InputState& input() { return input_; }
     Store& store() { return *store_; }
     HapticsDevice& haptics() { return haptics_; }
+    AudioMixer& audio() { return audio_; }
+    AnalyticsOutput& analytics() { return analytics_; }
+    PublisherSdk& publisher() { return publisher_; }
+    GameAnalyticsSdk& gameAnalytics() { return gameAnalytics_; }
+    SocialSdk& social() { return social_; }
+    StandardAnalytics& standardAnalytics() { return standardAnalytics_; }
     ApplicationSettings& app() { return app_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
@@ -90,6 +107,13 @@ private:
     InputState input_;
     std::unique_ptr<Store> store_;
     HapticsDevice haptics_;
+    AudioMixer audio_{&time_};  // before the scene: its sources leave the mixer as they go
+    // Before the scene too: its objects talk to the SDKs until they go.
+    AnalyticsOutput analytics_{&time_};
+    PublisherSdk publisher_{analytics_};
+    GameAnalyticsSdk gameAnalytics_{analytics_};
+    SocialSdk social_{analytics_};
+    StandardAnalytics standardAnalytics_{analytics_};
     ApplicationSettings app_;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;

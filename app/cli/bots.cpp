@@ -133,23 +133,33 @@ class MergeBot final : public Bot {
     bool pressedGo_ = false;
 };
 
-// Plays whole levels: the merge bot on the board, then one finger on the screen for the run,
-// steering toward the best gate option ahead; after the level it asks for the next one (or the
-// rematch), as the finish screen's button will.
+// Plays whole levels through the views alone: the merge bot on the board (the tutorial's
+// steps included), then one finger on the screen for the run, steering toward the best gate
+// option ahead; after the level it taps the finish view's play button, which starts the next
+// level or the rematch.
 class CasualBot final : public Bot {
-public:
+  public:
     void Think(engine::Engine& eng, InputDriver& driver) override {
         auto* gm = game::GameMotor::Instance();
         auto* lm = game::LevelManager::Instance();
         if (!gm || !lm) return;
         if (gm->GetState() == game::GameState::FINISHED) {
             LiftFinger(driver);
-            if (++finishedFrames_ < kAfterLevelFrames) return;
+            ++finishedFrames_;
+            std::string error;
+            auto play = FindVisibleButtonCentre(eng.scene(), "play", error);
+            if (!play) {
+                if (finishedFrames_ > kFinishViewLimitFrames)
+                    Finish("the level finished but no play button came up (" + error + ")");
+                return;
+            }
+            if (finishedFrames_ < kAfterLevelFrames) return;
             finishedFrames_ = 0;
-            bool failed = lm->datas->nLevelNumber == runLevel_;
-            gm->StartGameInstantly(failed);
+            driver.Tap(*play);
+            driver.Wait(kPauseFrames);
             return;
         }
+        finishedFrames_ = 0;
         if (!gm->IsPlaying()) return;
         if (lm->stage != game::Stage::LevelRun) {
             LiftFinger(driver);
@@ -160,10 +170,11 @@ public:
         Run(eng, *lm, driver);
     }
 
-private:
-    static constexpr int kAfterLevelFrames = 30;
-    static constexpr float kLookAhead = 45;   // world units: gates nearer than this are aimed at
-    static constexpr float kMaxStep = 40;     // pixels a finger moves in one frame
+  private:
+    static constexpr int kAfterLevelFrames = 30;        // a look at the result first
+    static constexpr int kFinishViewLimitFrames = 600;  // ten seconds without a play button
+    static constexpr float kLookAhead = 45;  // world units: gates nearer than this are aimed at
+    static constexpr float kMaxStep = 40;    // pixels a finger moves in one frame
 
     void LiftFinger(InputDriver& driver) {
         if (!fingerDown_) return;
@@ -175,8 +186,8 @@ private:
         engine::Vec2 centre{static_cast<float>(eng.screenWidth()) / 2,
                             static_cast<float>(eng.screenHeight()) / 2};
         if (!fingerDown_) {
-            // The first touch starts the run; later ones pick the finger up where it is easy to steer.
-            runLevel_ = lm.datas->nLevelNumber;
+            // The first touch starts the run; later ones pick the finger up where it is easy to
+            // steer.
             driver.Down(centre);
             finger_ = centre;
             fingerDown_ = true;
@@ -195,7 +206,8 @@ private:
             return;
         }
         // Keep the finger on the screen: move it back to the middle when it nears an edge.
-        if (finger_.x + step < 60 || finger_.x + step > static_cast<float>(eng.screenWidth()) - 60) {
+        if (finger_.x + step < 60 ||
+            finger_.x + step > static_cast<float>(eng.screenWidth()) - 60) {
             driver.Up();
             driver.Down(centre);
             finger_ = centre;
@@ -240,7 +252,6 @@ private:
     MergeBot merge_{false};
     bool fingerDown_ = false;
     engine::Vec2 finger_;
-    int runLevel_ = 0;
     int finishedFrames_ = 0;
 };
 

@@ -28,6 +28,8 @@ class Bot {
 };
 
 // "merge": buys, merges, upgrades when the board is full, presses GO.
+// "casual": whole levels: the merge bot, the run steered toward gates, then the finish view's
+// play button.
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error);
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/app_events.h"
 #include "app/cli/board_probe.h"
 #include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
@@ -24,6 +25,7 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/scene/boot_scene.h"
 #include "game/scene/game_scene.h"
 #include "game/storage/inventory_manager.h"
 
@@ -137,8 +139,8 @@ bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected)
 
 class Session {
   public:
-    Session(const PlayOptions& o, std::ostream& err, Bot* bot)
-        : options_(o), err_(err), bot_(bot) {}
+    Session(const PlayOptions& o, std::ostream& err, Bot* bot, FrontEnd* front)
+        : options_(o), err_(err), bot_(bot), front_(front) {}
 
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
             LogOutput& log) {
@@ -146,13 +148,30 @@ class Session {
         config.store = std::move(backend);
         config.screenWidth = options_.screenWidth;
         config.screenHeight = options_.screenHeight;
+        if (options_.publisherReadyDelay)
+            config.publisherReadyDelay = *options_.publisherReadyDelay;
         engine::Engine eng(std::move(config));
+        if (!options_.analyticsPath.empty()) {
+            std::string error;
+            if (!eng.analytics().Open(options_.analyticsPath, &error)) {
+                err_ << "voltrun: cannot write the analytics file " << options_.analyticsPath
+                     << ": " << error << '\n';
+                return 1;
+            }
+        }
+        ran_ = true;
         eng_ = &eng;
         InputDriver driver(eng);
         driver_ = &driver;
-        eng.RegisterScene(game::kGameSceneName, game::BuildGameScene);
-        eng.LoadScene(game::kGameSceneName);
-        Track();
+        // The game starts as a player's would: the boot scene waits for the publisher's SDK,
+        // then opens the game scene, whose levels are tracked from its first start.
+        eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
+        eng.RegisterScene(game::kGameSceneName, [this](engine::Scene& scene) {
+            game::BuildGameScene(scene);
+            Track();
+        });
+        eng.LoadScene(game::kBootSceneName);
+        if (front_) front_->Attach(eng);
 
         int status = RunScript(script, log);
         // Without a script (or after it), play on until a limit is reached.
@@ -162,11 +181,14 @@ class Session {
             levels_.back().moneyAfter = Money();
             levels_.back().seconds = eng.time().time - levels_.back().startTime;
         }
-        eng.Quit();
+        if (!eng.quitRequested()) eng.Quit();  // tells the game and commits the store
         driver_ = nullptr;
         eng_ = nullptr;
         return status < 0 ? 0 : status;
     }
+
+    // False when the session stopped before its first frame (an analytics file not opened).
+    bool ran() const { return ran_; }
 
     void WriteReport(const std::string& path) const {
         engine::Json j;
@@ -204,7 +226,6 @@ class Session {
             r.moneyAfter = Money();
             r.seconds = eng_->time().time - r.startTime;
             ++finished_;
-            lastWasFail_ = !bWin;
         });
     }
 
@@ -215,8 +236,10 @@ class Session {
                 err_ << "voltrun: bot " << options_.bot << ": " << bot_->FinishReason() << '\n';
         }
         driver_->BeforeFrame();
+        if (front_) front_->BeforeFrame(*eng_);
         eng_->Frame(kFrameSeconds);
         ++frames_;
+        if (front_) front_->AfterFrame(*eng_);
     }
 
     // Plays the queued gesture to its end, then lets the game answer for a frame.
@@ -229,6 +252,7 @@ class Session {
         if (options_.levels > 0 && finished_ >= options_.levels) return true;
         if (options_.maxSeconds && eng_->time().time >= *options_.maxSeconds - 1e-9) return true;
         if (bot_ && bot_->Finished()) return true;
+        if (front_ && front_->Closed()) return true;
         return eng_->quitRequested();
     }
 
@@ -323,22 +347,30 @@ class Session {
                     PlayGesture();
                     break;
                 }
+                case CommandKind::Screenshot: {
+                    if (!front_)
+                        return Fail(c,
+                                    "screenshot needs a window, and this run is headless "
+                                    "(play without --headless where there is a display)");
+                    std::string error;
+                    if (!front_->Screenshot(c.text, error)) return Fail(c, "screenshot: " + error);
+                    break;
+                }
                 case CommandKind::Ui: {
                     std::ostringstream lines;
                     PrintUi(eng_->scene(), lines);
                     log.PrintRaw(lines.str());
                     break;
                 }
-                case CommandKind::Next: {
-                    auto finished = [] {
-                        auto* gm = game::GameMotor::Instance();
-                        return gm && gm->GetState() == game::GameState::FINISHED;
-                    };
-                    if (!StepUntil(finished)) return Fail(c, "next: the level did not finish");
-                    game::GameMotor::Instance()->StartGameInstantly(lastWasFail_);
+                // Between frames, as a platform reports them; the frames go on as the
+                // script says.
+                case CommandKind::Pause:
+                case CommandKind::Resume:
+                case CommandKind::Focus:
+                    ApplyApplicationEvent(*eng_, c);
                     break;
-                }
                 case CommandKind::Quit:
+                    ApplyApplicationEvent(*eng_, c);
                     return 0;
             }
         }
@@ -350,15 +382,17 @@ class Session {
     engine::Engine* eng_ = nullptr;
     InputDriver* driver_ = nullptr;
     Bot* bot_ = nullptr;
+    FrontEnd* front_ = nullptr;
     std::vector<LevelRecord> levels_;
     int finished_ = 0;
     int64_t frames_ = 0;
-    bool lastWasFail_ = false;
+    bool ran_ = false;
 };
 
 }  // namespace
 
-int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err) {
+int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err,
+                FrontEnd* frontEnd) {
     PlayOptions options = optionsIn;
     std::unique_ptr<Bot> bot;
     if (!options.bot.empty()) {
@@ -383,8 +417,8 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         }
         script = std::move(parsed.commands);
     }
-    // Nothing to end the run by itself: play a short while.
-    if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty())
+    // Nothing to end the run by itself: play a short while (a window plays until closed).
+    if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty() && !frontEnd)
         options.maxSeconds = 10;
 
     std::unique_ptr<engine::StoreBackend> backend;
@@ -418,11 +452,11 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
     }));
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
-    Session session(options, err, bot.get());
+    Session session(options, err, bot.get(), frontEnd);
     int status = session.Run(std::move(backend), std::move(script), log);
     engine::SetLogSink(std::move(previous));
     log.Flush();
-    if (!options.reportPath.empty()) session.WriteReport(options.reportPath);
+    if (!options.reportPath.empty() && session.ran()) session.WriteReport(options.reportPath);
     return status;
 }
 

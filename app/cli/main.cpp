@@ -1,4 +1,4 @@
-// voltrun: headless play, scripts and the store tool.
+// voltrun: play in a window or headless, scripts and the store tool.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +6,9 @@
 #include "app/cli/headless_game.h"
 #include "app/cli/play_options.h"
 #include "app/cli/store_command.h"
+#ifdef VOLTRUN_WINDOW
+#include "app/desktop/window_game.h"
+#endif
 
 namespace {
 const char* kUsage =
@@ -33,17 +36,17 @@ int main(int argc, char** argv) {
         std::cout << cli::PlayUsage();
         return 0;
     }
-    // No options at all: a short headless game with its log in colour.
+    // No options at all: the log in colour (and, headless, a short game).
     bool bare = args.empty();
     cli::ParseResult parsed = cli::ParsePlayOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "voltrun: " << parsed.error << '\n' << cli::PlayUsage();
         return 2;
     }
-    if (bare) {
-        parsed.options.headless = true;
-        parsed.options.color = true;
-    }
-    // Only the headless front end exists so far; every play runs it.
+    if (bare) parsed.options.color = true;
+#ifdef VOLTRUN_WINDOW
+    // Without --headless the window opens where there is a display (else headless, said so).
+    if (!parsed.options.headless) return desktop::RunWindowed(parsed.options, std::cout, std::cerr);
+#endif
     return cli::RunHeadless(parsed.options, std::cout, std::cerr);
 }

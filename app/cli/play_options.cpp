@@ -8,7 +8,8 @@ namespace cli {
 const char* PlayUsage() {
     return "usage: voltrun play [--headless] [--store FILE | --memory-store] [--bot NAME]\n"
            "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
-           "                    [--log FILE|-] [--report FILE] [--color]\n";
+           "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
+           "                    [--publisher-delay S] [--color]\n";
 }
 
 namespace {
@@ -52,6 +53,17 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
             if (!value(o.logPath)) return r;
         } else if (a == "--report") {
             if (!value(o.reportPath)) return r;
+        } else if (a == "--analytics") {
+            if (!value(o.analyticsPath)) return r;
+        } else if (a == "--publisher-delay") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseDouble(v, s) || s < 0 || s > 3600) {
+                r.error =
+                    "--publisher-delay needs a number of seconds from 0 to 3600, not '" + v + "'";
+                return r;
+            }
+            o.publisherReadyDelay = static_cast<float>(s);
         } else if (a == "--levels") {
             if (!value(v)) return r;
             if (!ParseInt(v, o.levels) || o.levels < 1) {

@@ -17,6 +17,8 @@ struct PlayOptions {
     int screenHeight = 1920;
     std::string logPath = "-";  // "-" is stdout
     std::string reportPath;
+    std::string analyticsPath;                 // empty: no analytics file
+    std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
     bool color = false;
 };
 

@@ -131,12 +131,27 @@ ScriptParse ParseScript(std::string_view text) {
                                 : "drag needs two cells (drag ROW COLUMN ROW2 COLUMN2)");
             c.from = {v[0], v[1]};
             c.to = {v[2], v[3]};
-        } else if (name == "release" || name == "next" || name == "quit" || name == "ui") {
-            c.kind = name == "release" ? CommandKind::Release
-                     : name == "next"  ? CommandKind::Next
-                     : name == "ui"    ? CommandKind::Ui
-                                       : CommandKind::Quit;
+        } else if (name == "screenshot") {
+            c.kind = CommandKind::Screenshot;
+            c.text = std::string(rest);
+            if (c.text.empty()) return fail("screenshot needs a file name (screenshot FILE.png)");
+        } else if (name == "focus") {
+            c.kind = CommandKind::Focus;
+            std::string_view state = Word(rest);
+            if ((state != "on" && state != "off") || !rest.empty())
+                return fail("focus needs on or off (focus on|off)");
+            c.on = state == "on";
+        } else if (name == "release" || name == "quit" || name == "ui" || name == "pause" ||
+                   name == "resume") {
+            c.kind = name == "release"  ? CommandKind::Release
+                     : name == "ui"     ? CommandKind::Ui
+                     : name == "pause"  ? CommandKind::Pause
+                     : name == "resume" ? CommandKind::Resume
+                                        : CommandKind::Quit;
             if (!rest.empty()) return fail(std::string(name) + " takes no arguments");
+        } else if (name == "next") {
+            // A script goes on from a finished level as a player does: through the finish view.
+            return fail("unknown command 'next' (tap play on the finish view to go on)");
         } else {
             return fail("unknown command '" + std::string(name) + "'");
         }

@@ -19,12 +19,15 @@ enum class CommandKind {
     Touch,        // touch X Y     screen pixels, origin bottom-left
     Move,         // move X Y
     Release,      // release
-    Next,         // next          the next level (or the rematch) once the game has finished
     Tap,          // tap BUTTON    touches the centre of the visible button of that name
     Drag,         // drag R C R2 C2  a battery from cell to cell
     DragBin,      // drag-bin R C  a battery into the bin
     Ui,           // ui            prints what a player sees
+    Screenshot,   // screenshot FILE  the frame as drawn, as a PNG (front ends that draw)
     Steer,        // steer DX      one finger moved DX screen pixels sideways over 0.5 s
+    Pause,        // pause         the application is paused (OnApplicationPause(true))
+    Resume,       // resume        the application comes back (OnApplicationPause(false))
+    Focus,        // focus on|off  the application gains or loses focus
     Quit,         // quit
 };
 
@@ -33,11 +36,12 @@ struct ScriptCommand {
     int line = 0;
     double seconds = 0;
     int frames = 0;
-    std::string text;   // wait-for text, expect-store key
+    std::string text;   // wait-for text, expect-store key, screenshot file
     std::string value;  // expect-store value
     engine::Key key = engine::Key::None;
     engine::Vec2 position;
     engine::Vec2i from, to;  // drag cells (row, column)
+    bool on = false;         // focus on
 };
 
 struct ScriptParse {

@@ -34,6 +34,9 @@ public:
         return nullptr;
     }
     size_t ObjectCount() const { return objects_.size(); }
+    // Every object in creation order, those waiting for the sweep included: for renderers,
+    // which walk the whole scene after LateUpdate.
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
 
     SequenceScheduler& sequences() { return sequences_; }
     TweenManager& tweens() { return *tweens_; }

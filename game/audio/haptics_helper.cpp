@@ -1,11 +1,31 @@
 #include "game/audio/haptics_helper.h"
 
 #include "engine/haptics/haptics.h"
+#include "game/storage/game_settings_manager.h"
 
 namespace game {
 
+void HapticsHelper::OnEnable() {
+    if (auto* settings = GameSettingsManager::Instance()) {
+        settings->OnVibrationActivationChanged.Subscribe(
+            this, &HapticsHelper::OnVibrationActivationChanged);
+        OnVibrationActivationChanged();
+    }
+}
+
+void HapticsHelper::OnDisable() {
+    if (auto* settings = GameSettingsManager::Instance())
+        settings->OnVibrationActivationChanged.Unsubscribe(
+            this, &HapticsHelper::OnVibrationActivationChanged);
+}
+
 void HapticsHelper::Start() {
     engine::Haptics().Initialize();
+}
+
+void HapticsHelper::OnVibrationActivationChanged() {
+    if (auto* settings = GameSettingsManager::Instance())
+        engine::Haptics().SetEnabled(settings->GetVibrationIsEnabled() > 0);
 }
 
 void HapticsHelper::ShortLightPulse() {

@@ -3,12 +3,16 @@
 
 namespace game {
 
-// Vibration feedback. The operations play at once, with no throttling and no settings check;
-// callers that fire often throttle themselves. One scene object carries the component so the
-// device is initialised when that object starts.
+// Vibration feedback. The operations play at once, with no throttling; callers that fire often
+// throttle themselves. One scene object carries the component so the device is initialised
+// when that object starts. While it is enabled the device follows the player's vibration
+// setting, so with vibration off every operation stays silent.
 class HapticsHelper : public engine::Component {
   public:
+    void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
+    void OnVibrationActivationChanged();  // settings handler
 
     static void ShortLightPulse();
     static void ShortStrongPulse();

@@ -274,8 +274,9 @@ void LevelManager::OnFinishGame(bool bWin) {
     controller->UpdateScoreValue();
     auto* am = AnalyticsManager::Instance();
     if (!am) return;
-    if (datas->nCoins > 0) am->AdOffer(AnalyticsManager::AdType::Rewarded, 78, "OfferDoubleCoins");
-    am->ScreenVisit(bWin ? 5 : 4);
+    if (datas->nCoins > 0)
+        am->AdOffer(true, engine::AdvertisingNetwork::Engine, "OfferDoubleCoins");
+    am->ScreenVisit(bWin ? engine::ScreenName::Win : engine::ScreenName::Lose);
 }
 
 void LevelManager::OnLevelEndPodiumReached() {

@@ -138,7 +138,7 @@ engine::Prefab MakeMergeablePrefab() {
         labelGo.transform().SetLocalPosition(Vec3{0, 1.45f, 0});
         labelGo.transform().SetLocalEulerAngles(Vec3{90, 0, 0});
         auto* text = labelGo.AddComponent<engine::TextLabel>("1");
-        text->fontSize = 40;
+        text->fontSize = 4;  // a line fontSize / 10 units tall: 0.4, over a battery 0.57 across
         auto* label = labelGo.AddComponent<ObjectLabelController>();
         label->tmpLabel = text;
 

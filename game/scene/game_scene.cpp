@@ -9,12 +9,15 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
 #include "game/merge/input_helper.h"
+#include "game/scene/analytics_assets.h"
+#include "game/scene/audio_assets.h"
 #include "game/scene/board_assets.h"
 #include "game/scene/end_line_assets.h"
 #include "game/scene/gate_assets.h"
 #include "game/scene/level_assets.h"
 #include "game/scene/obstacle_assets.h"
 #include "game/scene/runner_assets.h"
+#include "game/scene/tutorial_assets.h"
 #include "game/scene/ui_assets.h"
 #include "game/storage/game_settings_manager.h"
 #include "game/storage/inventory_manager.h"
@@ -88,7 +91,7 @@ void DefineGameLayers() {
         engine::Layers::Define(kFirstEffectLayer + static_cast<int>(i), kEffectLayers[i]);
 }
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     DefineGameLayers();
     // The state machine and the stores first: later objects subscribe to them when enabled.
     scene.CreateObject("GameMotor").AddComponent<GameMotor>();
@@ -120,11 +123,14 @@ void BuildGameScene(engine::Scene& scene) {
     // Each subsystem adds its scene objects and assets here.
     BuildLevelAssets(scene);
     BuildUiAssets(scene);
+    if (parts.bTutorial) BuildTutorialAssets(scene);
     AddBoardAssets(scene);
     BuildEndLineAssets(scene);
     BuildObstacleAssets(scene);
     BuildGateAssets(scene);
     BuildRunnerAssets(scene);
+    BuildAudioAssets(scene);
+    BuildAnalyticsAssets(scene);
 }
 
 }  // namespace game

@@ -12,6 +12,14 @@ inline const std::string kGameSceneName = "Game";
 
 // The layers the game names: pooled effect kinds and interface layers.
 void DefineGameLayers();
-void BuildGameScene(engine::Scene& scene);
+// The parts of the game scene that can be left out: a test of one subsystem that plays
+// level 1 may do without the tutorial's guidance.
+struct GameSceneParts {
+    bool bTutorial = true;
+};
+void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts);
+inline void BuildGameScene(engine::Scene& scene) {
+    BuildGameSceneWith(scene, GameSceneParts{});
+}
 
 }  // namespace game

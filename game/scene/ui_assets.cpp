@@ -9,122 +9,19 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
+#include "game/scene/view_assets_builder.h"
 #include "game/ui/meta_button_controller.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/view_loading_controller.h"
 #include "game/ui/view_play_controller.h"
 
 namespace game {
 
 namespace {
 
-using engine::Color;
 using engine::Object;
-using engine::Vec2;
 namespace ui = engine::ui;
-
-// Sprite names; headless runs never load them.
-const std::string kSpMetaButtonActive = "btn_meta_active";
-const std::string kSpMetaButtonDeactive = "btn_meta_inactive";
-
-constexpr Color kPanelColor{0.06f, 0.07f, 0.12f, 0.78f};
-constexpr Color kLoadingColor{0.08f, 0.09f, 0.14f, 1};
-constexpr Color kSliderBackColor{0.18f, 0.2f, 0.28f, 1};
-constexpr Color kSliderFillColor{0.98f, 0.78f, 0.18f, 1};
-constexpr Color kHintColor{1, 1, 1, 1};
-
-// Where a rect sits in its parent: anchors, pivot, offset from the anchors and size, in
-// canvas units of the 1080x1920 reference.
-struct Place {
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 position;
-    Vec2 size{100, 100};
-};
-
-Place Anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    return {anchor, anchor, pivot, position, size};
-}
-Place Stretched() {
-    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}};
-}
-Place StretchedIn(Vec2 anchorMin, Vec2 anchorMax) {
-    return {anchorMin, anchorMax, {0.5f, 0.5f}, {}, {0, 0}};
-}
-
-class Builder {
-  public:
-    explicit Builder(engine::Scene& scene)
-        : scene_(scene), layerUi_(engine::Layers::NameToLayer("UI")) {}
-
-    Object& Rect(const std::string& name, Object& parent, const Place& p) {
-        Object& o = scene_.CreateObject(name, &parent.transform());
-        if (layerUi_ >= 0) o.layer = layerUi_;
-        auto* rt = o.AddComponent<ui::RectTransform>();
-        rt->anchorMin = p.anchorMin;
-        rt->anchorMax = p.anchorMax;
-        rt->pivot = p.pivot;
-        rt->anchoredPosition = p.position;
-        rt->sizeDelta = p.size;
-        return o;
-    }
-
-    ui::Image* Image(const std::string& name, Object& parent, const Place& p,
-                     const std::string& sprite, Color color = Color::White(),
-                     bool raycastTarget = false) {
-        auto* img = Rect(name, parent, p).AddComponent<ui::Image>();
-        img->sprite = sprite;
-        img->color = color;
-        img->raycastTarget = raycastTarget;
-        return img;
-    }
-
-    // Decorative texts take no touches, so they never keep a finger from the board.
-    ui::Text* Text(const std::string& name, Object& parent, const Place& p, const std::string& str,
-                   float fontSize, ui::TextAlignment alignment = ui::TextAlignment::Center) {
-        auto* t = Rect(name, parent, p).AddComponent<ui::Text>();
-        t->text = str;
-        t->fontSize = fontSize;
-        t->alignment = alignment;
-        t->raycastTarget = false;
-        return t;
-    }
-
-    ui::Button* Button(const std::string& name, Object& parent, const Place& p,
-                       const std::string& sprite) {
-        Object& o = Rect(name, parent, p);
-        auto* face = o.AddComponent<ui::Image>();
-        face->sprite = sprite;
-        return o.AddComponent<ui::Button>();
-    }
-
-    ui::Slider* Slider(const std::string& name, Object& parent, const Place& p) {
-        Object& o = Rect(name, parent, p);
-        Image("background", o, Stretched(), "bar_background", kSliderBackColor);
-        ui::Image* fill = Image("fill", o, Stretched(), "bar_fill", kSliderFillColor);
-        auto* slider = o.AddComponent<ui::Slider>();
-        slider->interactable = false;  // shows progress only
-        slider->fillRect = fill->object().GetComponent<ui::RectTransform>();
-        return slider;
-    }
-
-    // A full-screen view, built while its object is inactive so its components wake with
-    // their fields set. It stays active when hidden: its controller keeps listening, so a
-    // view shown in the middle of an event does not miss that event.
-    ui::View* View(const std::string& name, Object& canvas, ui::ViewDef def) {
-        Object& o = scene_.CreateObject(name, &canvas.transform());
-        o.SetActive(false);
-        if (layerUi_ >= 0) o.layer = layerUi_;
-        o.AddComponent<ui::RectTransform>()->StretchToParent();
-        def.startHidden = true;
-        def.deactivateWhenHidden = false;
-        return o.AddComponent<ui::View>(def);
-    }
-
-  private:
-    engine::Scene& scene_;
-    int layerUi_;
-};
+using namespace view_assets;
 
 ui::ViewDef FadingView() {
     ui::ViewDef def;
@@ -159,21 +56,9 @@ constexpr std::array<UpgradeButton, 5> kUpgradeButtons = {{
 
 MetaButtonController* BuildUpgradeButton(Builder& b, Object& panel, const UpgradeButton& def,
                                          float x, ViewPlayController* view) {
-    ui::Button* button =
-        b.Button(def.name, panel, Anchored({0.5f, 0}, {0.5f, 0}, {x, 40}, {196, 300}),
-                 kSpMetaButtonDeactive);
-    Object& o = button->object();
-    auto* meta = o.AddComponent<MetaButtonController>();
-    meta->button = button;
-    meta->textTitle =
-        b.Text("title", o, Anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {186, 60}), def.title, 30);
-    meta->imgIcon =
-        b.Image("icon", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 24}, {110, 110}), def.icon);
-    meta->textLevel =
-        b.Text("level", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 84}, {186, 50}), "LV.1", 34);
-    meta->textPrice =
-        b.Text("price", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 18}, {186, 60}), "$0", 40);
-    button->onClick.Subscribe(view, def.onClick);
+    MetaButtonController* meta = b.MetaButton(
+        def.name, panel, Anchored({0.5f, 0}, {0.5f, 0}, {x, 40}, {196, 300}), def.title, def.icon);
+    meta->button->onClick.Subscribe(view, def.onClick);
     return meta;
 }
 
@@ -221,13 +106,6 @@ void BuildPlayView(Builder& b, ui::View& view) {
     help.SetActive(false);
     c->goControlsHelpers = &help;
 
-    // Placed by the tutorial in screen pixels from the bottom-left corner.
-    Object& hand =
-        b.Image("hand", o, Anchored({0, 0}, {0.35f, 0.9f}, {}, {160, 160}), "hand_pointer")
-            ->object();
-    hand.SetActive(false);
-    c->recttrHandImage = hand.GetComponent<ui::RectTransform>();
-
     Object& subMenus = b.Rect("sub-menus", o, Stretched());
     subMenus.SetActive(false);
     c->trSubMenusPanel = &subMenus.transform();
@@ -237,6 +115,13 @@ void BuildPlayView(Builder& b, ui::View& view) {
                             "panel_bottom", kPanelColor, true)
                         ->object();
     c->trMetaPanelLevelStart = &panel.transform();
+    // Placed by the tutorial in screen pixels from the bottom-left corner. A later sibling of
+    // the panel, so it is drawn over the buttons it points at.
+    Object& hand =
+        b.Image("hand", o, Anchored({0, 0}, {0.35f, 0.9f}, {}, {160, 160}), "hand_pointer")
+            ->object();
+    hand.SetActive(false);
+    c->recttrHandImage = hand.GetComponent<ui::RectTransform>();
 
     c->textMergeableCounterLabel =
         b.Text("spawn-counter", panel, Anchored({0.5f, 1}, {0.5f, 1}, {-150, -20}, {560, 50}),
@@ -284,6 +169,7 @@ void BuildPlayView(Builder& b, ui::View& view) {
 
 void BuildLoadingView(Builder& b, ui::View& view) {
     Object& o = view.object();
+    o.AddComponent<ViewLoadingController>()->view = &view;
     // Covers the level while it is built and keeps touches from it.
     b.Image("background", o, Stretched(), "", kLoadingColor, true);
     b.Text("label", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {800, 120}), "LOADING...", 64);
@@ -300,11 +186,15 @@ void BuildUiAssets(engine::Scene& scene) {
 
     // Siblings draw in this order, so the loading view covers everything under it.
     ui::View* main = b.View("main", canvasObject, FadingView());
+    BuildMainView(b, *main);
     ui::View* play = b.View("play", canvasObject, FadingView());
     BuildPlayView(b, *play);
     ui::View* finish = b.View("finish", canvasObject, FadingView());
+    BuildFinishView(b, *finish);
     ui::View* settings = b.View("settings", canvasObject, FadingView());
+    BuildSettingsView(b, *settings);
     ui::View* idleArcade = b.View("idle-arcade", canvasObject, FadingView());
+    BuildIdleArcadeView(b, *idleArcade);
     ui::View* loading = b.View("loading", canvasObject, LoadingView());
     BuildLoadingView(b, *loading);
 

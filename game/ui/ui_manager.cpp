@@ -81,15 +81,23 @@ void UIManager::ShowSolo(engine::ui::View* view, bool bInstantAction) {
 }
 
 void UIManager::OnPrepareNewGame(bool /*bIsRematch*/) {
-    ShowSolo(viewPlay, false);
+    if (!bMainViewHolds) ShowSolo(viewPlay, false);
     ShowView(viewLoading, false);
 }
 
+void UIManager::OnStartGame() {
+    if (!bMainViewHolds) return;
+    bMainViewHolds = false;
+    ShowSolo(viewPlay, false);
+}
+
 void UIManager::OnFinishGame(bool /*bWin*/) {
+    bMainViewHolds = false;
     ShowSolo(viewFinish, false);
 }
 
 void UIManager::OnExitGame() {
+    bMainViewHolds = true;
     ShowSolo(viewMain, false);
 }
 
@@ -102,6 +110,7 @@ void UIManager::OnStageLoaded() {
 }
 
 void UIManager::OnStageChanged(Stage stage) {
+    if (bMainViewHolds) return;
     if (stage == Stage::Merge || stage == Stage::PreRun || stage == Stage::LevelRun)
         ShowSolo(viewPlay, false);
 }

@@ -33,7 +33,7 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     // State machine handlers.
     void OnPrepareNewGame(bool bIsRematch);
     void OnReadyToRun() {}
-    void OnStartGame() {}
+    void OnStartGame();
     void OnFinishGame(bool bWin);
     void OnExitGame();
     // Hub handlers.
@@ -43,6 +43,11 @@ class UIManager : public engine::SceneSingleton<UIManager> {
 
   private:
     void Subscribe(bool on);
+
+    // Set by an exit until the next game starts or finishes: the new game an exit prepares
+    // waits behind the main view for its play button, so its preparation and stage change
+    // leave the main view on screen.
+    bool bMainViewHolds = false;
 };
 
 }  // namespace game

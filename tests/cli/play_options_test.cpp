@@ -7,9 +7,11 @@ namespace {
 using cli::ParsePlayOptions;
 
 TEST(PlayOptions, EveryOptionIsRead) {
-    auto r = ParsePlayOptions({"--headless", "--store", "s.db", "--script", "-", "--levels", "3",
-                               "--max-seconds", "2.5", "--screen", "720x1280", "--log", "l.txt",
-                               "--report", "r.json", "--color"});
+    auto r = ParsePlayOptions({"--headless", "--store",           "s.db",     "--script",
+                               "-",          "--levels",          "3",        "--max-seconds",
+                               "2.5",        "--screen",          "720x1280", "--log",
+                               "l.txt",      "--report",          "r.json",   "--analytics",
+                               "a.jsonl",    "--publisher-delay", "1.25",     "--color"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.storePath, "s.db");
@@ -20,6 +22,8 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_EQ(r.options.screenHeight, 1280);
     EXPECT_EQ(r.options.logPath, "l.txt");
     EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_EQ(r.options.analyticsPath, "a.jsonl");
+    EXPECT_FLOAT_EQ(*r.options.publisherReadyDelay, 1.25f);
     EXPECT_TRUE(r.options.color);
 }
 
@@ -38,6 +42,11 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
         {{"--screen", "1080"}, "--screen needs WIDTHxHEIGHT in pixels, not '1080'"},
         {{"--screen", "0x10"}, "--screen needs WIDTHxHEIGHT in pixels, not '0x10'"},
         {{"--store", "a", "--memory-store"}, "--store and --memory-store exclude each other"},
+        {{"--analytics"}, "--analytics needs a value"},
+        {{"--publisher-delay", "-1"},
+         "--publisher-delay needs a number of seconds from 0 to 3600, not '-1'"},
+        {{"--publisher-delay", "soon"},
+         "--publisher-delay needs a number of seconds from 0 to 3600, not 'soon'"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParsePlayOptions(c.args).error, c.error);
 }

@@ -19,10 +19,13 @@ TEST(Script, GoodLinesBecomeCommands) {
         "touch 540 960\n"
         "move 600.5 900\n"
         "release\n"
-        "next\n"
+        "pause\n"
+        "resume\n"
+        "focus off\n"
+        "focus on\n"
         "quit");
     ASSERT_EQ(p.error, "");
-    ASSERT_EQ(p.commands.size(), 10u);
+    ASSERT_EQ(p.commands.size(), 13u);
     EXPECT_EQ(p.commands[0].kind, CommandKind::Wait);
     EXPECT_DOUBLE_EQ(p.commands[0].seconds, 1.5);
     EXPECT_EQ(p.commands[0].line, 3);
@@ -32,7 +35,12 @@ TEST(Script, GoodLinesBecomeCommands) {
     EXPECT_EQ(p.commands[3].value, "Some Name");
     EXPECT_EQ(p.commands[4].key, engine::Key::W);
     EXPECT_EQ(p.commands[6].position, (engine::Vec2{600.5f, 900}));
-    EXPECT_EQ(p.commands[9].kind, CommandKind::Quit);
+    EXPECT_EQ(p.commands[8].kind, CommandKind::Pause);
+    EXPECT_EQ(p.commands[9].kind, CommandKind::Resume);
+    EXPECT_EQ(p.commands[10].kind, CommandKind::Focus);
+    EXPECT_FALSE(p.commands[10].on);
+    EXPECT_TRUE(p.commands[11].on);
+    EXPECT_EQ(p.commands[12].kind, CommandKind::Quit);
 }
 
 TEST(Script, BadLinesNameTheirLineAndTheProblem) {
@@ -57,6 +65,13 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         {"drag 0 0 1", "line 1: drag needs two cells (drag ROW COLUMN ROW2 COLUMN2)"},
         {"drag-bin 0 -1", "line 1: drag-bin needs a cell (drag-bin ROW COLUMN)"},
         {"\n\n# c\nteleport", "line 4: unknown command 'teleport'"},
+        {"pause 2", "line 1: pause takes no arguments"},
+        {"resume now", "line 1: resume takes no arguments"},
+        {"focus", "line 1: focus needs on or off (focus on|off)"},
+        {"focus yes", "line 1: focus needs on or off (focus on|off)"},
+        {"focus on off", "line 1: focus needs on or off (focus on|off)"},
+        // Going on after a level is the finish view's play button, as for a player.
+        {"wait 1\nnext", "line 2: unknown command 'next' (tap play on the finish view to go on)"},
     };
     for (const Case& c : cases) {
         auto p = ParseScript(c.text);

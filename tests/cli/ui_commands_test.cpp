@@ -21,8 +21,12 @@ namespace {
 
 class UiCommandsTest : public testsupport::GameFixture {
   protected:
+    // Level 2: level 1 plays the tutorial, which hides GO and tops the money up.
+    void BootPastTheTutorial() {
+        Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(1)}});
+    }
     void Ready() {
-        Boot();
+        BootPastTheTutorial();
         Frames(60);
     }
     std::vector<std::string> UiLines() {
@@ -81,7 +85,7 @@ TEST_F(UiCommandsTest, CentreFollowsTheScreenSize) {
 }
 
 TEST_F(UiCommandsTest, MissingButtonErrorNamesTheVisibleOnes) {
-    Boot();
+    BootPastTheTutorial();
     Frames(1);  // the loading view covers every button
     std::string error;
     EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "spawn", error));

@@ -37,9 +37,11 @@ inline engine::StoreValue Str(std::string v) {
 
 class BoardFixture : public testsupport::GameFixture {
   protected:
-    // The onboarding counts as played unless the table says otherwise, so saved boards load.
+    // The onboarding counts as played unless the table says otherwise, so saved boards load;
+    // the board is tested without the tutorial's guidance around it.
     void BootBoard(engine::StoreTable stored = {}) {
         stored.try_emplace("Onboarding", Int(1));
+        sceneParts.bTutorial = false;
         Boot(std::move(stored));
         // Three frames build the level; the camera then settles over the board.
         Frames(150);

@@ -53,6 +53,7 @@ class GridManagerTest : public BoardFixture {
 
 TEST_F(GridManagerTest, LaysTheBoardOutFromTheDefinitionCentredOnTheRoad) {
     int spawned = 0;
+    sceneParts.bTutorial = false;
     Boot({{"Onboarding", Int(1)}});
     hub().OnGridSpawned.Subscribe(this, [&](game::GridManager*) { ++spawned; });
     Frames(5);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
 #include "game/audio/haptics_helper.h"
+#include "game/storage/game_settings_manager.h"
 
 namespace {
 
@@ -84,6 +86,61 @@ TEST_F(HapticsTest, LevelSuccessPulsesTwiceInTheSameFrame) {
     ASSERT_EQ(recent.size(), 2u);
     EXPECT_EQ(recent[0].frame, recent[1].frame);
     EXPECT_EQ(recent[0].frame, eng.time().frameCount);
+}
+
+// With the settings in the scene, the player's vibration setting decides whether pulses play.
+class HapticsSettingTest : public ::testing::Test {
+  protected:
+    void Boot(engine::StoreTable stored = {}) {
+        engine::EngineConfig config;
+        config.store = engine::MakeMemoryBackend(std::move(stored));
+        eng = std::make_unique<engine::Engine>(std::move(config));
+        eng->RegisterScene("t", [](engine::Scene& s) {
+            s.CreateObject("Settings").AddComponent<game::GameSettingsManager>();
+            s.CreateObject("Haptics").AddComponent<HapticsHelper>();
+        });
+        eng->LoadScene("t");
+        eng->Frame(1.0f / 60);
+    }
+    // How many pulses one of each kind of operation gives now.
+    int64_t PulsesOfEveryOperation() {
+        const int64_t before = eng->haptics().playedCount();
+        HapticsHelper::ShortLightPulse();
+        HapticsHelper::LevelSuccess();
+        HapticsHelper::LevelFail();
+        HapticsHelper::VibrateHandheld();
+        return eng->haptics().playedCount() - before;
+    }
+    game::GameSettingsManager& settings() { return *game::GameSettingsManager::Instance(); }
+    std::unique_ptr<engine::Engine> eng;
+};
+
+TEST_F(HapticsSettingTest, StoredVibrationOffSilencesEveryPulseFromTheStart) {
+    Boot({{"VibrationEnabled", engine::StoreValue::Int(0)}});
+    EXPECT_TRUE(eng->haptics().initialized());
+    EXPECT_EQ(PulsesOfEveryOperation(), 0);
+}
+
+TEST_F(HapticsSettingTest, TheSetterSwitchesVibrationOffAndBackOn) {
+    Boot();
+    EXPECT_EQ(PulsesOfEveryOperation(), 5);
+    settings().SetVibrationIsEnabled(0);
+    EXPECT_EQ(PulsesOfEveryOperation(), 0);
+    eng->Frame(1.0f / 60);
+    EXPECT_EQ(PulsesOfEveryOperation(), 0);
+    settings().SetVibrationIsEnabled(1);
+    EXPECT_EQ(PulsesOfEveryOperation(), 5);
+}
+
+TEST_F(HapticsSettingTest, ADisabledHelperNoLongerFollowsTheSetting) {
+    Boot();
+    engine::Object* helper = eng->scene().Find("Haptics");
+    ASSERT_NE(helper, nullptr);
+    helper->SetActive(false);
+    settings().SetVibrationIsEnabled(0);
+    EXPECT_EQ(PulsesOfEveryOperation(), 5);
+    helper->SetActive(true);  // catches up with the stored value
+    EXPECT_EQ(PulsesOfEveryOperation(), 0);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST_F(LevelHubTest, LoggedRaisesWriteTheirLines) {
                   "<color='purple'>LevelEventsManager OnLevelChanged: </color>42",
                   "<color='purple'>LevelEventsManager OnStageLoaded: </color>",
                   "<color='green'>LevelEventsManager OnFirstTouchOccured</color>",
+                  // its subscriber's line (the publisher's adapter waits for a ready SDK)
+                  "<color='blue'>GA -> OnStartGame</color>",
               }));
 }
 

@@ -169,8 +169,11 @@ TEST_F(LevelManagerTest, UpgradeRequestBuysWhenMoneyCoversThePrice) {
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.key);
-        Boot(
-            {{"MoneyAmount", engine::StoreValue::Float(150)}, {k.key, engine::StoreValue::Int(2)}});
+        // Without the tutorial, level 1 grants no money.
+        sceneParts.bTutorial = false;
+        Boot({{"MoneyAmount", engine::StoreValue::Float(150)},
+              {k.key, engine::StoreValue::Int(2)},
+              {"Onboarding", engine::StoreValue::Int(1)}});
         Frames(1);
         // Level 2 costs 200: more than the money, so nothing happens.
         log.Clear();

@@ -398,7 +398,10 @@ TEST_P(SavedGridTest, BoardIsBuiltFromWhatTheStoreHolds) {
     engine::StoreTable stored = {{"SavedGrid", StoreValue::String(c.strSaved)},
                                  {"MergeableSpawnGoalSpawnedAmount", StoreValue::Int(7)}};
     if (c.nOnboarding >= 0) stored["Onboarding"] = StoreValue::Int(c.nOnboarding);
-    BootAtLevel(2, stored);
+    // The board's own reading of the stored onboarding, without the tutorial that resets it on
+    // level 1 and marks it done from level 2 on.
+    sceneParts.bTutorial = false;
+    BootAtLevel(1, stored);
     ASSERT_NE(spawner().gridManager, nullptr);
     EXPECT_EQ(spawner().gridManager->GetMergeablesCount(), c.nBatteries);
     EXPECT_EQ(RefusalLines(log), c.bRefusalLogged ? 1u : 0u);

@@ -399,9 +399,11 @@ TEST_F(PlayerControllerTest, ThePodiumPaysPerIncomeLevelAndBelowOneReadsAsOne) {
         int nIncome;
         float fPaid;
     };
+    sceneParts.bTutorial = false;  // level 1 grants no money without it
     for (Row r : {Row{1, 6250}, Row{3, 18750}, Row{0, 6250}, Row{-4, 6250}}) {
         SCOPED_TRACE("income " + std::to_string(r.nIncome));
         BootWith({{"IncomeLevel", Int(r.nIncome)},
+                  {"Onboarding", Int(1)},
                   {"MoneyAmount", engine::StoreValue::Float(100)},
                   {"StartingLevel", Int(12)}});
         player().bIsEnabled = true;

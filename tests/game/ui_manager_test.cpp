@@ -216,6 +216,56 @@ TEST_F(UIManagerLevelTest, ExitShowsMainAlone) {
     EXPECT_EQ(Shown(), "main");
 }
 
+// Leaving prepares the next game behind the menu: its build may show the loading view over
+// the menu, but neither the preparation nor its stage change brings the play view back, and
+// the menu's play starts that game with the play view alone.
+TEST_F(UIManagerLevelTest, ExitKeepsMainOnScreenUntilItsPlayStartsTheGame) {
+    Boot();
+    Seconds(1);
+    motor().ExitGame(true);
+    EXPECT_EQ(Shown(), "main loading");
+    Frames(2);  // the merge stage has loaded
+    EXPECT_EQ(motor().GetState(), game::GameState::READY_TO_RUN);
+    Seconds(1);
+    EXPECT_EQ(Shown(), "main");
+    EXPECT_TRUE(ui().viewMain->IsVisible());
+    hub().ChangeStage(Stage::Merge);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "main") << "a stage change before the start leaves the menu";
+
+    motor().StartGame();
+    EXPECT_EQ(motor().GetState(), game::GameState::PLAYING);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "play");
+    // From then on a level runs as always.
+    hub().ChangeStage(Stage::PreRun);
+    ui().ShowView(ui().viewSettings, true);
+    hub().ChangeStage(Stage::LevelRun);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "play");
+    motor().FinishGame(false);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "finish");
+    motor().StartGameInstantly(true);
+    EXPECT_EQ(Shown(), "play loading");
+}
+
+// A game that ends while the menu holds (a developer key, say) shows the finish view, and
+// the next game from there shows the play view under the loading view as usual.
+TEST_F(UIManagerLevelTest, AFinishAfterAnExitShowsTheNextGameAsUsual) {
+    Boot();
+    Seconds(1);
+    motor().ExitGame(true);
+    Seconds(1);
+    motor().FinishGame(false);
+    Seconds(0.5f);
+    EXPECT_EQ(Shown(), "finish");
+    motor().StartGameInstantly(true);
+    EXPECT_EQ(Shown(), "play loading");
+    Seconds(1);
+    EXPECT_EQ(Shown(), "play");
+}
+
 TEST_F(UIManagerLevelTest, DisabledManagerLeavesTheViewsAlone) {
     Boot();
     Seconds(1);

@@ -34,7 +34,9 @@ class ViewPlayTest : public testsupport::GameFixture {
     // The first level prepared, built and on screen, with this much money.
     void Ready(float money) {
         eng.reset();  // tables of cases start a fresh game per row
-        Boot({{"MoneyAmount", StoreValue::Float(money)}});
+        // Level 1 without the tutorial's guidance over it.
+        sceneParts.bTutorial = false;
+        Boot({{"MoneyAmount", StoreValue::Float(money)}, {"Onboarding", StoreValue::Int(1)}});
         Seconds(1);
         ASSERT_TRUE(view().view->IsVisible());
     }
@@ -134,6 +136,7 @@ class ViewPlayIconTest : public ViewPlayTest {
 
 TEST_F(ViewPlayIconTest, FiftiethPurchaseMovesTheGoalToTheNextBattery) {
     // A returning player: a new one starts the spawn goal afresh.
+    sceneParts.bTutorial = false;
     Boot({{"MoneyAmount", StoreValue::Float(1000)},
           {"Onboarding", StoreValue::Int(1)},
           {"MergeableSpawnGoalSpawnedAmount", StoreValue::Int(49)}});

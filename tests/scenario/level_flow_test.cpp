@@ -13,17 +13,19 @@ using testsupport::RunVoltrun;
 using testsupport::ShellQuote;
 using testsupport::WriteFile;
 
-// Win level 1, fail level 2, then win its rematch.
+// Win level 1, fail level 2, then win its rematch; the finish view's play button goes on.
 const char* kThreeLevels = R"(# W, L, W
 wait-for OnStageLoaded
 key W
 wait-for <color='cyan'>GameMotor.FinishGame</color>
 expect-store Stats_MaxFinishedLevel 1
-next
+wait-for <color='yellow'>ViewPlayController OnHide</color>
+tap play
 wait-for <color='white'>Current Level</color>: 2
 key L
 expect-store Stats_PlayedGamesCount 2
-next
+wait-for <color='yellow'>ViewPlayController OnHide</color>
+tap play
 wait-for <color='white'>Current Level</color>: 2
 key W
 wait-for UpdatePlayerStats level:2
@@ -94,7 +96,8 @@ TEST(LevelFlow, ABadScriptLineIsReportedBeforeAnythingRuns) {
 
 TEST(LevelFlow, AFailedExpectationStopsTheRunWithStatusOne) {
     std::string dir = testsupport::TempDir();
-    WriteFile(dir + "/s.txt", "frames 3\nexpect-store Stats_MaxFinishedLevel 5\nwait 100\n");
+    WriteFile(dir + "/s.txt",
+              "wait-for OnStageLoaded\nexpect-store Stats_MaxFinishedLevel 5\nwait 100\n");
     auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/s.txt"),
                           dir + "/err");
     EXPECT_EQ(run.status, 1);
@@ -116,6 +119,42 @@ TEST(LevelFlow, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
     EXPECT_EQ(ReadFile(store + ".damaged"),
               "this is not a database, just some text that must survive");
     EXPECT_NE(run.out.find("Current Level</color>: 1"), std::string::npos);
+}
+
+TEST(LevelFlow, PauseResumeFocusAndQuitReachTheGameBetweenFrames) {
+    std::string dir = testsupport::TempDir();
+    WriteFile(dir + "/s.txt",
+              "wait-for OnStageLoaded\npause\nresume\nframes 2\npause\nfocus off\nfocus on\n"
+              "frames 2\nquit\nwait 5\n");
+    auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/s.txt"),
+                          dir + "/err");
+    ASSERT_EQ(run.status, 0) << ReadFile(dir + "/err");
+    std::string tail = run.out.substr(run.out.find("OnStageLoaded"));
+    const std::string pause = "LEVEL-INIT: OnApplicationPause true\n",
+                      focus = "LEVEL-INIT: OnApplicationFocus out-of-focus\n",
+                      quit = "LEVEL-INIT: OnApplicationQuit\n";
+    size_t first = tail.find(pause);
+    ASSERT_NE(first, std::string::npos) << tail;
+    size_t second = tail.find(pause, first + 1);
+    ASSERT_NE(second, std::string::npos) << "paused again after the resume";
+    EXPECT_EQ(tail.find(pause, second + 1), std::string::npos);
+    EXPECT_GT(tail.find(focus), second);
+    EXPECT_GT(tail.find(quit), tail.find(focus));
+    EXPECT_EQ(tail.find(quit, tail.find(quit) + 1), std::string::npos) << "one quit only";
+    EXPECT_EQ(tail.substr(tail.size() - quit.size()), quit) << "nothing runs after quit";
+}
+
+TEST(LevelFlow, AnAnalyticsFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    std::string dir = testsupport::TempDir();
+    std::string bad = dir + "/no-such-folder/analytics.jsonl";
+    auto run = RunVoltrun("play --headless --memory-store --max-seconds 5 --analytics " +
+                              ShellQuote(bad) + " --report " + ShellQuote(dir + "/report.json"),
+                          dir + "/err");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "") << "nothing ran";
+    std::string err = ReadFile(dir + "/err");
+    EXPECT_NE(err.find("cannot write the analytics file " + bad), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(dir + "/report.json"), "") << "no report of a run that never began";
 }
 
 TEST(LevelFlow, UnknownOptionsPrintUsage) {

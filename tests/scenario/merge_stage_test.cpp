@@ -22,8 +22,10 @@ std::string StoreWithMoney(const std::string& dir) {
     return store;
 }
 
-// Buys four batteries, merges two pairs, bins one merged battery, and presses GO.
-const char* kMergeScript = R"(wait 2.5
+// Once the camera has reached the board: buys four batteries, merges two pairs, bins one
+// merged battery, and presses GO.
+const char* kMergeScript = R"(wait-for OnStageLoaded
+wait 2.5
 tap spawn
 tap spawn
 tap spawn
@@ -45,7 +47,9 @@ TEST(MergeStage, BuyMergeBinAndGoByTouchesAloneThenTheBoardComesBack) {
     std::string store = StoreWithMoney(dir);
     // On the next level the kept battery is at (0, 0): moving it proves it came back.
     WriteFile(dir + "/s.txt", std::string(kMergeScript) + R"(key W
-next
+wait-for <color='yellow'>ViewPlayController OnHide</color>
+tap play
+wait-for OnStageLoaded
 wait 2.5
 drag 0 0 1 4
 expect-store SavedGrid {"nRows":2,"nColumns":5,"listMergeableLevels":[0,0,0,0,0,0,0,0,0,2]}
@@ -65,7 +69,8 @@ quit
 
 TEST(MergeStage, TappingAButtonThatIsNotThereNamesTheVisibleOnes) {
     std::string dir = testsupport::TempDir();
-    WriteFile(dir + "/s.txt", "wait 2.5\ntap teleport\n");
+    WriteFile(dir + "/s.txt",
+              "wait-for <color='green'>ViewPlayController OnShow</color>\ntap teleport\n");
     auto run = RunVoltrun("play --headless --memory-store --script " + ShellQuote(dir + "/s.txt"),
                           dir + "/err");
     EXPECT_EQ(run.status, 1);
@@ -92,7 +97,13 @@ TEST(MergeStage, TheMergeBotPlaysToTheRunTheSameWayEveryTime) {
 
 TEST(MergeStage, TheMergeBotStopsWhenItCanAffordNothing) {
     std::string dir = testsupport::TempDir();
-    auto run = RunVoltrun("play --headless --memory-store --bot merge", dir + "/err");
+    // Level 2 with no money: past the tutorial, which would give some.
+    std::string store = dir + "/store.db";
+    ASSERT_EQ(
+        RunVoltrun("store set Stats_MaxFinishedLevel int 1 --store " + ShellQuote(store)).status,
+        0);
+    auto run =
+        RunVoltrun("play --headless --store " + ShellQuote(store) + " --bot merge", dir + "/err");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(ReadFile(dir + "/err").find("the board is empty and no battery is affordable"),
               std::string::npos);

@@ -23,13 +23,17 @@ class GameFixture : public testing::Test {
         config.store = engine::MakeMemoryBackend(std::move(stored));
         eng.reset();  // one engine at a time: a second Boot replaces the first
         eng = std::make_unique<engine::Engine>(std::move(config));
-        eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
+        eng->RegisterScene(game::kGameSceneName, [parts = sceneParts](engine::Scene& scene) {
+            game::BuildGameSceneWith(scene, parts);
+        });
         eng->LoadScene(game::kGameSceneName);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng->Frame(1.0f / 60.0f);
     }
     void TearDown() override { eng.reset(); }
+
+    game::GameSceneParts sceneParts;  // what Boot builds
 
     game::GameMotor& motor() { return *game::GameMotor::Instance(); }
     game::LevelManager& lm() { return *game::LevelManager::Instance(); }

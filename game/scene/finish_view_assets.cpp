@@ -1,0 +1,128 @@
+// The finish view's layout: the result in the upper half (a win panel with the gun filling
+// toward the next unlock, or a lose panel), the money at the top, and along the bottom the
+// play button over the three late-game upgrades.
+#include <array>
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "game/scene/view_assets_builder.h"
+#include "game/ui/meta_button_controller.h"
+#include "game/ui/view_finish_controller.h"
+
+namespace game::view_assets {
+
+namespace {
+
+using engine::Object;
+namespace ui = engine::ui;
+
+constexpr engine::Color kWinColor{0.98f, 0.78f, 0.18f, 1};
+constexpr engine::Color kLoseColor{0.92f, 0.3f, 0.26f, 1};
+constexpr engine::Color kShineColor{1, 0.95f, 0.6f, 0.8f};
+
+struct FinishUpgrade {
+    const char* name;
+    const char* title;
+    const char* icon;
+    void (ViewFinishController::*onClick)();
+};
+
+constexpr std::array<FinishUpgrade, 3> kFinishUpgrades = {{
+    {"upgrade-income", "INCOME", "icon_income", &ViewFinishController::OnBtnUpgradeIncomeClick},
+    {"upgrade-cleaner-width", "CLEAN WIDTH", "icon_cleaner_width",
+     &ViewFinishController::OnBtnUpgradeCleanerWidthClick},
+    {"upgrade-cleaner-power", "CLEAN POWER", "icon_cleaner_power",
+     &ViewFinishController::OnBtnUpgradeCleanerPowerClick},
+}};
+
+// The gun, its shine behind it and its progress under it; the shine waits for an unlock.
+void BuildGunProgress(Builder& b, Object& panel, ViewFinishController& c) {
+    Object& holder =
+        b.Rect("gun", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {560, 300}));
+    c.imgGunBgShine = b.Image("gun-shine", holder, Stretched(), "gun_shine", kShineColor);
+    c.imgGunBgShine->object().SetActive(false);
+    // The outline shows the whole gun; the filled picture over it grows level by level.
+    b.Image("gun-outline", holder, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {420, 220}), "gun_bg",
+            {1, 1, 1, 0.25f});
+    c.imgGunFg =
+        b.Image("gun-fill", holder, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {420, 220}), "gun_fg");
+    c.imgGunFg->type = ui::ImageType::Filled;
+    c.imgGunFg->fillMethod = ui::FillMethod::Horizontal;
+    c.imgGunFg->SetFillAmount(0);
+    c.textNewGunLabel =
+        b.Text("gun-progress", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -280}, {900, 90}),
+               "0%", 64);
+}
+
+}  // namespace
+
+void BuildFinishView(Builder& b, ui::View& view) {
+    Object& o = view.object();
+    auto* c = o.AddComponent<ViewFinishController>();
+    c->view = &view;
+    c->spMetaButtonActive = kSpMetaButtonActive;
+    c->spMetaButtonDeactive = kSpMetaButtonDeactive;
+
+    // Dims the level behind and keeps touches from it.
+    b.Image("background", o, Stretched(), "", kPanelColor, true);
+
+    ui::Image* moneyIcon = b.Image(
+        "money-icon", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}), "icon_money");
+    c->trMoneyIcon = &moneyIcon->transform();
+    c->textMoney = b.Text("money", o, Anchored({0.5f, 1}, {0, 0.5f}, {-90, -90}, {360, 90}), "$0",
+                          64, ui::TextAlignment::Left);
+
+    const Place result = Anchored({0.5f, 1}, {0.5f, 1}, {0, -220}, {1000, 900});
+    Object& win = b.Rect("win-panel", o, result);
+    b.Text("title", win, Anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1000, 140}), "LEVEL COMPLETE!", 96)
+        ->color = kWinColor;
+    BuildGunProgress(b, win, *c);
+    c->winPanelScreen = &win;
+
+    Object& lose = b.Rect("lose-panel", o, result);
+    b.Text("title", lose, Anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1000, 140}), "LEVEL FAILED", 96)
+        ->color = kLoseColor;
+    b.Text("hint", lose, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 100}),
+           "UPGRADE AND TRY AGAIN", 56);
+    c->losePanelScreen = &lose;
+    // Until the first result the view shows neither.
+    win.SetActive(false);
+    lose.SetActive(false);
+
+    Object& newGun =
+        b.Image("new-gun-panel", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {800, 160}),
+                "panel_rounded", kPanelColor)
+            ->object();
+    b.Text("label", newGun, Stretched(), "NEW GUN!", 72);
+    newGun.SetActive(false);
+    c->trNewGunPanel = &newGun.transform();
+
+    ui::Button* play = b.LabelledButton(
+        "play", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 440}, {560, 200}), "btn_play", "PLAY", 96);
+    play->onClick.Subscribe(c, &ViewFinishController::OnButtonPlayClick);
+
+    Object& panel = b.Image("meta-panel", o, {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 400}},
+                            "panel_bottom", kPanelColor, true)
+                        ->object();
+    c->trMetaPanelLevelFinish = &panel.transform();
+    constexpr std::array<float, 3> kColumnX = {-212, 0, 212};
+    std::array<MetaButtonController*, 3> upgrades{};
+    for (size_t i = 0; i < kFinishUpgrades.size(); ++i) {
+        const FinishUpgrade& def = kFinishUpgrades[i];
+        upgrades[i] = b.MetaButton(def.name, panel,
+                                   Anchored({0.5f, 0}, {0.5f, 0}, {kColumnX[i], 50}, {196, 300}),
+                                   def.title, def.icon);
+        upgrades[i]->button->onClick.Subscribe(c, def.onClick);
+    }
+    c->btnIncome = upgrades[0];
+    c->textBtnIncomePrice = upgrades[0]->textPrice;
+    c->textBtnIncomeLevel = upgrades[0]->textLevel;
+    c->btnCleanerWidth = upgrades[1];
+    c->textBtnCleanerWidthPrice = upgrades[1]->textPrice;
+    c->textBtnCleanerWidthLevel = upgrades[1]->textLevel;
+    c->btnCleanerPower = upgrades[2];
+    c->textBtnCleanerPowerPrice = upgrades[2]->textPrice;
+    c->textBtnCleanerPowerLevel = upgrades[2]->textLevel;
+}
+
+}  // namespace game::view_assets

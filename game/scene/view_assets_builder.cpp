@@ -1,0 +1,100 @@
+#include "game/scene/view_assets_builder.h"
+
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "game/ui/meta_button_controller.h"
+
+namespace game::view_assets {
+
+namespace ui = engine::ui;
+using engine::Object;
+
+Builder::Builder(engine::Scene& scene)
+    : scene_(scene), layerUi_(engine::Layers::NameToLayer("UI")) {}
+
+Object& Builder::Rect(const std::string& name, Object& parent, const Place& p) {
+    Object& o = scene_.CreateObject(name, &parent.transform());
+    if (layerUi_ >= 0) o.layer = layerUi_;
+    auto* rt = o.AddComponent<ui::RectTransform>();
+    rt->anchorMin = p.anchorMin;
+    rt->anchorMax = p.anchorMax;
+    rt->pivot = p.pivot;
+    rt->anchoredPosition = p.position;
+    rt->sizeDelta = p.size;
+    return o;
+}
+
+ui::Image* Builder::Image(const std::string& name, Object& parent, const Place& p,
+                          const std::string& sprite, engine::Color color, bool raycastTarget) {
+    auto* img = Rect(name, parent, p).AddComponent<ui::Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = raycastTarget;
+    return img;
+}
+
+ui::Text* Builder::Text(const std::string& name, Object& parent, const Place& p,
+                        const std::string& str, float fontSize, ui::TextAlignment alignment) {
+    auto* t = Rect(name, parent, p).AddComponent<ui::Text>();
+    t->text = str;
+    t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->raycastTarget = false;
+    return t;
+}
+
+ui::Button* Builder::Button(const std::string& name, Object& parent, const Place& p,
+                            const std::string& sprite) {
+    Object& o = Rect(name, parent, p);
+    auto* face = o.AddComponent<ui::Image>();
+    face->sprite = sprite;
+    return o.AddComponent<ui::Button>();
+}
+
+ui::Button* Builder::LabelledButton(const std::string& name, Object& parent, const Place& p,
+                                    const std::string& sprite, const std::string& label,
+                                    float fontSize) {
+    ui::Button* button = Button(name, parent, p, sprite);
+    Text("label", button->object(), Stretched(), label, fontSize);
+    return button;
+}
+
+ui::Slider* Builder::Slider(const std::string& name, Object& parent, const Place& p) {
+    Object& o = Rect(name, parent, p);
+    Image("background", o, Stretched(), "bar_background", kSliderBackColor);
+    ui::Image* fill = Image("fill", o, Stretched(), "bar_fill", kSliderFillColor);
+    auto* slider = o.AddComponent<ui::Slider>();
+    slider->interactable = false;  // shows progress only
+    slider->fillRect = fill->object().GetComponent<ui::RectTransform>();
+    return slider;
+}
+
+MetaButtonController* Builder::MetaButton(const std::string& name, Object& parent, const Place& p,
+                                          const std::string& title, const std::string& icon) {
+    ui::Button* button = Button(name, parent, p, kSpMetaButtonDeactive);
+    Object& o = button->object();
+    auto* meta = o.AddComponent<MetaButtonController>();
+    meta->button = button;
+    meta->textTitle =
+        Text("title", o, Anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {186, 60}), title, 30);
+    meta->imgIcon =
+        Image("icon", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 24}, {110, 110}), icon);
+    meta->textLevel =
+        Text("level", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 84}, {186, 50}), "LV.1", 34);
+    meta->textPrice =
+        Text("price", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 18}, {186, 60}), "$0", 40);
+    return meta;
+}
+
+ui::View* Builder::View(const std::string& name, Object& canvas, ui::ViewDef def) {
+    Object& o = scene_.CreateObject(name, &canvas.transform());
+    o.SetActive(false);
+    if (layerUi_ >= 0) o.layer = layerUi_;
+    o.AddComponent<ui::RectTransform>()->StretchToParent();
+    def.startHidden = true;
+    def.deactivateWhenHidden = false;
+    return o.AddComponent<ui::View>(def);
+}
+
+}  // namespace game::view_assets

@@ -1,0 +1,260 @@
+#include "game/ui/view_finish_controller.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/view.h"
+#include "engine/ui/widgets.h"
+#include "game/analytics/analytics_manager.h"
+#include "game/audio/haptics_helper.h"
+#include "game/core/game_motor.h"
+#include "game/core/level_controller.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/level/level_theme.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/storage_events_manager.h"
+#include "game/ui/meta_button_controller.h"
+#include "game/ui/ui_text.h"
+
+namespace game {
+
+namespace {
+template <class E, class M>
+void Wire(bool on, E& event, ViewFinishController* self, M method) {
+    if (on)
+        event.Subscribe(self, method);
+    else
+        event.Unsubscribe(self, method);
+}
+
+void SetText(engine::ui::Text* text, const std::string& str) {
+    if (text) text->text = str;
+}
+
+void SetActive(engine::Object* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+// Plays the pulse, then asks for the next level of one upgrade if the player can pay it.
+void RequestUpgrade(float (LevelManager::*price)(bool) const,
+                    int (InventoryManager::*stored)() const,
+                    void (LevelController::*request)(int)) {
+    HapticsHelper::ShortStrongPulse();
+    const LevelManager* lm = LevelManager::Instance();
+    const InventoryManager* inv = InventoryManager::Instance();
+    if (!lm || !lm->controller || !inv) return;
+    const float fPrice = (lm->*price)(false);
+    if (!inv->HasEnoughMoney(fPrice)) return;
+    LevelController* hub = lm->controller;
+    const int nNewLevel = (inv->*stored)() + 1;
+    (hub->*request)(nNewLevel);
+}
+}  // namespace
+
+void ViewFinishController::Awake() {
+    link_.Bind(*this, view);
+}
+
+void ViewFinishController::OnDestroy() {
+    link_.Unbind(*this);
+}
+
+void ViewFinishController::OnEnable() {
+    Subscribe(true);
+}
+
+void ViewFinishController::OnDisable() {
+    Subscribe(false);
+}
+
+void ViewFinishController::Subscribe(bool on) {
+    auto* lm = LevelManager::Instance();
+    if (lm && lm->controller) {
+        LevelController& hub = *lm->controller;
+        Wire(on, hub.OnLevelFailed, this, &ViewFinishController::OnLevelFailed);
+        Wire(on, hub.OnLevelCompleted, this, &ViewFinishController::OnLevelCompleted);
+        Wire(on, hub.OnLevelDraw, this, &ViewFinishController::OnLevelDraw);
+    }
+    if (auto* events = StorageEventsManager::Instance())
+        Wire(on, events->OnStorageMoneyAmountChanged, this,
+             &ViewFinishController::OnStorageMoneyAmountChanged);
+}
+
+// ---- Showing
+
+void ViewFinishController::OnVisibilityChanged(float f) {
+    if (ReachedShown(view, f)) OnShow();
+}
+
+void ViewFinishController::OnShow() {
+    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    if (trMetaPanelLevelFinish) SetActive(&trMetaPanelLevelFinish->object(), true);
+    UpdateMetaPanel();
+    if (auto* inv = InventoryManager::Instance())
+        SetText(textMoney, LevelManager::GetPriceWithTags(inv->GetMoneyAmount()));
+}
+
+// ---- Buttons
+
+void ViewFinishController::OnButtonPlayClick() {
+    if (auto* gm = GameMotor::Instance()) gm->StartGameInstantly(isRematch);
+}
+
+void ViewFinishController::OnBtnUpgradeIncomeClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextIncomeUpgrade,
+                   &InventoryManager::GetIncomeLevel, &LevelController::IncomeLevelUpgrade);
+}
+
+void ViewFinishController::OnBtnUpgradeCleanerWidthClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextCleanerWidthUpgrade,
+                   &InventoryManager::GetCleanerWidthLevel,
+                   &LevelController::CleanerWidthLevelUpgrade);
+}
+
+void ViewFinishController::OnBtnUpgradeCleanerPowerClick() {
+    RequestUpgrade(&LevelManager::CalculateCostForNextCleanerPowerUpgrade,
+                   &InventoryManager::GetCleanerPowerLevel,
+                   &LevelController::CleanerPowerLevelUpgrade);
+}
+
+// ---- Meta panel
+
+void ViewFinishController::UpdateMetaPanel() {
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (!lm || !inv) return;
+    UpdateMetaButton(btnCleanerWidth, textBtnCleanerWidthPrice, textBtnCleanerWidthLevel,
+                     lm->CalculateCostForNextCleanerWidthUpgrade(false),
+                     inv->GetCleanerWidthLevel());
+    UpdateMetaButton(btnCleanerPower, textBtnCleanerPowerPrice, textBtnCleanerPowerLevel,
+                     lm->CalculateCostForNextCleanerPowerUpgrade(false),
+                     inv->GetCleanerPowerLevel());
+    UpdateMetaButton(btnIncome, textBtnIncomePrice, textBtnIncomeLevel,
+                     lm->CalculateCostForNextIncomeUpgrade(false), inv->GetIncomeLevel());
+}
+
+void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
+                                            engine::ui::Text* textPrice,
+                                            engine::ui::Text* textLevel, float fPrice, int nLevel) {
+    if (!button) return;
+    auto* inv = InventoryManager::Instance();
+    const bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
+    button->ToggleButton(bAffordable);
+    button->SetSprite(bAffordable ? spMetaButtonActive : spMetaButtonDeactive);
+    SetText(textLevel, strMetaBtnLevelPrefix + std::to_string(nLevel));
+    SetText(textPrice, LevelManager::GetPriceWithTags(fPrice));
+}
+
+// ---- Results
+
+void ViewFinishController::ShowResult(bool bWin) {
+    isRematch = !bWin;
+    SetActive(bWin ? losePanelScreen : winPanelScreen, false);
+    SetActive(bWin ? winPanelScreen : losePanelScreen, true);
+    screenName = bWin ? 5 : 4;
+    if (trNewGunPanel) SetActive(&trNewGunPanel->object(), false);
+}
+
+void ViewFinishController::OnLevelFailed() {
+    ShowResult(false);
+}
+
+void ViewFinishController::OnLevelCompleted() {
+    ShowResult(true);
+    UpdateNewGunPanelInfos();
+}
+
+void ViewFinishController::OnLevelDraw() {
+    screenName = 4;
+}
+
+void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
+    SetText(textMoney, LevelManager::GetPriceWithTags(f));
+    if (trMoneyIcon) {
+        auto& tweens = scene().tweens();
+        tweens.Complete(trMoneyIcon);
+        tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+    }
+    UpdateMetaPanel();
+}
+
+// ---- Gun progress
+
+void ViewFinishController::UpdateNewGunPanelInfos() {
+    if (!imgGunFg || !textNewGunLabel) return;
+    const LevelManager* lm = LevelManager::Instance();
+    if (!lm || !lm->datas) return;
+    const int L = lm->datas->nLevelNumber;  // the level just completed; it advances later
+    const int N = lm->levelMetaData.nUnlockNewGunPerLevelCount;
+    if (N <= 0) return;  // the level manager falls back to its default before any level
+
+    if (imgGunBgShine) SetActive(&imgGunBgShine->object(), false);
+    const int G = L / N + 1;
+    int S = L % N;
+    if (S <= 0) S += N;  // a cycle's last level is its step N, not 0
+    const bool bUnlocked = S == N;
+
+    if (lm->levelSpawner && !lm->levelSpawner->aLevelThemes.empty()) {
+        // The gun being filled: the one just unlocked, or the next one.
+        const int nColor = bUnlocked ? G - 1 : G;
+        const auto& colors = lm->levelSpawner->aLevelThemes.front().acolLaserGunColors;
+        if (const engine::Color* c = LevelColor(colors, nColor + 1)) imgGunFg->color = *c;
+    }
+
+    auto& tweens = scene().tweens();
+    // A run still waiting from an earlier win would overwrite this one.
+    tweens.Kill(imgGunFg);
+    tweens.Kill(this);
+
+    const float p = 100.0f / static_cast<float>(N);
+    const float fFrom = p * static_cast<float>(S - 1);
+    const float fTo = p * static_cast<float>(S);
+    imgGunFg->SetFillAmount(fFrom / 100);
+    engine::Handle<engine::ui::Image> hGun(imgGunFg);
+    tweens
+        .Fill(
+            imgGunFg,
+            [hGun] {
+                const engine::ui::Image* img = hGun.Get();
+                return img ? img->fillAmount() : 0.0f;
+            },
+            [hGun](float v) {
+                if (engine::ui::Image* img = hGun.Get()) img->SetFillAmount(v);
+            },
+            fTo / 100, 1)
+        .SetDelay(2)
+        .SetEase(engine::Ease::OutFlash)
+        .SetLink(&imgGunFg->transform());
+
+    engine::Handle<engine::ui::Text> hLabel(textNewGunLabel);
+    engine::Handle<engine::ui::Image> hShine(imgGunBgShine);
+    tweens
+        .Value(fFrom, fTo, 1,
+               [hLabel](float v) {
+                   if (engine::ui::Text* t = hLabel.Get())
+                       t->text = FormatPattern(strGunUnlockPercentPattern,
+                                               {std::to_string(std::lround(v))});
+               })
+        .SetDelay(2)
+        .SetTarget(this)
+        .SetLink(&textNewGunLabel->transform())
+        .OnComplete([hLabel, hShine, bUnlocked, G] {
+            if (!bUnlocked) return;
+            if (engine::ui::Image* shine = hShine.Get()) shine->object().SetActive(true);
+            engine::ui::Text* t = hLabel.Get();
+            if (!t) return;
+            auto& tw = engine::Tweens();
+            tw.Complete(&t->transform());
+            tw.PunchScale(t->transform(), {0.1f, 0.1f, 0.1f}, 1, 10, 1);
+            t->text = FormatPattern(strGunUnlockedPattern, {std::to_string(G)});
+        });
+}
+
+}  // namespace game

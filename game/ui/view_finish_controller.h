@@ -1,0 +1,91 @@
+#pragma once
+// The finish view: shown alone when a game ends. A win panel or a lose panel, the money, the
+// three late-game upgrades, and after a win the gun picture filling up toward the next laser
+// gun. Its play button starts the next level after a win and the same one after a loss.
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/ui/view_link.h"
+
+namespace engine {
+class Object;
+class Transform;
+namespace ui {
+class Image;
+class Text;
+class View;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+class MetaButtonController;
+
+class ViewFinishController : public engine::Component {
+  public:
+    static inline const std::string strMetaBtnLevelPrefix = "LV.";
+    static inline const std::string strGunUnlockedPattern = "LV.{0} GUN UNLOCKED!";
+    static inline const std::string strGunUnlockPercentPattern = "{0}%";
+
+    // Interface objects are set by the scene before the view's object is first activated;
+    // any of them may be absent.
+    engine::ui::View* view = nullptr;
+    int screenName = 0;  // analytics screen id: 4 after a loss, 5 after a win
+    engine::Object* winPanelScreen = nullptr;
+    engine::Object* losePanelScreen = nullptr;
+    bool isRematch = false;  // the play button replays the level
+    engine::ui::Text* textMoney = nullptr;
+    engine::Transform* trMoneyIcon = nullptr;
+    engine::Transform* trMetaPanelLevelFinish = nullptr;
+    engine::Transform* trNewGunPanel = nullptr;
+    MetaButtonController* btnCleanerWidth = nullptr;
+    engine::ui::Text* textBtnCleanerWidthPrice = nullptr;
+    engine::ui::Text* textBtnCleanerWidthLevel = nullptr;
+    MetaButtonController* btnCleanerPower = nullptr;
+    engine::ui::Text* textBtnCleanerPowerPrice = nullptr;
+    engine::ui::Text* textBtnCleanerPowerLevel = nullptr;
+    MetaButtonController* btnIncome = nullptr;
+    engine::ui::Text* textBtnIncomePrice = nullptr;
+    engine::ui::Text* textBtnIncomeLevel = nullptr;
+    engine::ui::Text* textNewGunLabel = nullptr;
+    engine::ui::Image* imgGunFg = nullptr;  // filled 0..1 as the next gun comes closer
+    engine::ui::Image* imgGunBgShine = nullptr;
+    std::string spMetaButtonDeactive;  // face sprite of an upgrade the player cannot afford
+    std::string spMetaButtonActive;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Called by the view with its visibility progress, 0 hidden .. 1 shown.
+    void OnVisibilityChanged(float f);
+    void OnShow();
+
+    // Button handlers; the scene binds them to the buttons' clicks.
+    void OnButtonPlayClick();
+    void OnBtnUpgradeIncomeClick();
+    void OnBtnUpgradeCleanerWidthClick();
+    void OnBtnUpgradeCleanerPowerClick();
+
+    void UpdateMetaPanel();
+    // The gun's progress for the level just completed; it moves 2 s after the call.
+    void UpdateNewGunPanelInfos();
+
+    // Hub handlers.
+    void OnLevelFailed();
+    void OnLevelCompleted();
+    void OnLevelDraw();
+    // Storage handlers.
+    void OnStorageMoneyAmountChanged(float f);
+
+  private:
+    void Subscribe(bool on);
+    void ShowResult(bool bWin);
+    void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
+                          engine::ui::Text* textLevel, float fPrice, int nLevel);
+
+    ViewLink<ViewFinishController> link_;
+};
+
+}  // namespace game

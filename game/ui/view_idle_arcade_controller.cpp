@@ -1,0 +1,65 @@
+#include "game/ui/view_idle_arcade_controller.h"
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/widgets.h"
+#include "game/analytics/analytics_manager.h"
+#include "game/core/level_manager.h"
+#include "game/storage/inventory_manager.h"
+#include "game/storage/storage_events_manager.h"
+
+namespace game {
+
+void ViewIdleArcadeController::Awake() {
+    link_.Bind(*this, view);
+}
+
+void ViewIdleArcadeController::OnDestroy() {
+    link_.Unbind(*this);
+}
+
+void ViewIdleArcadeController::OnEnable() {
+    Subscribe(true);
+}
+
+void ViewIdleArcadeController::OnDisable() {
+    Subscribe(false);
+}
+
+void ViewIdleArcadeController::Subscribe(bool on) {
+    auto* events = StorageEventsManager::Instance();
+    if (!events) return;
+    if (on)
+        events->OnStorageMoneyAmountChanged.Subscribe(
+            this, &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
+    else
+        events->OnStorageMoneyAmountChanged.Unsubscribe(
+            this, &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
+}
+
+void ViewIdleArcadeController::OnVisibilityChanged(float f) {
+    if (ReachedShown(view, f)) OnShow();
+}
+
+void ViewIdleArcadeController::OnShow() {
+    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    if (trMetaPanel) trMetaPanel->object().SetActive(true);
+    if (auto* inv = InventoryManager::Instance(); inv && textMoney)
+        textMoney->text = LevelManager::GetPriceWithTags(inv->GetMoneyAmount());
+}
+
+void ViewIdleArcadeController::OnButtonLevelRunClick() {
+    if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun, true);
+}
+
+void ViewIdleArcadeController::OnStorageMoneyAmountChanged(float f) {
+    if (textMoney) textMoney->text = LevelManager::GetPriceWithTags(f);
+    if (!trMoneyIcon) return;
+    auto& tweens = scene().tweens();
+    tweens.Complete(trMoneyIcon);
+    tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+}
+
+}  // namespace game
