@@ -1,0 +1,265 @@
+// The page side of the web front end: IndexedDB mount and syncs, input, focus and visibility,
+// vibration, the screen wake lock, the audio unlock, and a small read-only page API.
+// Linked with --js-library; the C++ side calls the voltrun_js_* functions.
+
+var VoltrunLibrary = {
+  $Voltrun__deps: ['$FS', '$IDBFS'],
+  $Voltrun: {
+    audioUnlocked: false,
+    wakeLock: null,
+    wantAwake: false,
+    touchIds: {},      // browser touch identifier -> engine finger id
+    mouseDown: false,
+    stats: {firstFrameMs: null, bootMs: null, syncs: 0, syncFailures: 0, syncing: false},
+
+    // Canvas-relative drawing-buffer pixels, origin bottom-left (the engine's screen space).
+    toScreen: function(clientX, clientY) {
+      var c = Module['canvas'];
+      var r = c.getBoundingClientRect();
+      var sx = r.width > 0 ? c.width / r.width : 1;
+      var sy = r.height > 0 ? c.height / r.height : 1;
+      return [(clientX - r.left) * sx, c.height - (clientY - r.top) * sy];
+    },
+
+    touch: function(phase, id, clientX, clientY) {
+      var p = Voltrun.toScreen(clientX, clientY);
+      Module['_voltrun_touch'](phase, id, p[0], p[1]);
+    },
+
+    freeFingerId: function() {
+      var used = {};
+      for (var k in Voltrun.touchIds) used[Voltrun.touchIds[k]] = true;
+      var id = 0;
+      while (used[id]) id++;
+      return id;
+    },
+
+    // Browsers let sound start only inside a user gesture (a key, a click, the end of a
+    // touch): the game makes its audio output here, synchronously, and wakes any Web Audio
+    // context that was made suspended before.
+    unlockAudio: function() {
+      if (Voltrun.audioUnlocked) return;
+      if (navigator.userActivation && !navigator.userActivation.isActive) return;
+      Voltrun.audioUnlocked = true;
+      Module['_voltrun_first_gesture']();
+      var resume = function(ctx) {
+        if (ctx && ctx.state === 'suspended') ctx.resume();
+      };
+      resume(Module['voltrunAudioContext']);
+      if (typeof AL !== 'undefined' && AL.contexts) {
+        for (var id in AL.contexts) {
+          if (AL.contexts[id]) resume(AL.contexts[id].audioCtx);
+        }
+      }
+    },
+
+    requestWakeLock: function() {
+      if (!Voltrun.wantAwake || Voltrun.wakeLock || document.hidden) return;
+      if (!navigator.wakeLock || !navigator.wakeLock.request) return;
+      navigator.wakeLock.request('screen').then(function(lock) {
+        Voltrun.wakeLock = lock;
+        lock.addEventListener('release', function() { Voltrun.wakeLock = null; });
+      }, function() {});
+    },
+
+    installHandlers: function() {
+      var canvas = Module['canvas'];
+      var opts = {passive: false};
+
+      canvas.addEventListener('touchstart', function(e) {
+        e.preventDefault();  // no scrolling or zoom, and no mouse events made up after it
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          var id = Voltrun.freeFingerId();
+          Voltrun.touchIds[t.identifier] = id;
+          Voltrun.touch(0, id, t.clientX, t.clientY);
+        }
+      }, opts);
+      var onTouch = function(phase) {
+        return function(e) {
+          e.preventDefault();
+          if (phase === 2) Voltrun.unlockAudio();
+          for (var i = 0; i < e.changedTouches.length; i++) {
+            var t = e.changedTouches[i];
+            var id = Voltrun.touchIds[t.identifier];
+            if (id === undefined) continue;
+            Voltrun.touch(phase, id, t.clientX, t.clientY);
+            if (phase >= 2) delete Voltrun.touchIds[t.identifier];
+          }
+        };
+      };
+      canvas.addEventListener('touchmove', onTouch(1), opts);
+      canvas.addEventListener('touchend', onTouch(2), opts);
+      canvas.addEventListener('touchcancel', onTouch(3), opts);
+
+      // The mouse is one more finger; a drag goes on outside the canvas until the button is up.
+      canvas.addEventListener('mousedown', function(e) {
+        if (e.button !== 0 || Object.keys(Voltrun.touchIds).length) return;
+        e.preventDefault();
+        Voltrun.unlockAudio();
+        Voltrun.mouseDown = true;
+        Voltrun.touch(0, 0, e.clientX, e.clientY);
+      });
+      window.addEventListener('mousemove', function(e) {
+        if (Voltrun.mouseDown) Voltrun.touch(1, 0, e.clientX, e.clientY);
+      });
+      window.addEventListener('mouseup', function(e) {
+        if (e.button !== 0 || !Voltrun.mouseDown) return;
+        Voltrun.mouseDown = false;
+        Voltrun.touch(2, 0, e.clientX, e.clientY);
+      });
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+
+      var keyCode = function(e) {
+        switch (e.key) {
+          case 'l': case 'L': return 1;
+          case 'w': case 'W': return 2;
+          case 'Escape': return 3;
+          case ' ': return 4;
+          case 'Enter': return 5;
+        }
+        return 0;
+      };
+      window.addEventListener('keydown', function(e) {
+        Voltrun.unlockAudio();
+        var k = keyCode(e);
+        if (k && !e.repeat) Module['_voltrun_key'](k, 1);
+      });
+      window.addEventListener('keyup', function(e) {
+        var k = keyCode(e);
+        if (k) Module['_voltrun_key'](k, 0);
+      });
+
+      window.addEventListener('focus', function() { Module['_voltrun_set_focus'](1); });
+      window.addEventListener('blur', function() { Module['_voltrun_set_focus'](0); });
+      document.addEventListener('visibilitychange', function() {
+        Module['_voltrun_set_paused'](document.hidden ? 1 : 0);
+        if (!document.hidden) Voltrun.requestWakeLock();
+      });
+      // The tab closes or the page goes into the back-forward cache: commit and sync now.
+      window.addEventListener('pagehide', function() { Module['_voltrun_set_paused'](1); });
+      window.addEventListener('pageshow', function(e) {
+        if (e.persisted) Module['_voltrun_set_paused'](0);
+      });
+    },
+
+    // Read-only: what a test or a curious player can ask the page. Changes nothing.
+    installApi: function() {
+      window['voltrun'] = {
+        'storeDump': function() {
+          return JSON.parse(UTF8ToString(Module['_voltrun_store_dump']()));
+        },
+        // Page (client) coordinates of the centre of the visible button of that name, or null.
+        'buttonCentre': function(name) {
+          var len = lengthBytesUTF8(name) + 1;
+          var ptr = Module['_malloc'](len);
+          stringToUTF8(name, ptr, len);
+          var text = UTF8ToString(Module['_voltrun_button_centre'](ptr));
+          Module['_free'](ptr);
+          var b = JSON.parse(text);
+          if (!b) return null;
+          var c = Module['canvas'];
+          var r = c.getBoundingClientRect();
+          return {
+            'x': r.left + b['x'] * r.width / c.width,
+            'y': r.top + (c.height - b['y']) * r.height / c.height,
+            'interactable': b['interactable']
+          };
+        },
+        'frameCount': function() { return Module['_voltrun_frame_count'](); },
+        'webgl2': function() {
+          return !!(Module['ctx'] && typeof WebGL2RenderingContext !== 'undefined' &&
+                    Module['ctx'] instanceof WebGL2RenderingContext);
+        },
+        'stats': Voltrun.stats
+      };
+    }
+  },
+
+  // Mounts the IndexedDB folder, loads it, then starts the game.
+  voltrun_js_boot__deps: ['$Voltrun'],
+  voltrun_js_boot: function(folderPtr) {
+    var folder = UTF8ToString(folderPtr);
+    Voltrun.installApi();
+    try {
+      FS.mkdir(folder);
+    } catch (e) {
+    }
+    FS.mount(IDBFS, {}, folder);
+    FS.syncfs(true, function(err) {
+      if (err) console.warn('voltrun: reading the saved progress failed: ' + err);
+      Voltrun.installHandlers();
+      Module['_voltrun_start']();
+      Voltrun.stats.bootMs = performance.now();
+    });
+  },
+
+  // Copies the folder to IndexedDB. The C++ side never asks for two at once.
+  voltrun_js_sync__deps: ['$Voltrun'],
+  voltrun_js_sync: function() {
+    Voltrun.stats.syncing = true;
+    FS.syncfs(false, function(err) {
+      Voltrun.stats.syncing = false;
+      Voltrun.stats.syncs++;
+      if (err) Voltrun.stats.syncFailures++;
+      Module['_voltrun_sync_done'](err ? 0 : 1);
+    });
+  },
+
+  voltrun_js_log: function(ptr, len) {
+    console.log(UTF8ToString(ptr, len));
+  },
+
+  voltrun_js_vibrate: function(ms) {
+    // Before the player's first touch the browser refuses (and complains on the console).
+    var active = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (navigator.vibrate && active) {
+      try {
+        navigator.vibrate(ms);
+      } catch (e) {
+      }
+    }
+  },
+
+  voltrun_js_keep_awake__deps: ['$Voltrun'],
+  voltrun_js_keep_awake: function(on) {
+    Voltrun.wantAwake = !!on;
+    if (Voltrun.wantAwake) {
+      Voltrun.requestWakeLock();
+    } else if (Voltrun.wakeLock) {
+      Voltrun.wakeLock.release();
+      Voltrun.wakeLock = null;
+    }
+  },
+
+  // The letterboxed canvas's size in CSS pixels times the device pixel ratio.
+  voltrun_js_canvas_size: function(wPtr, hPtr) {
+    var c = Module['canvas'];
+    var r = c.getBoundingClientRect();
+    var dpr = window.devicePixelRatio || 1;
+    // Past 1920 rows the picture gains nothing on a phone and costs fill rate.
+    var scale = Math.min(dpr, 1920 / Math.max(1, r.height));
+    HEAP32[wPtr >> 2] = Math.max(1, Math.round(r.width * scale));
+    HEAP32[hPtr >> 2] = Math.max(1, Math.round(r.height * scale));
+  },
+
+  voltrun_js_first_frame__deps: ['$Voltrun'],
+  voltrun_js_first_frame: function() {
+    Voltrun.stats.firstFrameMs = performance.now();
+    var cover = document.getElementById('cover');
+    if (cover) cover.style.display = 'none';
+  },
+
+  voltrun_js_fatal: function(ptr) {
+    var text = UTF8ToString(ptr);
+    console.error('voltrun: ' + text);
+    var cover = document.getElementById('cover');
+    if (cover) {
+      cover.textContent = text;
+      cover.style.display = 'flex';
+    }
+  }
+};
+
+autoAddDeps(VoltrunLibrary, '$Voltrun');
+mergeInto(LibraryManager.library, VoltrunLibrary);

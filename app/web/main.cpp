@@ -1,0 +1,384 @@
+// The web front end: the game in a browser page, drawn through WebGL2, its progress kept in
+// IndexedDB.
+//
+// Boot: main mounts the IndexedDB folder and loads it (asynchronous); once it is in memory the
+// page calls voltrun_start, which opens the snapshot store, builds the engine and starts the
+// frame loop on the browser's animation frames. After every frame that wrote the store the
+// folder is synced back to IndexedDB (one sync at a time), and again when the page is hidden.
+//
+// The page's own API (window.voltrun: the store as JSON, where a button is, frame counts) only
+// reads; the game's state changes through a player's input alone.
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/web/audio.h"
+#ifdef VOLTRUN_WEB_RENDERER
+#include "app/desktop/game_sprites.h"
+#include "engine/render/gl/letterbox.h"
+#include "engine/render/gl/renderer.h"
+#endif
+#include "engine/engine.h"
+#include "engine/json/json.h"
+#include "engine/log/log.h"
+#include "engine/store/snapshot_store.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/widget_query.h"
+#include "engine/ui/widgets.h"
+#include "game/scene/boot_scene.h"
+#include "game/scene/game_scene.h"
+
+extern "C" {
+// library_voltrun.js
+void voltrun_js_boot(const char* folder);
+void voltrun_js_sync();
+void voltrun_js_log(const char* text, int length);
+void voltrun_js_vibrate(int ms);
+void voltrun_js_keep_awake(int on);
+void voltrun_js_canvas_size(int* width, int* height);
+void voltrun_js_first_frame();
+void voltrun_js_fatal(const char* text);
+}
+
+namespace web {
+
+namespace {
+
+constexpr const char* kStoreFolder = "/voltrun";
+constexpr const char* kStorePath = "/voltrun/store.snap";
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kFrameSlack = 0.004;
+// Behind by more (a slow machine, a hidden tab) and the game slows down rather than
+// racing through the gap.
+constexpr double kMaxFrameSeconds = 4 * kFrameSeconds;
+constexpr int kMaxStepsPerPicture = 4;
+
+// Where the game sits in the canvas, in drawing-buffer pixels from the bottom-left: all of it,
+// but for a pixel's rounding when the page's 9:16 box is not exact.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct App {
+    std::unique_ptr<engine::Engine> eng;
+    engine::SnapshotSyncGate sync;
+    GLFWwindow* window = nullptr;
+#ifdef VOLTRUN_WEB_RENDERER
+    std::unique_ptr<engine::gl::Renderer> renderer;
+#endif
+    double lastFrameMs = -1;
+    double due = 0;  // real seconds not yet played
+    int width = 0;   // the canvas's drawing buffer
+    int height = 0;
+    Area game;
+    int64_t frames = 0;  // pictures drawn
+    bool keepAwake = false;
+    bool syncFailing = false;
+};
+
+App* g_app = nullptr;
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "voltrun: %s\n", text.c_str());
+}
+
+void OnStoreWritten() {
+    if (g_app && g_app->sync.Wrote()) voltrun_js_sync();
+}
+
+std::unique_ptr<engine::StoreBackend> OpenStore() {
+    engine::SnapshotOpenResult opened =
+        engine::OpenSnapshotStore(kStorePath, engine::SnapshotOptions{OnStoreWritten});
+    if (!opened.backend) {
+        // Still playable; only the progress is not kept.
+        Warn("cannot use the saved progress (" + opened.error + "); this session is not kept");
+        return engine::MakeMemoryBackend();
+    }
+    if (!opened.error.empty())
+        Warn("the saved progress was damaged (" + opened.error + ")" +
+             (opened.restoredFrom.empty() ? "; started afresh" : "; restored the one before it"));
+    else if (!opened.restoredFrom.empty())
+        Warn("the last save was cut off; restored the one before it");
+    return std::move(opened.backend);
+}
+
+void PlayHaptic(const engine::HapticEvent& e) {
+    // Emphasis pulses are short and scale with their amplitude; a plain vibration is long.
+    int ms = e.kind == engine::HapticEvent::Kind::Vibrate
+                 ? 400
+                 : static_cast<int>(std::lround(10.0 + 40.0 * static_cast<double>(e.amplitude)));
+    voltrun_js_vibrate(ms);
+}
+
+Area GameArea(int width, int height) {
+#ifdef VOLTRUN_WEB_RENDERER
+    const engine::gl::Viewport vp = engine::gl::Letterbox(width, height);
+    return {vp.x, vp.y, vp.width, vp.height};
+#else
+    return {0, 0, width, height};
+#endif
+}
+
+// Empty, or why nothing can be drawn.
+std::string CreateWindow(App& app) {
+    if (!glfwInit()) return "This browser cannot draw the game (no window).";
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    app.window = glfwCreateWindow(app.width, app.height, "Voltrun", nullptr, nullptr);
+    if (!app.window) return "This browser cannot draw the game (no WebGL2).";
+    glfwMakeContextCurrent(app.window);
+#ifdef VOLTRUN_WEB_RENDERER
+    app.renderer = std::make_unique<engine::gl::Renderer>();
+    std::string why;
+    if (!app.renderer->Init({}, &why)) {
+        app.renderer.reset();
+        return "The game cannot draw here: " + why;
+    }
+    desktop::AddGameSpriteLooks(app.renderer->sprites());
+#endif
+    return {};
+}
+
+// The canvas's drawing buffer follows its letterboxed size on the page.
+void FollowCanvasSize(App& app) {
+    int w = 0, h = 0;
+    voltrun_js_canvas_size(&w, &h);
+    if (w == app.width && h == app.height) return;
+    app.width = w;
+    app.height = h;
+    app.game = GameArea(w, h);
+    if (app.window) glfwSetWindowSize(app.window, w, h);
+    app.eng->SetScreenSize(app.game.width, app.game.height);
+}
+
+void Draw(App& app) {
+    if (!app.window) return;
+#ifdef VOLTRUN_WEB_RENDERER
+    if (app.renderer && app.eng->HasScene()) {
+        const engine::gl::Viewport vp{app.game.x, app.game.y, app.game.width, app.game.height};
+        app.renderer->Render(app.eng->scene(), app.width, app.height, vp);
+        return;
+    }
+#endif
+    glViewport(0, 0, app.width, app.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// One animation frame of the browser: as many game frames of exactly 1/60 s as real time has
+// made due (every front end steps the game the same way, so the same touches give the same
+// game), then one picture.
+void Frame() {
+    App& app = *g_app;
+    const double now = emscripten_get_now();
+    const double elapsed = app.lastFrameMs < 0 ? kFrameSeconds : (now - app.lastFrameMs) / 1000.0;
+    app.lastFrameMs = now;
+    app.due = std::min(app.due + elapsed, kMaxFrameSeconds);
+
+    FollowCanvasSize(app);
+    const bool awake = app.eng->app().sleepTimeout == engine::SleepTimeout::NeverSleep;
+    if (awake != app.keepAwake) {
+        app.keepAwake = awake;
+        voltrun_js_keep_awake(awake ? 1 : 0);
+    }
+
+    int steps = 0;
+    // The slack keeps a 60 Hz display at one game frame each, whatever its jitter.
+    while (app.due >= kFrameSeconds - kFrameSlack && steps < kMaxStepsPerPicture) {
+        app.eng->Frame(static_cast<float>(kFrameSeconds));
+        app.due -= kFrameSeconds;
+        ++steps;
+    }
+    if (steps == 0) return;  // a faster display: this one shows the last picture again
+    Draw(app);
+    if (app.frames++ == 0) voltrun_js_first_frame();
+}
+
+}  // namespace
+
+}  // namespace web
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void voltrun_start() {
+    using web::g_app;
+    if (g_app) return;
+    g_app = new web::App();
+    web::App& app = *g_app;
+    voltrun_js_canvas_size(&app.width, &app.height);
+    app.game = web::GameArea(app.width, app.height);
+    // Without a picture the game still runs (and keeps its progress); the page says why.
+    if (std::string why = web::CreateWindow(app); !why.empty()) voltrun_js_fatal(why.c_str());
+
+    engine::EngineConfig config;
+    config.store = web::OpenStore();
+    config.screenWidth = app.game.width;
+    config.screenHeight = app.game.height;
+    app.eng = std::make_unique<engine::Engine>(std::move(config));
+    app.eng->haptics().SetOutput(web::PlayHaptic);
+
+    app.eng->RegisterScene(game::kBootSceneName, game::BuildBootScene);
+    app.eng->RegisterScene(game::kGameSceneName,
+                           [](engine::Scene& scene) { game::BuildGameScene(scene); });
+    app.eng->LoadScene(game::kBootSceneName);
+    emscripten_set_main_loop(web::Frame, 0, false);
+}
+
+// Inside the player's first gesture, when browsers let sound start.
+EMSCRIPTEN_KEEPALIVE void voltrun_first_gesture() {
+    if (web::g_app) web::InstallAudio(*web::g_app->eng);
+}
+
+EMSCRIPTEN_KEEPALIVE void voltrun_touch(int phase, int finger, float x, float y) {
+    if (!web::g_app) return;
+    engine::InputState& in = web::g_app->eng->input();
+    const web::Area& game = web::g_app->game;
+    const engine::Vec2 at{x - static_cast<float>(game.x), y - static_cast<float>(game.y)};
+    switch (phase) {
+        case 0:
+            in.TouchDown(finger, at);
+            break;
+        case 1:
+            in.TouchMove(finger, at);
+            break;
+        case 2:
+            in.TouchMove(finger, at);
+            in.TouchUp(finger);
+            break;
+        default:
+            in.TouchCancel(finger);
+            break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void voltrun_key(int code, int down) {
+    if (!web::g_app) return;
+    engine::Key key = engine::Key::None;
+    switch (code) {
+        case 1:
+            key = engine::Key::L;
+            break;
+        case 2:
+            key = engine::Key::W;
+            break;
+        case 3:
+            key = engine::Key::Escape;
+            break;
+        case 4:
+            key = engine::Key::Space;
+            break;
+        case 5:
+            key = engine::Key::Return;
+            break;
+        default:
+            return;
+    }
+    if (down)
+        web::g_app->eng->input().KeyDown(key);
+    else
+        web::g_app->eng->input().KeyUp(key);
+}
+
+EMSCRIPTEN_KEEPALIVE void voltrun_set_focus(int focused) {
+    if (web::g_app) web::g_app->eng->SetFocus(focused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void voltrun_set_paused(int paused) {
+    web::App* app = web::g_app;
+    if (!app || app->eng->app().paused == (paused != 0)) return;
+    app->eng->SetPaused(paused != 0);  // commits the store
+    if (paused) {
+        if (app->sync.Flush()) voltrun_js_sync();
+    } else {
+        app->lastFrameMs = -1;  // the time away is not played out
+        app->due = 0;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void voltrun_sync_done(int ok) {
+    web::App* app = web::g_app;
+    if (!app) return;
+    // Said once when it starts failing and once when it works again, not at every save.
+    if (!ok && !app->syncFailing)
+        web::Warn("saving the progress to IndexedDB failed; trying again with each save");
+    else if (ok && app->syncFailing)
+        web::Warn("saving the progress to IndexedDB works again");
+    app->syncFailing = !ok;
+    if (app->sync.Finished(ok != 0)) voltrun_js_sync();
+}
+
+// The store as one JSON object, keys sorted, like `voltrun store dump`.
+EMSCRIPTEN_KEEPALIVE const char* voltrun_store_dump() {
+    web::App* app = web::g_app;
+    engine::Json j = engine::Json::object();
+    if (app) {
+        for (const auto& [key, v] : app->eng->store().Entries()) {
+            switch (v.type) {
+                case engine::StoreType::Int:
+                    j[key] = v.i;
+                    break;
+                case engine::StoreType::Float:
+                    if (std::isfinite(v.f))
+                        j[key] = static_cast<double>(v.f);
+                    else
+                        j[key] = nullptr;
+                    break;
+                case engine::StoreType::String:
+                    j[key] = v.s;
+                    break;
+            }
+        }
+    }
+    static std::string text;
+    text = j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    return text.c_str();
+}
+
+// {"x":..,"y":..,"interactable":..} in drawing-buffer pixels (origin bottom-left) of the
+// visible button of that name that a touch at its centre would reach, or null.
+EMSCRIPTEN_KEEPALIVE const char* voltrun_button_centre(const char* name) {
+    web::App* app = web::g_app;
+    static std::string text;
+    text = "null";
+    if (!app || !app->eng->HasScene() || !name) return text.c_str();
+    engine::Scene& scene = app->eng->scene();
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Of(scene);
+    for (const engine::ui::WidgetInfo& w : engine::ui::FindButtons(scene)) {
+        const engine::Vec2 c = w.center();
+        if (w.name != name || !events ||
+            events->ButtonUnder(c) != w.object->GetComponent<engine::ui::Button>())
+            continue;
+        const float x = c.x + static_cast<float>(app->game.x);
+        const float y = c.y + static_cast<float>(app->game.y);
+        text = "{\"x\":" + engine::FormatFloat(x) + ",\"y\":" + engine::FormatFloat(y) +
+               ",\"interactable\":" + (w.interactable ? "true" : "false") + "}";
+    }
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double voltrun_frame_count() {
+    return web::g_app ? static_cast<double>(web::g_app->frames) : 0;
+}
+
+}  // extern "C"
+
+int main() {
+    engine::SetLogSink(
+        [](std::string_view line) { voltrun_js_log(line.data(), static_cast<int>(line.size())); });
+    voltrun_js_boot(web::kStoreFolder);
+    return 0;  // the page runs on; voltrun_start follows once the saved progress is loaded
+}

@@ -1,0 +1,101 @@
+# The web build (emscripten): engine, game and the page, into voltrun.html/.js/.wasm.
+# Included from the top CMakeLists.txt when the emscripten toolchain is in use.
+#
+# No SQLite here: the store is the snapshot backend in IndexedDB (IDBFS).
+
+# Header-only libraries come from the host's /usr/include, but that folder cannot go on the
+# include path whole (its C library headers would shadow emscripten's): link just them in.
+set(VOLTRUN_HOST_INCLUDE "${CMAKE_BINARY_DIR}/host-include")
+file(MAKE_DIRECTORY "${VOLTRUN_HOST_INCLUDE}")
+foreach(lib nlohmann stb)
+  find_path(VOLTRUN_${lib}_DIR ${lib} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(VOLTRUN_${lib}_DIR AND NOT EXISTS "${VOLTRUN_HOST_INCLUDE}/${lib}")
+    file(CREATE_LINK "${VOLTRUN_${lib}_DIR}/${lib}" "${VOLTRUN_HOST_INCLUDE}/${lib}" SYMBOLIC)
+  endif()
+endforeach()
+if(NOT EXISTS "${VOLTRUN_HOST_INCLUDE}/nlohmann/json.hpp")
+  message(FATAL_ERROR "nlohmann/json.hpp not found under /usr/include: apt-get install nlohmann-json3-dev")
+endif()
+
+# emcc's JavaScript passes need the acorn parser, which Debian keeps where only its own node
+# looks by default; a node from elsewhere finds it through NODE_PATH.
+if(EXISTS /usr/share/nodejs/acorn)
+  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+endif()
+
+# Speed first (-O2: the wasm is small either way), the same float results as every other build
+# (-ffp-contract=off, set for all builds above).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# Sequences resume one another by symmetric transfer (await_suspend returning a handle),
+# which clang compiles to guaranteed tail calls: wasm needs its tail-call feature for them
+# (every current browser has it).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+
+# Size: no exceptions (nothing in the game catches one; a throw stops the page with a message).
+add_compile_options(-fno-exceptions)
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/store/sqlite_store\\.cpp$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/render/gl/.*")  # engine_gl, below
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/audio/openal/.*")  # openal.cmake
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(engine SYSTEM PUBLIC "${VOLTRUN_HOST_INCLUDE}")
+include(${CMAKE_SOURCE_DIR}/engine/audio/openal/openal.cmake)
+# Standard headers this emscripten's libc++ lacks (<coroutine>).
+target_include_directories(engine SYSTEM PUBLIC "${CMAKE_SOURCE_DIR}/app/web/compat")
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(game STATIC ${GAME_SOURCES})
+target_link_libraries(game PUBLIC engine)
+
+# The shared OpenGL ES 3 renderer (only the WebGL2 subset is used), with the game's sprite
+# looks from the desktop front end: both draw the same.
+option(VOLTRUN_WEB_DRAW "Link the renderer into the page (off: the game runs, nothing drawn)" ON)
+set(VOLTRUN_WEB_GL OFF)
+if(VOLTRUN_WEB_DRAW AND EXISTS "${CMAKE_SOURCE_DIR}/engine/render/gl/CMakeLists.txt")
+  add_subdirectory(engine/render/gl)
+  set(VOLTRUN_WEB_GL ON)
+endif()
+
+set(VOLTRUN_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(VOLTRUN_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(voltrun_web ${WEB_SOURCES})
+target_link_libraries(voltrun_web PRIVATE game engine_openal)
+if(VOLTRUN_WEB_GL)
+  target_sources(voltrun_web PRIVATE app/desktop/game_sprites.cpp)
+  target_link_libraries(voltrun_web PRIVATE engine_gl)
+  target_compile_definitions(voltrun_web PRIVATE VOLTRUN_WEB_RENDERER=1)
+endif()
+set_target_properties(voltrun_web PROPERTIES OUTPUT_NAME voltrun SUFFIX ".html")
+
+set(VOLTRUN_WEB_JS_LIBRARY "${CMAKE_SOURCE_DIR}/app/web/library_voltrun.js")
+set(VOLTRUN_WEB_SHELL "${CMAKE_SOURCE_DIR}/app/web/shell.html")
+set(VOLTRUN_WEB_EXPORTS
+    _main _voltrun_start _voltrun_first_gesture _voltrun_touch _voltrun_key _voltrun_set_focus _voltrun_set_paused
+    _voltrun_sync_done _voltrun_store_dump _voltrun_button_centre _voltrun_frame_count _malloc _free)
+list(JOIN VOLTRUN_WEB_EXPORTS "," VOLTRUN_WEB_EXPORT_LIST)
+
+target_link_options(voltrun_web PRIVATE
+  -sUSE_GLFW=3
+  -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2
+  -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sMINIFY_HTML=0
+  -sDISABLE_EXCEPTION_CATCHING=1
+  -sEXPORTED_FUNCTIONS=${VOLTRUN_WEB_EXPORT_LIST}
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
+  --js-library=${VOLTRUN_WEB_JS_LIBRARY}
+  --shell-file=${VOLTRUN_WEB_SHELL})
+foreach(font ${VOLTRUN_FONTS})
+  # The same path as on the desktop, so the renderer finds the fonts the same way.
+  target_link_options(voltrun_web PRIVATE "--embed-file=${VOLTRUN_FONT_DIR}/${font}@${VOLTRUN_FONT_DIR}/${font}")
+endforeach()
+set_property(TARGET voltrun_web APPEND PROPERTY LINK_DEPENDS "${VOLTRUN_WEB_JS_LIBRARY};${VOLTRUN_WEB_SHELL}")

@@ -1,0 +1,58 @@
+#pragma once
+// Sound through OpenAL: OpenAL Soft on the desktop, emscripten's OpenAL (Web Audio) in the
+// browser, so only what both have is used. Each clip name gets a buffer from the sounds given
+// at the start; each mixer source gets an OpenAL source for its own clip, and one-shots share a
+// small pool of voices. Nothing here throws or stops the game: without a device there is no
+// backend, and a failing call is counted and otherwise ignored.
+//
+// Lives in its own library (engine_openal): the engine itself links no OpenAL.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
+
+namespace engine {
+
+struct OpenAlOptions {
+    std::string device;     // empty: the system's default output
+    int oneShotVoices = 8;  // one-shots that may sound at once; the oldest gives way
+};
+
+class OpenAlBackend : public AudioBackend {
+  public:
+    // Opens the device and uploads the sounds. Null, with `error` saying why, when there is no
+    // device or no context.
+    static std::unique_ptr<OpenAlBackend> Open(const std::vector<PcmSound>& sounds,
+                                               const OpenAlOptions& options, std::string* error);
+    OpenAlBackend(const OpenAlBackend&) = delete;
+    OpenAlBackend& operator=(const OpenAlBackend&) = delete;
+    ~OpenAlBackend() override;
+
+    void Apply(const AudioCommand& command) override;
+
+    // What the output is doing, for tests and tools.
+    enum class VoiceState : uint8_t { None, Initial, Playing, Paused, Stopped };
+    VoiceState ClipState(uint32_t source) const;  // None: no such source
+    int OneShotsPlaying(uint32_t source) const;
+    std::string deviceName() const;
+    size_t bufferCount() const;
+    int errorCount() const;                                // OpenAL calls that reported an error
+    const std::string& firstError() const;                 // "" when none
+    const std::vector<std::string>& unknownClips() const;  // asked for, but no sound given
+
+  private:
+    struct Impl;
+    explicit OpenAlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// What a front end calls at start (on the web: inside the first touch, as browsers let sound
+// start only then): the backend, or null after one line on stderr saying that sound is off and
+// why. Hand the result to AudioMixer::SetBackend either way.
+std::unique_ptr<AudioBackend> MakeOpenAlBackend(const std::vector<PcmSound>& sounds,
+                                                const OpenAlOptions& options = {});
+
+}  // namespace engine

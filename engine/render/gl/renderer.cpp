@@ -1,0 +1,451 @@
+#include "engine/render/gl/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "engine/core/scene.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/mesh_builder.h"
+#include "engine/render/gl/shaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+GLuint Compile(GLenum type, const char* source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error)
+            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                     " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error) *error = std::string("shader link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1, view = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
+    GLint fogMode = -1, fogColor = -1, fogParams = -1;
+};
+
+struct OverlayProgram {
+    GLuint id = 0;
+    GLint matrix = -1, view = -1, atlas = -1, edge = -1;
+    GLint fogMode = -1, fogColor = -1, fogParams = -1;
+};
+
+Mat4 PixelMatrix(int width, int height) {
+    Mat4 m = Mat4::Identity();
+    m.at(0, 0) = 2.0f / static_cast<float>(std::max(width, 1));
+    m.at(1, 1) = 2.0f / static_cast<float>(std::max(height, 1));
+    m.at(0, 3) = -1;
+    m.at(1, 3) = -1;
+    return m;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererConfig config;
+    bool ready = false;
+    FontAtlas atlas;
+    SpriteLooks looks;
+    DrawListBuilder builder;
+    FrameDrawData frame;
+    RenderStats stats;
+
+    std::array<GpuMesh, kPrimitiveCount> meshes{};
+    GLuint instanceBuffer = 0;
+    GLuint overlayVao = 0, overlayBuffer = 0, quadIndices = 0;
+    size_t quadIndexCapacity = 0;  // quads the index buffer covers
+    GLuint atlasTexture = 0;
+    MeshProgram mesh, dissolving;
+    OverlayProgram overlay;
+
+    bool Init(std::string* error);
+    void Release();
+    void BuildMesh(PrimitiveMesh p);
+    void EnsureQuadIndices(size_t quads);
+    void SetFog(GLint mode, GLint color, GLint params, bool on) const;
+    void UseMeshProgram(const MeshProgram& m) const;
+    void DrawMeshes();
+    void DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view, bool fog);
+};
+
+void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
+    const MeshData data = BuildPrimitiveMesh(p);
+    GpuMesh& m = meshes[static_cast<size_t>(p)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, normal)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 2),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    // Per-instance attributes come from the shared instance buffer; each batch points them
+    // at its own run before drawing.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint a = 2; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+}
+
+bool Renderer::Impl::Init(std::string* error) {
+    std::vector<uint8_t> regular, bold;
+    if (!ReadFileBytes(config.regularFontPath, regular, error) ||
+        !ReadFileBytes(config.boldFontPath, bold, error))
+        return false;
+    if (!atlas.Bake(std::move(regular), std::move(bold), error)) return false;
+
+    const std::string plain = std::string("#version 300 es\n") + shaders::kMeshFragment;
+    const std::string dissolve =
+        std::string("#version 300 es\n#define DISSOLVE 1\n") + shaders::kMeshFragment;
+    auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+    for (auto [program, fragment] : {std::pair{&mesh, &plain}, std::pair{&dissolving, &dissolve}}) {
+        MeshProgram& m = *program;
+        m.id = Link(shaders::kMeshVertex, fragment->c_str(), error);
+        if (!m.id) return false;
+        m.viewProjection = u(m.id, "u_viewProjection");
+        m.view = u(m.id, "u_view");
+        m.lit = u(m.id, "u_lit");
+        m.toLight = u(m.id, "u_toLight");
+        m.lightColor = u(m.id, "u_lightColor");
+        m.ambient = u(m.id, "u_ambient");
+        m.fogMode = u(m.id, "u_fogMode");
+        m.fogColor = u(m.id, "u_fogColor");
+        m.fogParams = u(m.id, "u_fogParams");
+    }
+    overlay.id = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
+    if (!overlay.id) return false;
+    overlay.matrix = u(overlay.id, "u_matrix");
+    overlay.view = u(overlay.id, "u_view");
+    overlay.atlas = u(overlay.id, "u_atlas");
+    overlay.edge = u(overlay.id, "u_edge");
+    overlay.fogMode = u(overlay.id, "u_fogMode");
+    overlay.fogColor = u(overlay.id, "u_fogColor");
+    overlay.fogParams = u(overlay.id, "u_fogParams");
+
+    glGenBuffers(1, &instanceBuffer);
+    for (PrimitiveMesh p : kDrawnPrimitives) BuildMesh(p);
+
+    glGenVertexArrays(1, &overlayVao);
+    glBindVertexArray(overlayVao);
+    glGenBuffers(1, &overlayBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    constexpr GLsizei kStride = sizeof(OverlayVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, Offset(offsetof(OverlayVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, Offset(offsetof(OverlayVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                          Offset(offsetof(OverlayVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride,
+                          Offset(offsetof(OverlayVertex, shape)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, kStride, Offset(offsetof(OverlayVertex, fill)));
+    glGenBuffers(1, &quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+    EnsureQuadIndices(4096);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlas.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (error) *error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+// The overlay's quads share one index list 0 1 2, 0 2 3, 4 5 6, …; it grows to the largest
+// batch seen. The overlay VAO must be bound (it keeps the element buffer).
+void Renderer::Impl::EnsureQuadIndices(size_t quads) {
+    if (quads <= quadIndexCapacity) return;
+    size_t capacity = std::max<size_t>(quadIndexCapacity * 2, quads);
+    std::vector<uint32_t> idx;
+    idx.reserve(capacity * 6);
+    for (uint32_t q = 0; q < capacity; ++q)
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                 GL_STATIC_DRAW);
+    quadIndexCapacity = capacity;
+}
+
+void Renderer::Impl::Release() {
+    for (GpuMesh& m : meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vertices) glDeleteBuffers(1, &m.vertices);
+        if (m.indices) glDeleteBuffers(1, &m.indices);
+        m = {};
+    }
+    GLuint buffers[] = {instanceBuffer, overlayBuffer, quadIndices};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    if (overlayVao) glDeleteVertexArrays(1, &overlayVao);
+    if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+    if (mesh.id) glDeleteProgram(mesh.id);
+    if (dissolving.id) glDeleteProgram(dissolving.id);
+    if (overlay.id) glDeleteProgram(overlay.id);
+    instanceBuffer = overlayBuffer = quadIndices = overlayVao = atlasTexture = 0;
+    mesh = {};
+    dissolving = {};
+    overlay = {};
+}
+
+void Renderer::Impl::SetFog(GLint mode, GLint color, GLint params, bool on) const {
+    const FogSettings& f = frame.fog;
+    glUniform1i(mode, on ? static_cast<GLint>(f.kind) : 0);
+    glUniform3f(color, f.color.r, f.color.g, f.color.b);
+    glUniform3f(params, f.start, f.end, f.density);
+}
+
+void Renderer::Impl::UseMeshProgram(const MeshProgram& m) const {
+    const CameraView& cam = frame.camera;
+    glUseProgram(m.id);
+    glUniformMatrix4fv(m.viewProjection, 1, GL_FALSE, cam.viewProjection.data());
+    glUniformMatrix4fv(m.view, 1, GL_FALSE, cam.view.data());
+    Vec3 toLight = (Vec3{} - config.lightDirection).Normalized();
+    glUniform3f(m.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(m.lightColor, config.lightColor.r, config.lightColor.g, config.lightColor.b);
+    const float floor = config.ambientFloor;
+    glUniform3f(m.ambient, std::max(frame.ambient.r, floor), std::max(frame.ambient.g, floor),
+                std::max(frame.ambient.b, floor));
+    SetFog(m.fogMode, m.fogColor, m.fogParams, true);
+}
+
+void Renderer::Impl::DrawMeshes() {
+    const MeshProgram* current = nullptr;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)),
+                 frame.instances.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool blending = false;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const MeshBatch& b : frame.batches) {
+        if (b.blended != blending) {
+            blending = b.blended;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        const GpuMesh& m = meshes[static_cast<size_t>(b.mesh)];
+        if (!m.vao || m.indexCount == 0) continue;
+        const MeshProgram& program = b.dissolve ? dissolving : mesh;
+        if (current != &program) {
+            UseMeshProgram(program);
+            current = &program;
+        }
+        // The camera's z flip mirrors the world on its way to GL: front faces arrive clockwise,
+        // and a mirrored object turns them back.
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        glUniform1f(program.lit, b.lit ? 1.0f : 0.0f);
+        glBindVertexArray(m.vao);
+        const size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
+        constexpr GLsizei kStride = sizeof(MeshInstance);
+        const size_t fields[6] = {offsetof(MeshInstance, row0), offsetof(MeshInstance, row1),
+                                  offsetof(MeshInstance, row2), offsetof(MeshInstance, color),
+                                  offsetof(MeshInstance, melt), offsetof(MeshInstance, wave)};
+        for (GLuint a = 0; a < 6; ++a)
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + fields[a]));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
+        ++stats.drawCalls;
+        ++stats.meshBatches;
+        stats.instances += b.count;
+        stats.triangles += m.indexCount / 3 * b.count;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view,
+                                 bool fog) {
+    const int quads = batch.quadCount();
+    if (quads == 0) return;
+    glUseProgram(overlay.id);
+    glUniformMatrix4fv(overlay.matrix, 1, GL_FALSE, matrix.data());
+    glUniformMatrix4fv(overlay.view, 1, GL_FALSE, view.data());
+    glUniform1i(overlay.atlas, 0);
+    glUniform1f(overlay.edge, FontAtlas::kEdge);
+    SetFog(overlay.fogMode, overlay.fogColor, overlay.fogParams, fog);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glBindVertexArray(overlayVao);
+    EnsureQuadIndices(static_cast<size_t>(quads));
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
+                 batch.vertices().data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (impl_->ready) impl_->Release();
+}
+
+bool Renderer::Init(const RendererConfig& config, std::string* error) {
+    if (impl_->ready) impl_->Release();
+    impl_->config = config;
+    impl_->ready = impl_->Init(error);
+    if (!impl_->ready) impl_->Release();
+    return impl_->ready;
+}
+
+bool Renderer::initialized() const {
+    return impl_->ready;
+}
+
+void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
+                      const Viewport& viewport) {
+    Impl& d = *impl_;
+    d.stats = {};
+    d.builder.Build(scene, d.atlas, d.looks, d.frame);
+    d.stats.scene = d.frame.stats;
+    d.stats.worldQuads = d.frame.world.quadCount();
+    d.stats.screenQuads = d.frame.screen.quadCount();
+    if (!d.ready) return;
+
+    // The bars around a letterboxed game are black; the game's screen gets the sky.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    const Color sky = d.frame.clearColor;
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (d.frame.camera.valid) {
+        d.DrawMeshes();
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        d.DrawOverlay(d.frame.world, d.frame.camera.viewProjection, d.frame.camera.view, true);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_DEPTH_TEST);
+    d.DrawOverlay(d.frame.screen, PixelMatrix(viewport.width, viewport.height), Mat4::Identity(),
+                  false);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+
+const FrameDrawData& Renderer::frame() const {
+    return impl_->frame;
+}
+
+SpriteLooks& Renderer::sprites() {
+    return impl_->looks;
+}
+
+const FontAtlas& Renderer::font() const {
+    return impl_->atlas;
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(const Viewport& vp) const {
+    const size_t w = static_cast<size_t>(std::max(vp.width, 0));
+    const size_t h = static_cast<size_t>(std::max(vp.height, 0));
+    std::vector<uint8_t> flipped(w * h * 4), rows(w * h * 4);
+    if (w == 0 || h == 0) return rows;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(vp.x, vp.y, vp.width, vp.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    // GL reads bottom row first.
+    for (size_t y = 0; y < h; ++y)
+        std::copy_n(flipped.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w * 4), w * 4,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y * w * 4));
+    return rows;
+}
+
+}  // namespace engine::gl

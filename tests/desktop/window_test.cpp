@@ -1,0 +1,329 @@
+// The window itself, under Xvfb with Mesa's software GL: a script plays the merge stage and
+// takes screenshots, and the pictures show the board, the batteries, the spawn button and the
+// money where the game's layout and camera put them. Where to look comes from the same game
+// played in this process (same screen, same store), never from fixed pixels.
+//
+// The window process runs with leak checks off: Mesa's drivers keep memory to the end and are
+// unloaded before LeakSanitizer can name them. Address and undefined-behaviour checks stay
+// on, and the renderer's own code is leak-checked by the unit tests of this suite.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/script.h"
+#include "app/cli/ui_commands.h"
+#include "app/desktop/game_sprites.h"
+#include "app/desktop/window_game.h"
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/png_io.h"
+#include "engine/ui/ui.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/merge/grid_cell_controller.h"
+#include "game/merge/grid_manager.h"
+#include "game/merge/mergeable_controller.h"
+#include "game/merge/mergeable_skin_controller.h"
+#include "game/runner/camera_controller.h"
+#include "game/scene/boot_scene.h"
+#include "game/scene/game_scene.h"
+#include "support/run_voltrun.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+using testsupport::ReadFile;
+using testsupport::RunVoltrun;
+using testsupport::ShellQuote;
+namespace ui = engine::ui;
+
+constexpr int kWidth = desktop::kWindowWidth, kHeight = desktop::kWindowHeight;
+constexpr float kDt = 1.0f / 60;
+
+// Where things are and what colour they should be, from the game played in this process.
+struct Reference {
+    Vec2 batteryCell, emptyCell;  // screen points, origin bottom-left
+    Color cellColor, batteryColor;
+    Vec2 spawnFacePoint;  // on the button's face, clear of everything drawn over it
+    Color spawnFace;
+    ui::Rect money;
+    Color moneyColor;
+};
+
+Vec2 OnScreen(Vec3 world) {
+    const Vec3 p = game::CameraController::Instance()->camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+std::optional<Reference> PlayReference(std::string& why) {
+    // As the script does: wait for the play view's show line, then 1.5 s.
+    bool shown = false;
+    engine::LogSink quiet = engine::SetLogSink([&shown](std::string_view line) {
+        if (line.find("ViewPlayController OnShow") != std::string_view::npos) shown = true;
+    });
+    struct Restore {
+        engine::LogSink& sink;
+        ~Restore() { engine::SetLogSink(std::move(sink)); }
+    } restore{quiet};
+    engine::EngineConfig config;
+    config.screenWidth = kWidth;
+    config.screenHeight = kHeight;
+    engine::Engine eng(std::move(config));
+    eng.store().SetFloat("MoneyAmount", 1000);
+    eng.store().SetInt("Onboarding", 1);
+    // As the window's game starts: the boot scene, then the game scene.
+    eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
+    eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
+    eng.LoadScene(game::kBootSceneName);
+    for (int i = 0; i < 60 * 60 && !shown; ++i) eng.Frame(kDt);
+    for (int i = 0; i < 90; ++i) eng.Frame(kDt);
+    for (int k = 0; k < 2; ++k) {
+        auto at = cli::FindVisibleButtonCentre(eng.scene(), "spawn", why);
+        if (!at) return std::nullopt;
+        eng.input().TouchDown(0, *at);
+        eng.Frame(kDt);
+        eng.input().TouchUp(0);
+        for (int i = 0; i < 3; ++i) eng.Frame(kDt);
+    }
+    for (int i = 0; i < 60; ++i) eng.Frame(kDt);
+
+    std::vector<ui::WidgetInfo> widgets;
+    ui::ListVisibleWidgets(eng.scene(), widgets);
+    auto covered = [&](Vec2 p) {
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [&](const ui::WidgetInfo& w) { return w.rect.Contains(p); });
+    };
+    Reference r;
+    game::GridManager* grid = game::LevelManager::Instance()->levelSpawner->gridManager;
+    std::optional<Vec2> battery, empty;
+    for (game::GridCellController* cell : grid->GetCells()) {
+        const engine::Transform& t = cell->transform();
+        const Vec2 top = OnScreen(t.position() + t.up() * (0.5f * t.lossyScale().y));
+        if (covered(top)) continue;
+        if (game::MergeableController* m = cell->GetMergeable()) {
+            if (battery) continue;
+            auto* skin = m->object().GetComponentInChildren<game::MergeableSkinController>();
+            if (!skin || skin->GetPrimaryRenderers().empty()) continue;
+            const engine::MeshRenderer* body = skin->GetPrimaryRenderers().front();
+            const engine::Transform& b = body->transform();
+            battery = OnScreen(b.position() + b.up() * b.lossyScale().y);  // the body's top
+            r.batteryColor = body->EffectiveColor(engine::Material::MainColorId(), 0);
+        } else if (!empty) {
+            empty = top;
+            r.cellColor = cell->mr->EffectiveColor(engine::Material::MainColorId(), 0);
+        }
+    }
+    if (!battery || !empty) {
+        why = "the board shows no uncovered battery and empty cell";
+        return std::nullopt;
+    }
+    r.batteryCell = *battery;
+    r.emptyCell = *empty;
+
+    engine::gl::SpriteLooks looks;
+    desktop::AddGameSpriteLooks(looks);
+    bool spawn = false, money = false;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const ui::WidgetInfo& w = widgets[i];
+        if (w.kind == ui::WidgetKind::Button && w.name == "spawn" && !spawn) {
+            const auto* face = w.object->GetComponent<ui::Image>();
+            r.spawnFace = Multiply(face->color, looks.Find(face->sprite).tint);
+            // A point of the face, 6 px in from its edges, outside every rect drawn after it
+            // (its icon, its price, a hand pointing at it).
+            auto clear = [&](Vec2 p) {
+                for (size_t k = i + 1; k < widgets.size(); ++k) {
+                    const ui::Rect& o = widgets[k].rect;
+                    if (widgets[k].object == w.object) continue;  // the button's own face
+                    if (p.x >= o.x - 2 && p.x <= o.xMax() + 2 && p.y >= o.y - 2 &&
+                        p.y <= o.yMax() + 2)
+                        return false;
+                }
+                return true;
+            };
+            const float inset = 6;
+            for (float y : {w.rect.yMax() - inset, w.rect.y + inset, w.rect.center().y}) {
+                for (float f = 0.15f; f <= 0.851f && !spawn; f += 0.05f) {
+                    const Vec2 p{w.rect.x + w.rect.width * f, y};
+                    if (clear(p)) {
+                        r.spawnFacePoint = p;
+                        spawn = true;
+                    }
+                }
+                if (spawn) break;
+            }
+        }
+        if (w.kind == ui::WidgetKind::Text && w.name == "money") {
+            money = true;
+            r.money = w.rect;
+            r.moneyColor = w.object->GetComponent<ui::Text>()->color;
+        }
+    }
+    if (!spawn || !money) {
+        why = "the play view shows no spawn button (with a clear spot on its face) or money";
+        return std::nullopt;
+    }
+    return r;
+}
+
+struct Shot {
+    engine::gl::Image image;
+    // The pixel under a screen point (origin bottom-left) of the engine's screen.
+    Color At(Vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, image.width - 1);
+        const int y = std::clamp(image.height - 1 - static_cast<int>(p.y), 0, image.height - 1);
+        const uint8_t* px = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+        return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+    }
+    // Share of the pixels within `radius` of p (or inside rect r) that are close to c.
+    float ShareNear(Vec2 p, float radius, Color c, float tolerance) const {
+        return ShareIn({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, c, tolerance);
+    }
+    float ShareIn(const ui::Rect& r, Color c, float tolerance) const {
+        int near = 0, all = 0;
+        for (float y = r.y + 0.5f; y < r.yMax(); y += 1)
+            for (float x = r.x + 0.5f; x < r.xMax(); x += 1, ++all)
+                near += Close(At({x, y}), c, tolerance);
+        return all ? static_cast<float>(near) / static_cast<float>(all) : 0;
+    }
+    static bool Close(Color a, Color b, float tolerance) {
+        return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+               std::fabs(a.b - b.b) <= tolerance;
+    }
+    // Distinct colours, and the share of the most common one.
+    std::pair<size_t, float> Variety() const {
+        std::map<uint32_t, int> counts;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+            ++counts[static_cast<uint32_t>(image.rgba[i] << 16 | image.rgba[i + 1] << 8 |
+                                           image.rgba[i + 2])];
+        int most = 0;
+        for (const auto& [colour, n] : counts) most = std::max(most, n);
+        return {counts.size(),
+                static_cast<float>(most) * 4 / static_cast<float>(image.rgba.size())};
+    }
+};
+
+std::string Describe(Color c) {
+    auto b = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
+    return "(" + b(c.r) + ", " + b(c.g) + ", " + b(c.b) + ")";
+}
+
+// Lit from above, top faces keep their own colour within a few percent (the light and the
+// ambient floor add up to about 1 there), so a little tolerance covers lighting and blending.
+constexpr float kTolerance = 0.08f;
+
+TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    std::string why;
+    const std::optional<Reference> ref = PlayReference(why);
+    ASSERT_TRUE(ref) << why;
+
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    ASSERT_EQ(RunVoltrun("store set MoneyAmount float 1000 --store " + ShellQuote(store)).status,
+              0);
+    ASSERT_EQ(RunVoltrun("store set Onboarding int 1 --store " + ShellQuote(store)).status, 0);
+    testsupport::WriteFile(dir + "/s.txt",
+                           "wait-for ViewPlayController OnShow\n"
+                           "wait 1.5\n"
+                           "screenshot " +
+                               dir +
+                               "/empty.png\n"
+                               "tap spawn\n"
+                               "tap spawn\n"
+                               "wait 1\n"
+                               "screenshot " +
+                               dir +
+                               "/two.png\n"
+                               "expect-store MoneyAmount 800\n"
+                               "quit\n");
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
+        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
+                                                         << ReadFile(dir + "/err");
+    EXPECT_EQ(ReadFile(dir + "/err").find("playing headless"), std::string::npos)
+        << ReadFile(dir + "/err");
+
+    Shot empty, two;
+    ASSERT_TRUE(engine::gl::ReadPng(dir + "/empty.png", empty.image, &why)) << why;
+    ASSERT_TRUE(engine::gl::ReadPng(dir + "/two.png", two.image, &why)) << why;
+    for (const Shot* s : {&empty, &two}) {
+        ASSERT_EQ(s->image.width, kWidth);
+        ASSERT_EQ(s->image.height, kHeight);
+        auto [colours, top] = s->Variety();
+        EXPECT_GT(colours, 64u) << "a nearly blank frame";
+        EXPECT_LT(top, 0.6f) << "one colour covers most of the frame";
+        // The spawn button's face.
+        const Vec2 face = ref->spawnFacePoint;
+        EXPECT_GT(s->ShareNear(face, 2, ref->spawnFace, kTolerance), 0.9f)
+            << "spawn face " << Describe(s->At(face)) << " expected " << Describe(ref->spawnFace);
+        // The money's glyphs inside its rect.
+        EXPECT_GT(s->ShareIn(ref->money, ref->moneyColor, kTolerance), 0.02f)
+            << "no money text in its rect";
+        // An empty cell shows the cell's own colour.
+        EXPECT_GT(s->ShareNear(ref->emptyCell, 4, ref->cellColor, kTolerance), 0.9f)
+            << "empty cell " << Describe(s->At(ref->emptyCell)) << " expected "
+            << Describe(ref->cellColor);
+    }
+    // The cell a battery was bought onto: bare at first, then the battery's body.
+    EXPECT_GT(empty.ShareNear(ref->batteryCell, 4, ref->cellColor, kTolerance), 0.9f)
+        << "before buying: " << Describe(empty.At(ref->batteryCell));
+    EXPECT_GT(two.ShareNear(ref->batteryCell, 8, ref->batteryColor, kTolerance), 0.15f)
+        << "no battery " << Describe(ref->batteryColor) << " at its cell, found "
+        << Describe(two.At(ref->batteryCell));
+    EXPECT_LT(two.ShareNear(ref->batteryCell, 8, ref->cellColor, kTolerance), 0.7f);
+}
+
+TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {
+    cli::ScriptParse ok = cli::ParseScript("screenshot shots/merge stage.png\n");
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    ASSERT_EQ(ok.commands.size(), 1u);
+    EXPECT_EQ(ok.commands[0].kind, cli::CommandKind::Screenshot);
+    EXPECT_EQ(ok.commands[0].text, "shots/merge stage.png");
+    EXPECT_EQ(cli::ParseScript("wait 1\nscreenshot\n").error,
+              "line 2: screenshot needs a file name (screenshot FILE.png)");
+}
+
+TEST(Window, AScreenshotNeedsAWindowAndPlayFallsBackToHeadlessWithoutADisplay) {
+    const std::string dir = testsupport::TempDir();
+    testsupport::WriteFile(dir + "/s.txt", "frames 2\nscreenshot " + dir + "/x.png\n");
+    auto headless = RunVoltrun(
+        "play --headless --memory-store --log /dev/null --script " + ShellQuote(dir + "/s.txt"),
+        dir + "/err");
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_NE(ReadFile(dir + "/err").find("line 2: screenshot needs a window"), std::string::npos)
+        << ReadFile(dir + "/err");
+
+    // No display named: one line says so, and the game plays headless as asked.
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(VOLTRUN_BINARY) +
+                            " play --memory-store --max-seconds 1 --log /dev/null 2>" +
+                            ShellQuote(dir + "/err2");
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    const std::string err = ReadFile(dir + "/err2");
+    EXPECT_NE(err.find("voltrun: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); playing "
+                       "headless"),
+              std::string::npos)
+        << err;
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+// The OpenAL backend on OpenAL Soft's silent outputs: "null" (mixes, plays nothing) and "wave"
+// (mixes into a file). Nothing is heard and no sound card is needed. OpenAL Soft picks its
+// output once per process, so the wave test runs alone (ctest runs every test on its own).
+#include "engine/audio/openal/openal_backend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/engine.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/sound_recipes.h"
+#include "game/core/game_motor.h"
+#include "game/scene/audio_assets.h"
+#include "game/storage/game_settings_manager.h"
+
+namespace {
+
+using engine::AudioAction;
+using engine::AudioCommand;
+using engine::OpenAlBackend;
+using State = engine::OpenAlBackend::VoiceState;
+
+constexpr int kRate = 22050;
+
+engine::PcmSound Beep(std::string name, float seconds) {
+    engine::synth::Tone t;
+    t.wave = engine::synth::Wave::Sine;
+    t.freq = 440;
+    t.gate = seconds;
+    t.volume = 0.8f;
+    t.env = engine::synth::Envelope{0.01f, 0.0f, 1.0f, 0.0f};
+    std::vector<float> mix;
+    engine::synth::MixTone(mix, kRate, t);
+    return engine::PcmSound{std::move(name), kRate, engine::synth::ToPcm16(mix), false};
+}
+
+AudioCommand Cmd(uint32_t source, AudioAction action, std::string clip = "", float volume = 1,
+                 bool loop = false) {
+    AudioCommand c;
+    c.source = source;
+    c.action = action;
+    c.clip = std::move(clip);
+    c.volume = volume;
+    c.loop = loop;
+    return c;
+}
+
+std::unique_ptr<OpenAlBackend> OpenSilent(const std::vector<engine::PcmSound>& sounds,
+                                          engine::OpenAlOptions options, std::string* error) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    return OpenAlBackend::Open(sounds, options, error);
+}
+
+class OpenAlBackendTest : public ::testing::Test {
+  protected:
+    void Open(engine::OpenAlOptions options = {}) {
+        std::string error;
+        backend = OpenSilent({Beep("Beep", 0.5f), Beep("Long", 3.0f)}, options, &error);
+        if (!backend) GTEST_SKIP() << "no OpenAL output could open (" << error << ")";
+    }
+    void SetUp() override { Open(); }
+    void TearDown() override {
+        if (backend) {
+            EXPECT_EQ(backend->errorCount(), 0) << backend->firstError();
+        }
+    }
+    void Send(const AudioCommand& c) { backend->Apply(c); }
+    State Clip(uint32_t source) const { return backend->ClipState(source); }
+
+    std::unique_ptr<OpenAlBackend> backend;
+};
+
+TEST_F(OpenAlBackendTest, UploadsOneBufferPerUsableSound) {
+    EXPECT_EQ(backend->bufferCount(), 2u);
+    backend.reset();
+    engine::PcmSound empty{"Empty", kRate, {}, false};
+    engine::PcmSound noRate = Beep("NoRate", 0.1f);
+    noRate.sampleRate = 0;
+    std::string error;
+    backend =
+        OpenSilent({Beep("A", 0.1f), empty, noRate, Beep("A", 0.2f), Beep("", 0.1f)}, {}, &error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_EQ(backend->bufferCount(), 1u);
+    EXPECT_EQ(backend->errorCount(), 0) << backend->firstError();
+}
+
+TEST_F(OpenAlBackendTest, SourceFollowsItsCommands) {
+    struct Row {
+        AudioCommand command;
+        State after;
+    };
+    const Row rows[] = {
+        {Cmd(1, AudioAction::Create), State::Initial},
+        {Cmd(1, AudioAction::Set, "Long", 0.3f, true), State::Initial},
+        {Cmd(1, AudioAction::Play, "Long", 0.3f, true), State::Playing},
+        {Cmd(1, AudioAction::Pause, "Long", 0.3f, true), State::Paused},
+        {Cmd(1, AudioAction::Pause, "Long", 0.3f, true), State::Paused},
+        {Cmd(1, AudioAction::UnPause, "Long", 0.3f, true), State::Playing},
+        {Cmd(1, AudioAction::Play, "Long", 0.3f, true), State::Playing},  // again from the start
+        {Cmd(1, AudioAction::Set, "Long", 0.8f, false), State::Playing},  // volume and loop only
+        {Cmd(1, AudioAction::Stop, "Long", 0.8f, false), State::Stopped},
+        {Cmd(1, AudioAction::UnPause, "Long", 0.8f, false), State::Stopped},
+        {Cmd(1, AudioAction::Play, "Long", 0.8f, false), State::Playing},
+        {Cmd(1, AudioAction::Set, "Beep", 0.8f, false),
+         State::Stopped},  // a new clip stops the old
+        {Cmd(1, AudioAction::Play, "Beep", 0.8f, false), State::Playing},
+        {Cmd(1, AudioAction::Set, "", 0.8f, false), State::Stopped},
+        {Cmd(1, AudioAction::Play, "", 0.8f, false), State::Stopped},  // nothing to play
+        {Cmd(1, AudioAction::Destroy), State::None},
+    };
+    for (const Row& r : rows) {
+        Send(r.command);
+        EXPECT_EQ(Clip(1), r.after) << engine::ToString(r.command);
+    }
+}
+
+TEST_F(OpenAlBackendTest, SourcesAreIndependent) {
+    Send(Cmd(1, AudioAction::Play, "Long", 1, true));
+    Send(Cmd(2, AudioAction::Play, "Long", 1, true));  // never created: made on first use
+    Send(Cmd(2, AudioAction::Pause, "Long", 1, true));
+    EXPECT_EQ(Clip(1), State::Playing);
+    EXPECT_EQ(Clip(2), State::Paused);
+    Send(Cmd(2, AudioAction::Destroy));
+    EXPECT_EQ(Clip(1), State::Playing);
+    Send(Cmd(9, AudioAction::Pause));  // unknown: nothing happens
+    Send(Cmd(9, AudioAction::Stop));
+    EXPECT_EQ(Clip(9), State::None);
+}
+
+TEST_F(OpenAlBackendTest, ApplicationPauseHoldsEverythingAndResumesWhatShouldPlay) {
+    Send(Cmd(1, AudioAction::Play, "Long", 1, true));  // playing
+    Send(Cmd(2, AudioAction::Play, "Long", 1, true));  // paused by the game itself
+    Send(Cmd(2, AudioAction::Pause, "Long", 1, true));
+    Send(Cmd(3, AudioAction::Play, "Long", 1, true));  // paused by the game during the pause
+    Send(Cmd(4, AudioAction::Play, "Long", 1, true));  // paused before, unpaused during
+    Send(Cmd(4, AudioAction::Pause, "Long", 1, true));
+    Send(Cmd(1, AudioAction::PlayOneShot, "Long", 1));
+    ASSERT_EQ(backend->OneShotsPlaying(1), 1);
+
+    Send(Cmd(0, AudioAction::PauseAll));
+    for (uint32_t s : {1u, 2u, 3u, 4u}) EXPECT_EQ(Clip(s), State::Paused) << s;
+    EXPECT_EQ(backend->OneShotsPlaying(1), 0);
+    Send(Cmd(3, AudioAction::Pause, "Long", 1, true));
+    Send(Cmd(4, AudioAction::UnPause, "Long", 1, true));
+    Send(Cmd(5, AudioAction::Play, "Beep"));  // started during the pause
+    Send(Cmd(5, AudioAction::PlayOneShot, "Beep"));
+    EXPECT_EQ(Clip(4), State::Paused);
+    EXPECT_EQ(Clip(5), State::Paused);
+    EXPECT_EQ(backend->OneShotsPlaying(5), 0);
+    Send(Cmd(0, AudioAction::PauseAll));  // twice changes nothing
+
+    Send(Cmd(0, AudioAction::ResumeAll));
+    EXPECT_EQ(Clip(1), State::Playing);
+    EXPECT_EQ(Clip(2), State::Paused);
+    EXPECT_EQ(Clip(3), State::Paused);
+    EXPECT_EQ(Clip(4), State::Playing);
+    EXPECT_EQ(Clip(5), State::Playing);
+    EXPECT_EQ(backend->OneShotsPlaying(1), 1);
+    EXPECT_EQ(backend->OneShotsPlaying(5), 1);
+    Send(Cmd(0, AudioAction::ResumeAll));
+    EXPECT_EQ(Clip(2), State::Paused);
+}
+
+TEST_F(OpenAlBackendTest, OneShotsOverlapTheClipAndTheOldestGivesWay) {
+    backend.reset();
+    engine::OpenAlOptions options;
+    options.oneShotVoices = 3;
+    Open(options);
+    Send(Cmd(1, AudioAction::Play, "Long", 1, true));
+    for (int i = 0; i < 5; ++i) Send(Cmd(1, AudioAction::PlayOneShot, "Long", 0.5f));
+    Send(Cmd(2, AudioAction::PlayOneShot, "Long", 0.5f));  // takes the oldest of source 1
+    EXPECT_EQ(backend->OneShotsPlaying(1), 2);
+    EXPECT_EQ(backend->OneShotsPlaying(2), 1);
+    EXPECT_EQ(Clip(1), State::Playing);
+    Send(Cmd(1, AudioAction::Stop, "Long", 1, true));  // its clip and its shots
+    EXPECT_EQ(Clip(1), State::Stopped);
+    EXPECT_EQ(backend->OneShotsPlaying(1), 0);
+    EXPECT_EQ(backend->OneShotsPlaying(2), 1);
+    Send(Cmd(2, AudioAction::Destroy));
+    EXPECT_EQ(backend->OneShotsPlaying(2), 0);
+}
+
+TEST_F(OpenAlBackendTest, ClipsWithoutASoundAreNotedAndSilent) {
+    Send(Cmd(1, AudioAction::Play, "Missing", 1, true));
+    Send(Cmd(1, AudioAction::PlayOneShot, "Gone"));
+    Send(Cmd(1, AudioAction::PlayOneShot, "Gone"));
+    EXPECT_NE(Clip(1), State::Playing);
+    EXPECT_EQ(backend->OneShotsPlaying(1), 0);
+    EXPECT_EQ(backend->unknownClips(), (std::vector<std::string>{"Missing", "Gone"}));
+}
+
+TEST_F(OpenAlBackendTest, TwoBackendsKeepTheirOwnContexts) {
+    std::string error;
+    auto other = OpenSilent({Beep("Other", 1.0f)}, {}, &error);
+    ASSERT_TRUE(other) << error;
+    other->Apply(Cmd(1, AudioAction::Play, "Other", 1, true));
+    Send(Cmd(1, AudioAction::Play, "Long", 1, true));
+    EXPECT_EQ(other->ClipState(1), State::Playing);
+    EXPECT_EQ(Clip(1), State::Playing);
+    other.reset();
+    Send(Cmd(1, AudioAction::Pause, "Long", 1, true));
+    EXPECT_EQ(Clip(1), State::Paused);
+}
+
+// The game's own sounds and audio manager, through the engine's mixer: the music follows the
+// state and the settings, effects play, and no OpenAL call fails on the way.
+TEST(OpenAlGameAudio, TheGamesMusicAndEffectsPlayThroughIt) {
+    std::string error;
+    auto opened = OpenSilent(game::MakeGameSounds(), {}, &error);
+    if (!opened) GTEST_SKIP() << "no OpenAL output could open (" << error << ")";
+    OpenAlBackend* al = opened.get();
+    EXPECT_EQ(al->bufferCount(), game::GameSoundNames().size());
+
+    engine::Engine eng;
+    eng.RegisterScene("t", [](engine::Scene& s) {
+        s.CreateObject("GameMotor").AddComponent<game::GameMotor>();
+        s.CreateObject("GameSettingsManager").AddComponent<game::GameSettingsManager>();
+        game::BuildAudioAssets(s);
+    });
+    eng.LoadScene("t");
+    eng.Frame(1.0f / 60);
+    game::AudioManager& am = *game::AudioManager::Instance();
+    game::GameMotor& motor = *game::GameMotor::Instance();
+    motor.SetState(game::GameState::INITIALIZED);  // menu music, before any sound
+    eng.Frame(1.0f / 60);
+    eng.audio().SetBackend(std::move(opened));  // as a page does on its first touch
+    const uint32_t music = am.asBackgroundMusic->id();
+    const uint32_t sfx = am.asSfx->id();
+    EXPECT_EQ(al->ClipState(music), State::Playing);
+
+    motor.SetState(game::GameState::PLAYING);
+    eng.Frame(1.0f / 60);
+    EXPECT_EQ(al->ClipState(music), State::Playing);
+    am.PlaySound(am.Sfx_Menu_Coins_Collected);
+    am.PlaySound(am.Sfx_Hit_01);
+    EXPECT_EQ(al->OneShotsPlaying(sfx), 2);
+
+    am.EnableMusic(false);
+    EXPECT_EQ(al->ClipState(music), State::Paused);
+    motor.SetState(game::GameState::PAUSED);  // the track changes, silently
+    eng.Frame(1.0f / 60);
+    EXPECT_NE(al->ClipState(music), State::Playing);
+    am.EnableMusic(true);
+    EXPECT_EQ(al->ClipState(music), State::Playing);
+
+    eng.SetPaused(true);
+    eng.Frame(1.0f / 60);
+    EXPECT_EQ(al->ClipState(music), State::Paused);
+    eng.SetPaused(false);
+    eng.Frame(1.0f / 60);
+    EXPECT_EQ(al->ClipState(music), State::Playing);
+
+    am.EnableSoundFx(false);
+    am.PlaySound(am.Sfx_Ingame_Player_Died);
+    motor.SetState(game::GameState::FINISHED);
+    for (int i = 0; i < 30; ++i) eng.Frame(1.0f / 60);
+    EXPECT_EQ(al->ClipState(music), State::Playing);
+    EXPECT_EQ(al->errorCount(), 0) << al->firstError();
+    EXPECT_TRUE(al->unknownClips().empty());
+}
+
+TEST(OpenAlMake, GivesABackendOrNullWithOneLine) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    engine::OpenAlOptions options;
+    options.device = "No Such Device";
+    testing::internal::CaptureStderr();
+    std::unique_ptr<engine::AudioBackend> none = engine::MakeOpenAlBackend({}, options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(none);
+    EXPECT_NE(said.find("sound is off"), std::string::npos) << said;
+    EXPECT_NE(said.find("No Such Device"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// --- wave output --------------------------------------------------------------------------
+
+struct Wav {
+    int format = 0;  // 1 integer PCM, 3 float
+    int channels = 0;
+    int bits = 0;
+    std::vector<char> data;
+};
+
+uint32_t Le(const char* p, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+// Reads a RIFF/WAVE file's format and data (the data to the end of the file: the writer fixes
+// the sizes only when it closes).
+bool ReadWav(const std::string& path, Wav* wav) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
+        std::memcmp(&bytes[8], "WAVE", 4))
+        return false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const char* id = &bytes[at];
+        const size_t size = Le(&bytes[at + 4], 4);
+        const size_t body = at + 8;
+        if (!std::memcmp(id, "fmt ", 4) && body + 16 <= bytes.size()) {
+            wav->format = static_cast<int>(Le(&bytes[body], 2));
+            wav->channels = static_cast<int>(Le(&bytes[body + 2], 2));
+            wav->bits = static_cast<int>(Le(&bytes[body + 14], 2));
+            if (wav->format == 0xFFFE && body + 26 <= bytes.size())  // extensible: the sub-format
+                wav->format = static_cast<int>(Le(&bytes[body + 24], 2));
+        } else if (!std::memcmp(id, "data", 4)) {
+            wav->data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(body), bytes.end());
+            return wav->format != 0;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+// The loudest sample, 0..1.
+double Loudest(const Wav& wav) {
+    double peak = 0;
+    const size_t step = static_cast<size_t>(wav.bits / 8);
+    for (size_t i = 0; step && i + step <= wav.data.size(); i += step) {
+        const char* p = &wav.data[i];
+        double v = 0;
+        if (wav.format == 3 && wav.bits == 32) {
+            float f;
+            std::memcpy(&f, p, 4);
+            v = f;
+        } else if (wav.format == 1 && wav.bits == 16) {
+            v = static_cast<int16_t>(Le(p, 2)) / 32768.0;
+        } else if (wav.format == 1 && wav.bits == 8) {
+            v = (static_cast<unsigned char>(*p) - 128) / 128.0;
+        } else if (wav.format == 1 && wav.bits == 32) {
+            v = static_cast<int32_t>(Le(p, 4)) / 2147483648.0;
+        }
+        peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+}
+
+TEST(OpenAlWaveOutput, APlayedSoundReachesTheMixedOutput) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("voltrun-openal-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.wav";
+    const fs::path conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\nfrequency = 22050\n[wave]\nfile = " << out.string() << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+
+    std::string error;
+    auto backend = OpenAlBackend::Open({Beep("Beep", 2.0f)}, {}, &error);
+    if (!backend) GTEST_SKIP() << "OpenAL's wave output could not open (" << error << ")";
+    if (backend->deviceName() != "Wave File Writer")
+        GTEST_SKIP() << "OpenAL already chose its output (" << backend->deviceName()
+                     << ") in this process; run this test on its own, as ctest does";
+
+    backend->Apply(Cmd(1, AudioAction::Create));
+    backend->Apply(Cmd(1, AudioAction::Play, "Beep", 1, true));
+    ASSERT_EQ(backend->ClipState(1), State::Playing);
+    // The writer mixes in real time: wait until a good part of a second is in the file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline &&
+           fs::file_size(out, ec) < 22050u * 2 * 2 * 2 / 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(backend->errorCount(), 0) << backend->firstError();
+    backend.reset();  // closes the file
+
+    Wav wav;
+    ASSERT_TRUE(ReadWav(out.string(), &wav)) << out;
+    ASSERT_GT(wav.data.size(), 1000u);
+    // A 0.8 peak tone at full gain: loud in the mix, whatever the output's format.
+    EXPECT_GT(Loudest(wav), 0.3) << "format " << wav.format << " bits " << wav.bits;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The web page in Debian's chromium with software WebGL: it boots into the game, taps on the
+// canvas buy a battery and press GO, the console carries the game's log lines, the picture is
+// not blank, and the money and the board survive a reload and a browser restart.
+//
+// Everything goes by the game's own rules from an empty store, through real input only: the
+// first level's tutorial grants the money for its batteries, the developer key W completes
+// it, the finish view's play button opens level 2 (where the board is kept), and there a
+// click buys a battery and a touch presses GO.
+//
+//   node page_test.js --build DIR [--out DIR] [--chromium PATH]
+// Needs playwright-core on NODE_PATH (run.sh installs it).
+'use strict';
+
+const {chromium} = require('playwright-core');
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {decodePng} = require('./png');
+
+const args = {build: null, out: null, chromium: '/usr/bin/chromium'};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+if (!args.build) throw new Error('usage: node page_test.js --build DIR [--out DIR] [--chromium PATH]');
+args.out = args.out || path.join(args.build, 'test-out');
+fs.mkdirSync(args.out, {recursive: true});
+
+const kLaunch = {
+  executablePath: args.chromium,
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  viewport: {width: 540, height: 960},
+  hasTouch: true,
+};
+
+const results = [];
+let failed = false;
+function check(name, ok, detail) {
+  results.push({name, ok});
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  if (!ok) failed = true;
+  return ok;
+}
+
+function startServer(dir) {
+  const serve = path.join(__dirname, '..', '..', 'app', 'web', 'serve.py');
+  const child = spawn('python3', [serve, dir, '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve({child, base: `http://127.0.0.1:${m[1]}/`});
+    });
+    child.on('exit', (code) => reject(new Error(`the static server stopped (${code})`)));
+  });
+}
+
+// Collects the console and page errors of a page from the start.
+const pageErrors = [];
+function watch(page) {
+  const log = {lines: []};
+  page.on('console', (m) => log.lines.push(m.text()));
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  return log;
+}
+
+async function waitForLine(log, text, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    if (log.lines.some((l) => l.includes(text))) return true;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return false;
+}
+
+// The centre of a visible button in page coordinates, once it is there (and interactable).
+async function button(page, name, interactable, timeoutMs = 60000) {
+  const handle = await page.waitForFunction(([n, i]) => {
+    const b = window.voltrun && window.voltrun.buttonCentre(n);
+    return b && (!i || b.interactable) ? b : null;
+  }, [name, interactable], {timeout: timeoutMs, polling: 100});
+  return handle.jsonValue();
+}
+
+const dump = (page) => page.evaluate(() => window.voltrun.storeDump());
+
+// Everything written is in IndexedDB: no sync running, and the store still for a moment.
+async function settled(page) {
+  let last = null;
+  for (let i = 0; i < 100; i++) {
+    const now = await page.evaluate(() => ({d: JSON.stringify(window.voltrun.storeDump()),
+                                            syncing: window.voltrun.stats.syncing}));
+    if (!now.syncing && last === now.d) return JSON.parse(now.d);
+    last = now.syncing ? null : now.d;
+    await page.waitForTimeout(300);
+  }
+  throw new Error('the store never settled');
+}
+
+// Distinct colours (to 4 bits a channel) and the share of the commonest one.
+function colourSpread(png) {
+  const counts = new Map();
+  const {width, height, rgba} = decodePng(png);
+  for (let i = 0; i < width * height; i++) {
+    const k = ((rgba[4 * i] >> 4) << 8) | ((rgba[4 * i + 1] >> 4) << 4) | (rgba[4 * i + 2] >> 4);
+    counts.set(k, (counts.get(k) || 0) + 1);
+  }
+  const top = Math.max(...counts.values());
+  return {colours: counts.size, topShare: top / (width * height)};
+}
+
+async function main() {
+  const server = await startServer(args.build);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'voltrun-web-profile-'));
+  const url = server.base + 'voltrun.html';
+  try {
+    // ---- first visit: an empty store ----
+    let context = await chromium.launchPersistentContext(profile, kLaunch);
+    let page = context.pages()[0] || (await context.newPage());
+    let log = watch(page);
+    await page.goto(url);
+    await page.waitForFunction(() => window.voltrun && window.voltrun.stats.firstFrameMs !== null,
+                               null, {timeout: 60000});
+    check('a WebGL2 context draws the page', await page.evaluate(() => window.voltrun.webgl2()));
+    await button(page, 'spawn', true);
+    check('the game logs to the console',
+          await waitForLine(log, "<color='white'>GameMotor.SetState</color>: PLAYING", 30000));
+    check('the play view shows', await waitForLine(log, "<color='green'>ViewPlayController OnShow</color>", 30000));
+    check('the tutorial grants money for its batteries', (await dump(page)).MoneyAmount > 0,
+          JSON.stringify(await dump(page)));
+
+    // The key W completes level 1; the finish view's play button opens level 2.
+    await page.keyboard.press('w');
+    check('the key W completes the level',
+          await waitForLine(log, "<color='purple'>LevelEventsManager OnLevelCompleted</color>", 30000));
+    const playAt = await button(page, 'play', true);
+    await page.mouse.click(playAt.x, playAt.y);
+    check('the finish view\'s play button opens level 2',
+          await waitForLine(log, "<color='white'>Current Level</color>: 2", 30000));
+
+    // A mouse click on the spawn button buys a battery.
+    const spawnAt = await button(page, 'spawn', true);
+    const before = await dump(page);
+    await page.mouse.click(spawnAt.x, spawnAt.y);
+    await page.waitForFunction((m) => window.voltrun.storeDump().MoneyAmount < m, before.MoneyAmount,
+                               {timeout: 30000}).catch(() => {});
+    const bought = await dump(page);
+    const levels = bought.SavedGrid ? JSON.parse(bought.SavedGrid).listMergeableLevels : [];
+    check('a click on spawn buys a battery', bought.MoneyAmount < before.MoneyAmount && levels.some((l) => l > 0),
+          `${before.MoneyAmount} -> ${bought.MoneyAmount}, SavedGrid ${bought.SavedGrid}`);
+
+    // A finger on GO starts the pre-run.
+    const goAt = await button(page, 'go', true, 30000);
+    await page.touchscreen.tap(goAt.x, goAt.y);
+    check('a touch on GO starts the pre-run',
+          await waitForLine(log, "<color='purple'>LevelEventsManager OnStageChanged: </color>PreRun", 30000));
+    check('the batteries reach the runner',
+          await waitForLine(log, "<color='purple'>LevelEventsManager OnStageChanged: </color>LevelRun", 60000));
+
+    const shot = await page.screenshot({path: path.join(args.out, 'run-stage.png')});
+    const spread = colourSpread(shot);
+    check('the picture is not blank', spread.colours >= 8 && spread.topShare < 0.9,
+          `${spread.colours} colours, the commonest ${(spread.topShare * 100).toFixed(0)}%`);
+
+    const kept = await settled(page);
+    const firstFrameMs = await page.evaluate(() => window.voltrun.stats.firstFrameMs);
+
+    // ---- a reload ----
+    log = watch(page);
+    await page.reload();
+    await button(page, 'spawn', false);
+    let after = await dump(page);
+    check('a reload keeps the money', after.MoneyAmount === kept.MoneyAmount,
+          `${kept.MoneyAmount} -> ${after.MoneyAmount}`);
+    check('a reload keeps "SavedGrid"', after.SavedGrid === kept.SavedGrid, `${kept.SavedGrid} -> ${after.SavedGrid}`);
+    const reloaded = await settled(page);
+    await context.close();
+
+    // ---- the browser closed and started again ----
+    context = await chromium.launchPersistentContext(profile, kLaunch);
+    page = context.pages()[0] || (await context.newPage());
+    log = watch(page);
+    await page.goto(url);
+    await button(page, 'spawn', false);
+    after = await dump(page);
+    check('a browser restart keeps the money and "SavedGrid"',
+          after.MoneyAmount === reloaded.MoneyAmount && after.SavedGrid === reloaded.SavedGrid,
+          JSON.stringify({MoneyAmount: after.MoneyAmount, SavedGrid: after.SavedGrid}));
+    check('no script errors on the page', pageErrors.length === 0, pageErrors.join(' | '));
+    await context.close();
+
+    // ---- a wide, high-density window: bars at the sides, and a click still finds its button ----
+    const browser = await chromium.launch({executablePath: kLaunch.executablePath, headless: true, args: kLaunch.args});
+    page = await browser.newPage({viewport: {width: 1280, height: 720}, deviceScaleFactor: 2});
+    await page.goto(url);
+    const wideSpawn = await button(page, 'spawn', true);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return {left: r.left, width: r.width, height: r.height, pixels: [c.width, c.height]};
+    });
+    check('a wide window shows the game 9:16 in the middle',
+          Math.abs(box.width / box.height - 9 / 16) < 0.01 && Math.abs(box.left - (1280 - box.width) / 2) < 1 &&
+          box.pixels[1] === Math.round(box.height * 2), JSON.stringify(box));
+    const wideMoney = (await dump(page)).MoneyAmount;
+    await page.mouse.click(wideSpawn.x, wideSpawn.y);
+    await page.waitForFunction((m) => window.voltrun.storeDump().MoneyAmount < m, wideMoney, {timeout: 30000})
+        .catch(() => {});
+    check('a click in the letterboxed canvas buys a battery', (await dump(page)).MoneyAmount < wideMoney);
+    await browser.close();
+
+    console.log(`web: first drawn frame ${Math.round(firstFrameMs)} ms after the page was requested`);
+  } finally {
+    server.child.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+const deadline = setTimeout(() => {
+  console.log('FAIL the page test took longer than 5 minutes');
+  process.exit(1);
+}, 300000);
+
+main().then(() => {
+  clearTimeout(deadline);
+  const passed = results.filter((r) => r.ok).length;
+  console.log(`${passed} passed, ${results.length - passed} failed`);
+  process.exit(failed ? 1 : 0);
+}, (e) => {
+  clearTimeout(deadline);
+  console.log('FAIL ' + (e && e.stack || e));
+  process.exit(1);
+});
