@@ -21,7 +21,7 @@ class Event {
     template <class A>
     using Param = const A&;
 
-public:
+  public:
     template <class T>
     void Subscribe(T* owner, void (T::*method)(Args...)) {
         Entry e;
@@ -69,7 +69,7 @@ public:
     size_t Count() const { return entries_ ? entries_->size() : 0; }
     void Clear() { entries_.reset(); }
 
-private:
+  private:
     struct Entry {
         void* owner = nullptr;
         void (*thunk)(const Entry&, Param<Args>...) = nullptr;
@@ -109,5 +109,15 @@ private:
     }
     std::shared_ptr<List> entries_;
 };
+
+// Subscribes when `on`, else takes that same subscription out: a component wires one set of
+// handlers when it is enabled and the same set when it is disabled.
+template <class E, class T, class M>
+void Wire(bool on, E& event, T* owner, M method) {
+    if (on)
+        event.Subscribe(owner, method);
+    else
+        event.Unsubscribe(owner, method);
+}
 
 }  // namespace engine

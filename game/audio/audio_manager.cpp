@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
+#include "engine/event/event.h"
 #include "engine/log/log.h"
 #include "game/core/game_motor.h"
 #include "game/storage/game_settings_manager.h"
@@ -9,13 +10,7 @@
 namespace game {
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, AudioManager* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 }  // namespace
 
 void AudioManager::Awake() {

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/event/event.h"
 #include "engine/log/log.h"
 #include "engine/tween/tween.h"
 #include "game/analytics/analytics_manager.h"
@@ -48,13 +49,7 @@ const LevelManager::UpgradeKind LevelManager::kUpgradeKinds[8] = {
 };
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, LevelManager* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 }  // namespace
 
 void LevelManager::Awake() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/event/event.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
@@ -53,13 +54,7 @@ int RowsForLevel(int nLevelNumber) {
     return 0;
 }
 
-template <class E, class T, class M>
-void Wire(bool on, E& event, T* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 }  // namespace
 
 void GridManager::Awake() {

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/event/event.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -27,13 +28,7 @@
 namespace game {
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, TutorialController* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 
 int LevelNumber() {
     auto* lm = LevelManager::Instance();

@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/smooth_damp.h"
 #include "engine/core/time.h"
+#include "engine/event/event.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline_follower.h"
 #include "game/core/game_motor.h"
@@ -16,13 +17,7 @@ namespace {
 constexpr float kOrthographicSize = 10;
 constexpr float kTiltSeconds = 1;
 
-template <class E, class M>
-void Wire(bool on, E& event, CameraController* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 }  // namespace
 
 void CameraController::Awake() {

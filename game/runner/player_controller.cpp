@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/event/event.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/rope/rope.h"
@@ -41,13 +42,7 @@ namespace {
 
 constexpr engine::Color kRopeActiveColor{0, 1, 0, 1};
 
-template <class E, class M>
-void Wire(bool on, E& event, PlayerController* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 
 // Levels add up without wrapping round: a huge collectible or battery sum stays huge.
 int SaturatedSum(int64_t a, int64_t b) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/event/event.h"
 #include "engine/ui/view.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
@@ -11,13 +12,7 @@
 namespace game {
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, UIManager* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 
 // A view whose animation is switched off snaps whatever the caller asked.
 bool InstantShow(const engine::ui::View& view, bool bInstantAction) {

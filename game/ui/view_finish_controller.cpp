@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/event/event.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
@@ -21,22 +22,13 @@
 #include "game/storage/inventory_manager.h"
 #include "game/storage/storage_events_manager.h"
 #include "game/ui/meta_button_controller.h"
+#include "game/ui/money_display.h"
 #include "game/ui/ui_text.h"
 
 namespace game {
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, ViewFinishController* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
-
-void SetText(engine::ui::Text* text, const std::string& str) {
-    if (text) text->text = str;
-}
+using engine::Wire;
 
 void SetActive(engine::Object* o, bool active) {
     if (o) o->SetActive(active);
@@ -97,8 +89,7 @@ void ViewFinishController::OnShow() {
     if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
     if (trMetaPanelLevelFinish) SetActive(&trMetaPanelLevelFinish->object(), true);
     UpdateMetaPanel();
-    if (auto* inv = InventoryManager::Instance())
-        SetText(textMoney, LevelManager::GetPriceWithTags(inv->GetMoneyAmount()));
+    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
 }
 
 // ---- Buttons
@@ -176,12 +167,7 @@ void ViewFinishController::OnLevelDraw() {
 }
 
 void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
-    SetText(textMoney, LevelManager::GetPriceWithTags(f));
-    if (trMoneyIcon) {
-        auto& tweens = scene().tweens();
-        tweens.Complete(trMoneyIcon);
-        tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
-    }
+    OnMoneyChanged(textMoney, trMoneyIcon, f);
     UpdateMetaPanel();
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/level_manager.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/ui/money_display.h"
 
 namespace game {
 
@@ -46,8 +47,7 @@ void ViewIdleArcadeController::OnVisibilityChanged(float f) {
 void ViewIdleArcadeController::OnShow() {
     if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
     if (trMetaPanel) trMetaPanel->object().SetActive(true);
-    if (auto* inv = InventoryManager::Instance(); inv && textMoney)
-        textMoney->text = LevelManager::GetPriceWithTags(inv->GetMoneyAmount());
+    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
 }
 
 void ViewIdleArcadeController::OnButtonLevelRunClick() {
@@ -55,11 +55,7 @@ void ViewIdleArcadeController::OnButtonLevelRunClick() {
 }
 
 void ViewIdleArcadeController::OnStorageMoneyAmountChanged(float f) {
-    if (textMoney) textMoney->text = LevelManager::GetPriceWithTags(f);
-    if (!trMoneyIcon) return;
-    auto& tweens = scene().tweens();
-    tweens.Complete(trMoneyIcon);
-    tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+    OnMoneyChanged(textMoney, trMoneyIcon, f);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/event/event.h"
 #include "engine/log/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -23,18 +24,13 @@
 #include "game/storage/inventory_manager.h"
 #include "game/storage/storage_events_manager.h"
 #include "game/ui/meta_button_controller.h"
+#include "game/ui/money_display.h"
 #include "game/ui/ui_text.h"
 
 namespace game {
 
 namespace {
-template <class E, class M>
-void Wire(bool on, E& event, ViewPlayController* self, M method) {
-    if (on)
-        event.Subscribe(self, method);
-    else
-        event.Unsubscribe(self, method);
-}
+using engine::Wire;
 
 LevelController* Hub() {
     auto* lm = LevelManager::Instance();
@@ -45,10 +41,6 @@ GridManager* Board() {
     auto* lm = LevelManager::Instance();
     LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
     return spawner ? spawner->GetGridManager() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, const std::string& str) {
-    if (text) text->text = str;
 }
 
 void SetActive(engine::Object* o, bool active) {
@@ -120,8 +112,7 @@ void ViewPlayController::OnShow() {
     ToggleMetaPanel(true);
     UpdateMetaPanel();
     ToggleSubMenusPanel(false);
-    if (auto* inv = InventoryManager::Instance())
-        SetText(textMoney, LevelManager::GetPriceWithTags(inv->GetMoneyAmount()));
+    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
 }
 
 void ViewPlayController::OnHide() {
@@ -331,12 +322,7 @@ void ViewPlayController::OnMergeableMerged(MergeableController* /*mergeableNew*/
 }
 
 void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
-    SetText(textMoney, LevelManager::GetPriceWithTags(f));
-    if (trMoneyIcon) {
-        auto& tweens = scene().tweens();
-        tweens.Complete(trMoneyIcon);
-        tweens.PunchScale(*trMoneyIcon, {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
-    }
+    OnMoneyChanged(textMoney, trMoneyIcon, f);
     UpdateMetaPanel();
 }
 
