@@ -436,14 +436,8 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                     Corners(world, -half.x * fx, -half.y * fy, half.x * fx, half.y * fy), half,
                     look.shape, look.cornerRadius * std::min(half.x, half.y),
                     Mul(sprite.color, look.tint));
-                if (!look.mark.empty()) {
-                    const float em = EmForLineHeight(atlas, sprite.size.y * look.markSize);
-                    ParseRichText(look.mark, false, look.markColor, em, chars_);
-                    for (auto& ch : chars_) ch.bold = look.bold;
-                    AddTextQuads(atlas, chars_,
-                                 {-half.x, -half.y, sprite.size.x, sprite.size.y, false},
-                                 HAlign::Center, VAlign::Middle, world, effects_, glyphs_);
-                }
+                AddMark(atlas, look, look.markColor,
+                        {-half.x, -half.y, sprite.size.x, sprite.size.y, false}, world, effects_);
                 ++out.stats.sprites;
             } else if (type == typeid(TextLabel)) {
                 const auto& label = static_cast<const TextLabel&>(*c);
@@ -472,6 +466,15 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
     }
     for (Transform* child : object.transform().children())
         Walk(child->object(), world, atlas, looks, out);
+}
+
+void DrawListBuilder::AddMark(const FontAtlas& atlas, const SpriteLook& look, Color color,
+                              const TextBox& box, const Mat4& toSpace, OverlayBatch& out) {
+    if (look.mark.empty()) return;
+    ParseRichText(look.mark, false, color, EmForLineHeight(atlas, box.height * look.markSize),
+                  chars_);
+    for (auto& ch : chars_) ch.bold = look.bold;
+    AddTextQuads(atlas, chars_, box, HAlign::Center, VAlign::Middle, toSpace, out, glyphs_);
 }
 
 bool DrawListBuilder::LostInFog(const FrameDrawData& out, Vec3 p, float radius) const {
@@ -569,15 +572,9 @@ void DrawListBuilder::BuildInterface(Scene& scene, const FontAtlas& atlas, const
             }
             batch.AddShape(Corners(toSpace, r.x, r.y, r.xMax(), r.yMax()), half, look.shape,
                            look.cornerRadius * std::min(half.x, half.y), c, fill);
-            if (!look.mark.empty()) {
-                Color mc = look.markColor;
-                mc.a *= item.alpha;
-                ParseRichText(look.mark, false, mc,
-                              EmForLineHeight(atlas, r.height * look.markSize), chars_);
-                for (auto& ch : chars_) ch.bold = look.bold;
-                AddTextQuads(atlas, chars_, {r.x, r.y, r.width, r.height, false}, HAlign::Center,
-                             VAlign::Middle, toSpace, batch, glyphs_);
-            }
+            Color markColor = look.markColor;
+            markColor.a *= item.alpha;
+            AddMark(atlas, look, markColor, {r.x, r.y, r.width, r.height, false}, toSpace, batch);
             ++stats.uiItems;
         } else if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
             if (text->text.empty()) continue;

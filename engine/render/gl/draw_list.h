@@ -118,6 +118,9 @@ class DrawListBuilder {
     // Past the end of a linear fog whose colour is the sky's, a thing is drawn as the sky:
     // it need not be drawn at all.
     bool LostInFog(const FrameDrawData& out, Vec3 p, float radius) const;
+    // A sprite look's mark, centred in its shape's box.
+    void AddMark(const FontAtlas& atlas, const SpriteLook& look, Color color, const TextBox& box,
+                 const Mat4& toSpace, OverlayBatch& out);
     void AddMesh(const Renderer& r, PrimitiveMesh mesh, const Mat4& world, const MeltDeformer* melt,
                  const WaveDeformer* wave, FrameDrawData& out);
 

@@ -66,16 +66,26 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
+// Both programs take the same fog uniforms (their shaders share the fog code).
+struct FogUniforms {
+    GLint mode = -1, color = -1, params = -1;
+    static FogUniforms Locate(GLuint program) {
+        return {glGetUniformLocation(program, "u_fogMode"),
+                glGetUniformLocation(program, "u_fogColor"),
+                glGetUniformLocation(program, "u_fogParams")};
+    }
+};
+
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProjection = -1, view = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
-    GLint fogMode = -1, fogColor = -1, fogParams = -1;
+    FogUniforms fog;
 };
 
 struct OverlayProgram {
     GLuint id = 0;
     GLint matrix = -1, view = -1, atlas = -1, edge = -1;
-    GLint fogMode = -1, fogColor = -1, fogParams = -1;
+    FogUniforms fog;
 };
 
 Mat4 PixelMatrix(int width, int height) {
@@ -110,7 +120,7 @@ struct Renderer::Impl {
     void Release();
     void BuildMesh(PrimitiveMesh p);
     void EnsureQuadIndices(size_t quads);
-    void SetFog(GLint mode, GLint color, GLint params, bool on) const;
+    void SetFog(const FogUniforms& u, bool on) const;
     void UseMeshProgram(const MeshProgram& m) const;
     void DrawMeshes();
     void DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view, bool fog);
@@ -168,9 +178,7 @@ bool Renderer::Impl::Init(std::string* error) {
         m.toLight = u(m.id, "u_toLight");
         m.lightColor = u(m.id, "u_lightColor");
         m.ambient = u(m.id, "u_ambient");
-        m.fogMode = u(m.id, "u_fogMode");
-        m.fogColor = u(m.id, "u_fogColor");
-        m.fogParams = u(m.id, "u_fogParams");
+        m.fog = FogUniforms::Locate(m.id);
     }
     overlay.id = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
     if (!overlay.id) return false;
@@ -178,9 +186,7 @@ bool Renderer::Impl::Init(std::string* error) {
     overlay.view = u(overlay.id, "u_view");
     overlay.atlas = u(overlay.id, "u_atlas");
     overlay.edge = u(overlay.id, "u_edge");
-    overlay.fogMode = u(overlay.id, "u_fogMode");
-    overlay.fogColor = u(overlay.id, "u_fogColor");
-    overlay.fogParams = u(overlay.id, "u_fogParams");
+    overlay.fog = FogUniforms::Locate(overlay.id);
 
     glGenBuffers(1, &instanceBuffer);
     for (PrimitiveMesh p : kDrawnPrimitives) BuildMesh(p);
@@ -260,11 +266,11 @@ void Renderer::Impl::Release() {
     overlay = {};
 }
 
-void Renderer::Impl::SetFog(GLint mode, GLint color, GLint params, bool on) const {
+void Renderer::Impl::SetFog(const FogUniforms& u, bool on) const {
     const FogSettings& f = frame.fog;
-    glUniform1i(mode, on ? static_cast<GLint>(f.kind) : 0);
-    glUniform3f(color, f.color.r, f.color.g, f.color.b);
-    glUniform3f(params, f.start, f.end, f.density);
+    glUniform1i(u.mode, on ? static_cast<GLint>(f.kind) : 0);
+    glUniform3f(u.color, f.color.r, f.color.g, f.color.b);
+    glUniform3f(u.params, f.start, f.end, f.density);
 }
 
 void Renderer::Impl::UseMeshProgram(const MeshProgram& m) const {
@@ -278,7 +284,7 @@ void Renderer::Impl::UseMeshProgram(const MeshProgram& m) const {
     const float floor = config.ambientFloor;
     glUniform3f(m.ambient, std::max(frame.ambient.r, floor), std::max(frame.ambient.g, floor),
                 std::max(frame.ambient.b, floor));
-    SetFog(m.fogMode, m.fogColor, m.fogParams, true);
+    SetFog(m.fog, true);
 }
 
 void Renderer::Impl::DrawMeshes() {
@@ -347,7 +353,7 @@ void Renderer::Impl::DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, 
     glUniformMatrix4fv(overlay.view, 1, GL_FALSE, view.data());
     glUniform1i(overlay.atlas, 0);
     glUniform1f(overlay.edge, FontAtlas::kEdge);
-    SetFog(overlay.fogMode, overlay.fogColor, overlay.fogParams, fog);
+    SetFog(overlay.fog, fog);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glBindVertexArray(overlayVao);

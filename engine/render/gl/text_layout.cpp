@@ -170,22 +170,33 @@ FontFace FaceOf(const StyledChar& c) {
     return c.bold ? FontFace::Bold : FontFace::Regular;
 }
 
-// Width of chars [begin, end) on one line, kerning included.
-float Measure(const FontAtlas& atlas, std::span<const StyledChar> chars, size_t begin, size_t end) {
-    float w = 0;
-    const Glyph* prev = nullptr;
-    FontFace prevFace = FontFace::Regular;
-    for (size_t i = begin; i < end; ++i) {
-        const StyledChar& c = chars[i];
+// The width of a line's characters so far, kerning included, one character at a time.
+class LineWidth {
+  public:
+    explicit LineWidth(const FontAtlas& atlas) : atlas_(atlas) {}
+    void Add(const StyledChar& c) {
         const FontFace face = FaceOf(c);
-        const Glyph& g = atlas.Find(face, c.codepoint);
-        const float k = c.size / atlas.bakeEm();
-        if (prev && prevFace == face) w += atlas.Kerning(face, *prev, g) * k;
-        w += g.advance * k;
-        prev = &g;
-        prevFace = face;
+        const Glyph& g = atlas_.Find(face, c.codepoint);
+        const float k = c.size / atlas_.bakeEm();
+        if (prev_ && prevFace_ == face) width_ += atlas_.Kerning(face, *prev_, g) * k;
+        width_ += g.advance * k;
+        prev_ = &g;
+        prevFace_ = face;
     }
-    return w;
+    float width() const { return width_; }
+
+  private:
+    const FontAtlas& atlas_;
+    const Glyph* prev_ = nullptr;
+    FontFace prevFace_ = FontFace::Regular;
+    float width_ = 0;
+};
+
+// Width of chars [begin, end) on one line.
+float Measure(const FontAtlas& atlas, std::span<const StyledChar> chars, size_t begin, size_t end) {
+    LineWidth w(atlas);
+    for (size_t i = begin; i < end; ++i) w.Add(chars[i]);
+    return w.width();
 }
 
 }  // namespace
@@ -202,12 +213,14 @@ TextExtent LayoutText(const FontAtlas& atlas, std::span<const StyledChar> chars,
         size_t end = start;
         size_t lastSpace = SIZE_MAX;
         bool newline = false;
+        LineWidth running(atlas);  // of chars [start, end] while wrapping
         while (end < chars.size()) {
             if (chars[end].codepoint == '\n') {
                 newline = true;
                 break;
             }
-            if (wrap && end > start && Measure(atlas, chars, start, end + 1) > box.width + 0.01f) {
+            if (wrap) running.Add(chars[end]);
+            if (wrap && end > start && running.width() > box.width + 0.01f) {
                 if (lastSpace != SIZE_MAX) end = lastSpace;
                 break;
             }
