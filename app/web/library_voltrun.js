@@ -35,21 +35,17 @@ var VoltrunLibrary = {
     },
 
     // Browsers let sound start only inside a user gesture (a key, a click, the end of a
-    // touch): the game makes its audio output here, synchronously, and wakes any Web Audio
-    // context that was made suspended before.
+    // touch): the game makes its audio output here, synchronously, and wakes any OpenAL
+    // context whose Web Audio context was made suspended.
     unlockAudio: function() {
       if (Voltrun.audioUnlocked) return;
       if (navigator.userActivation && !navigator.userActivation.isActive) return;
       Voltrun.audioUnlocked = true;
       Module['_voltrun_first_gesture']();
-      var resume = function(ctx) {
+      if (typeof AL === 'undefined' || !AL.contexts) return;
+      for (var id in AL.contexts) {
+        var ctx = AL.contexts[id] && AL.contexts[id].audioCtx;
         if (ctx && ctx.state === 'suspended') ctx.resume();
-      };
-      resume(Module['voltrunAudioContext']);
-      if (typeof AL !== 'undefined' && AL.contexts) {
-        for (var id in AL.contexts) {
-          if (AL.contexts[id]) resume(AL.contexts[id].audioCtx);
-        }
       }
     },
 

@@ -37,8 +37,13 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
+void SetU32(std::string& out, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xffu);
+}
+
 void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+    out.append(4, '\0');
+    SetU32(out, out.size() - 4, v);
 }
 
 uint32_t GetU32(std::string_view b, size_t at) {
@@ -87,8 +92,7 @@ void EncodeInto(const StoreTable& table, std::string& out) {
                 break;
         }
     }
-    const uint32_t payload = static_cast<uint32_t>(out.size() - kHeaderBytes);
-    for (size_t i = 0; i < 4; ++i) out[12 + i] = static_cast<char>((payload >> (8 * i)) & 0xffu);
+    SetU32(out, 12, static_cast<uint32_t>(out.size() - kHeaderBytes));
     PutU32(out, Crc32(out));
 }
 
@@ -165,7 +169,6 @@ ReadResult ReadSnapshot(const std::string& path) {
         return r;
     }
     r.status = DecodeSnapshot(bytes, r.table, r.why) ? ReadStatus::Good : ReadStatus::Damaged;
-    if (r.status != ReadStatus::Good) r.table.clear();
     return r;
 }
 
@@ -323,22 +326,19 @@ bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
         return false;
     }
     // The checksum holds, so anything odd below was written so: still not ours to trust.
+    auto fail = [&](std::string reason) {
+        why = std::move(reason);
+        out.clear();
+        return false;
+    };
     size_t at = kHeaderBytes;
     auto need = [&](size_t n) { return end - at >= n; };
-    const std::string* lastKey = nullptr;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!need(4)) {
-            why = "entry " + std::to_string(i) + " is cut short";
-            out.clear();
-            return false;
-        }
+        // The key's length, then the key and its type byte; no sum that could wrap.
+        if (!need(4) || end - at - 4 <= GetU32(b, at))
+            return fail("entry " + std::to_string(i) + " is cut short");
         const size_t keyLen = GetU32(b, at);
         at += 4;
-        if (end - at <= keyLen) {  // the key and its type byte; no sum that could wrap
-            why = "entry " + std::to_string(i) + " is cut short";
-            out.clear();
-            return false;
-        }
         std::string key(b.substr(at, keyLen));
         at += keyLen;
         const auto type = static_cast<unsigned char>(b[at++]);
@@ -352,32 +352,18 @@ bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
         } else if (type == static_cast<unsigned char>(StoreType::String) && need(4)) {
             const size_t len = GetU32(b, at);
             at += 4;
-            if (!need(len)) {
-                why = "key '" + key + "' has a value cut short";
-                out.clear();
-                return false;
-            }
+            if (!need(len)) return fail("key '" + key + "' has a value cut short");
             v = StoreValue::String(std::string(b.substr(at, len)));
             at += len;
         } else {
-            why = "key '" + key + "' has unknown type " + std::to_string(type) +
-                  " or a value cut short";
-            out.clear();
-            return false;
+            return fail("key '" + key + "' has unknown type " + std::to_string(type) +
+                        " or a value cut short");
         }
-        if (lastKey && !(*lastKey < key)) {
-            why = "key '" + key + "' is out of order or twice";
-            out.clear();
-            return false;
-        }
-        auto it = out.emplace_hint(out.end(), std::move(key), std::move(v));
-        lastKey = &it->first;
+        if (!out.empty() && !(out.rbegin()->first < key))
+            return fail("key '" + key + "' is out of order or twice");
+        out.emplace_hint(out.end(), std::move(key), std::move(v));
     }
-    if (at != end) {
-        why = std::to_string(end - at) + " bytes after the last entry";
-        out.clear();
-        return false;
-    }
+    if (at != end) return fail(std::to_string(end - at) + " bytes after the last entry");
     return true;
 }
 

@@ -39,14 +39,12 @@ struct Decimal {
     int exp = 0;
 };
 
-inline void Render(const Decimal& d, char* out, size_t size) {
-    std::string s;
-    s += d.digits[0];
-    if (d.count > 1) {
-        s += '.';
-        s.append(d.digits + 1, static_cast<size_t>(d.count - 1));
-    }
-    std::snprintf(out, size, "%se%+d", s.c_str(), d.exp);
+inline std::string Scientific(const Decimal& d) {
+    std::string s(1, d.digits[0]);
+    if (d.count > 1) s.append(".").append(d.digits + 1, static_cast<size_t>(d.count - 1));
+    char e[16];
+    std::snprintf(e, sizeof e, "e%c%02d", d.exp < 0 ? '-' : '+', d.exp < 0 ? -d.exp : d.exp);
+    return s + e;
 }
 
 inline Decimal FromPrintf(const char* text) {  // "d.ddde+XX"
@@ -96,19 +94,10 @@ Decimal Shortest(F v) {
         // side at a power of two); the next one on the other side of v may still be inside.
         const bool below = std::strtod(buf, nullptr) < static_cast<double>(v);
         Decimal other = Step(nearest, below ? 1 : -1);
-        Render(other, buf, sizeof buf);
-        if (ParseAs<F>(buf) == v) return other;
+        if (ParseAs<F>(Scientific(other).c_str()) == v) return other;
         last = nearest;
     }
     return last;
-}
-
-inline std::string Scientific(const Decimal& d) {
-    std::string s(1, d.digits[0]);
-    if (d.count > 1) s.append(".").append(d.digits + 1, static_cast<size_t>(d.count - 1));
-    char e[16];
-    std::snprintf(e, sizeof e, "e%c%02d", d.exp < 0 ? '-' : '+', d.exp < 0 ? -d.exp : d.exp);
-    return s + e;
 }
 
 // v >= 0, d its shortest digits. A whole number past its shortest digits is printed exactly:

@@ -4,7 +4,6 @@
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <utility>
@@ -82,18 +81,21 @@ struct OpenAlBackend::Impl {
         if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
     }
 
+    // Counts a failed call; the first one is the one reported.
+    void Fail(std::string why) {
+        if (errors++ == 0) firstError = std::move(why);
+    }
+
     void Check(const char* what) {
         const ALenum e = alGetError();
-        if (e == AL_NO_ERROR) return;
-        if (errors++ == 0) firstError = std::string(what) + ": " + ErrorName(e);
+        if (e != AL_NO_ERROR) Fail(std::string(what) + ": " + ErrorName(e));
     }
 
     AlVoice NewVoice() {
         AlVoice v;
         alGenSources(1, &v.id);
         if (alGetError() != AL_NO_ERROR) {
-            ++errors;
-            if (firstError.empty()) firstError = "no OpenAL source left";
+            Fail("no OpenAL source left");
             return AlVoice{};
         }
         // Every sound plays at the listener: no distance, no panning.
@@ -289,7 +291,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
         alBufferData(buffer, AL_FORMAT_MONO16, s.samples.data(),
                      static_cast<ALsizei>(s.samples.size() * sizeof(int16_t)), s.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
-            if (impl->errors++ == 0) impl->firstError = "sound \"" + s.name + "\" was refused";
+            impl->Fail("sound \"" + s.name + "\" was refused");
             alDeleteBuffers(1, &buffer);
             alGetError();
             continue;
@@ -388,18 +390,6 @@ const std::string& OpenAlBackend::firstError() const {
 }
 const std::vector<std::string>& OpenAlBackend::unknownClips() const {
     return impl_->unknown;
-}
-
-std::unique_ptr<AudioBackend> MakeOpenAlBackend(const std::vector<PcmSound>& sounds,
-                                                const OpenAlOptions& options) {
-    std::string error;
-    std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::Open(sounds, options, &error);
-    if (!backend) {
-        std::fprintf(stderr, "audio: sound is off (%s); the game goes on without it\n",
-                     error.c_str());
-        return nullptr;
-    }
-    return backend;
 }
 
 }  // namespace engine

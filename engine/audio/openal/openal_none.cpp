@@ -1,5 +1,4 @@
 // The backend of a build without OpenAL: it never opens, so the front ends play on silently.
-#include <cstdio>
 
 #include "engine/audio/openal/openal_backend.h"
 
@@ -40,14 +39,6 @@ const std::string& OpenAlBackend::firstError() const {
 }
 const std::vector<std::string>& OpenAlBackend::unknownClips() const {
     return impl_->unknown;
-}
-
-std::unique_ptr<AudioBackend> MakeOpenAlBackend(const std::vector<PcmSound>& sounds,
-                                                const OpenAlOptions& options) {
-    std::string error;
-    if (auto backend = OpenAlBackend::Open(sounds, options, &error)) return backend;
-    std::fprintf(stderr, "audio: sound is off (%s); the game goes on without it\n", error.c_str());
-    return nullptr;
 }
 
 }  // namespace engine
