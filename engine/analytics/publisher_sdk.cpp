@@ -52,26 +52,26 @@ void PublisherSdk::BecomeReady() {
 }
 
 void PublisherSdk::Notify(const char* call, int level, const std::optional<std::string>& action,
-                          const std::optional<std::string>* levelName) {
+                          const std::optional<std::string>& levelName) {
     Json args = Json::object();
     args["level"] = level;
     if (action) args["action"] = *action;
-    if (levelName && *levelName) args["levelName"] = **levelName;
+    if (levelName) args["levelName"] = *levelName;
     out_.Write("publisher", call, std::move(args));
 }
 
 void PublisherSdk::NotifyLevelStarted(int level, std::optional<std::string> action) {
-    Notify("NotifyLevelStarted", level, action, nullptr);
+    Notify("NotifyLevelStarted", level, action, std::nullopt);
 }
 
 void PublisherSdk::NotifyLevelFailed(int level, std::optional<std::string> action,
                                      std::optional<std::string> levelName) {
-    Notify("NotifyLevelFailed", level, action, &levelName);
+    Notify("NotifyLevelFailed", level, action, levelName);
 }
 
 void PublisherSdk::NotifyLevelCompleted(int level, std::optional<std::string> action,
                                         std::optional<std::string> levelName) {
-    Notify("NotifyLevelCompleted", level, action, &levelName);
+    Notify("NotifyLevelCompleted", level, action, levelName);
 }
 
 }  // namespace engine

@@ -47,7 +47,7 @@ class PublisherSdk {
     };
     void BecomeReady();
     void Notify(const char* call, int level, const std::optional<std::string>& action,
-                const std::optional<std::string>* levelName);
+                const std::optional<std::string>& levelName);
 
     AnalyticsOutput& out_;
     std::vector<Listener> listeners_;

@@ -1,5 +1,6 @@
 #pragma once
 // What the progression adapters share: the hub they listen to and the level they report.
+#include "engine/event/event.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
@@ -12,15 +13,9 @@ void WireProgress(bool on, T* self) {
     LevelManager* lm = LevelManager::Instance();
     if (!lm || !lm->controller) return;
     LevelController& c = *lm->controller;
-    if (on) {
-        c.OnFirstTouchOccured.Subscribe(self, &T::OnFirstTouchOccured);
-        c.OnLevelFailed.Subscribe(self, &T::OnLevelFailed);
-        c.OnLevelCompleted.Subscribe(self, &T::OnLevelCompleted);
-    } else {
-        c.OnFirstTouchOccured.Unsubscribe(self, &T::OnFirstTouchOccured);
-        c.OnLevelFailed.Unsubscribe(self, &T::OnLevelFailed);
-        c.OnLevelCompleted.Unsubscribe(self, &T::OnLevelCompleted);
-    }
+    engine::Wire(on, c.OnFirstTouchOccured, self, &T::OnFirstTouchOccured);
+    engine::Wire(on, c.OnLevelFailed, self, &T::OnLevelFailed);
+    engine::Wire(on, c.OnLevelCompleted, self, &T::OnLevelCompleted);
 }
 
 // The level number at the moment of the event.
