@@ -245,15 +245,18 @@ void TutorialController::ToggleDragHandAnimation(engine::Vec3 v3StartPosScreen,
 }
 
 void TutorialController::StopHandAnimation() {
-    if (engine::ui::RectTransform* hand = viewPlay ? viewPlay->recttrHandImage : nullptr)
+    if (engine::ui::RectTransform* hand = HandRect())
         scene().tweens().Complete(&hand->transform(), true);
     ShowHand(false);
     if (crHandAnimation) StopSequence(crHandAnimation);
 }
 
+engine::ui::RectTransform* TutorialController::HandRect() const {
+    return viewPlay ? viewPlay->recttrHandImage : nullptr;
+}
+
 void TutorialController::ShowHand(bool bShow) {
-    if (engine::ui::RectTransform* hand = viewPlay ? viewPlay->recttrHandImage : nullptr)
-        hand->object().SetActive(bShow);
+    if (engine::ui::RectTransform* hand = HandRect()) hand->object().SetActive(bShow);
 }
 
 engine::Vec3 TutorialController::ButtonScreenPosition(const engine::ui::RectTransform* rect) const {
@@ -263,7 +266,7 @@ engine::Vec3 TutorialController::ButtonScreenPosition(const engine::ui::RectTran
 }
 
 engine::Vec3 TutorialController::HandLocalPositionAt(engine::Vec3 v3Screen) const {
-    engine::ui::RectTransform* hand = viewPlay ? viewPlay->recttrHandImage : nullptr;
+    engine::ui::RectTransform* hand = HandRect();
     if (!hand) return {};
     engine::Transform& tr = hand->transform();
     const engine::Vec3 lp = tr.localPosition();
@@ -289,9 +292,9 @@ engine::Vec3 TutorialController::HandLocalPositionAt(engine::Vec3 v3Screen) cons
 // Both sequences run on real time, so a paused game keeps its hand moving. They hold the hand
 // by handle across their waits.
 engine::Sequence TutorialController::TapHandAnimation(engine::Vec3 v3Position) {
-    engine::Handle<engine::Transform> hHand(
-        viewPlay && viewPlay->recttrHandImage ? &viewPlay->recttrHandImage->transform() : nullptr);
-    if (!hHand) co_return;
+    engine::ui::RectTransform* hand = HandRect();
+    if (!hand) co_return;
+    engine::Handle<engine::Transform> hHand(&hand->transform());
     hHand->SetLocalPosition(HandLocalPositionAt(v3Position));
     ShowHand(true);
     for (int i = 0; i < kHandCycles; ++i) {
@@ -317,9 +320,9 @@ engine::Sequence TutorialController::TapHandAnimation(engine::Vec3 v3Position) {
 
 engine::Sequence TutorialController::DragHandAnimation(engine::Vec3 v3Start,
                                                        engine::Vec3 v3Finish) {
-    engine::Handle<engine::Transform> hHand(
-        viewPlay && viewPlay->recttrHandImage ? &viewPlay->recttrHandImage->transform() : nullptr);
-    if (!hHand) co_return;
+    engine::ui::RectTransform* hand = HandRect();
+    if (!hand) co_return;
+    engine::Handle<engine::Transform> hHand(&hand->transform());
     hHand->SetLocalPosition(HandLocalPositionAt(v3Start));
     ShowHand(true);
     for (int i = 0; i < kHandCycles; ++i) {

@@ -89,6 +89,7 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     void ToggleGOButton(bool bShow);
     void StopHandAnimation();
     void ShowHand(bool bShow);
+    engine::ui::RectTransform* HandRect() const;  // the play view's hand; null without one
     // The hand's local position that puts its pivot on a screen point.
     engine::Vec3 HandLocalPositionAt(engine::Vec3 v3Screen) const;
     engine::Vec3 ButtonScreenPosition(const engine::ui::RectTransform* rect) const;

@@ -66,11 +66,9 @@ void BuildFinishView(Builder& b, ui::View& view) {
     // Dims the level behind and keeps touches from it.
     b.Image("background", o, Stretched(), "", kPanelColor, true);
 
-    ui::Image* moneyIcon = b.Image(
-        "money-icon", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}), "icon_money");
-    c->trMoneyIcon = &moneyIcon->transform();
-    c->textMoney = b.Text("money", o, Anchored({0.5f, 1}, {0, 0.5f}, {-90, -90}, {360, 90}), "$0",
-                          64, ui::TextAlignment::Left);
+    const MoneyLine money = b.Money(o);
+    c->textMoney = money.textMoney;
+    c->trMoneyIcon = money.trMoneyIcon;
 
     const Place result = Anchored({0.5f, 1}, {0.5f, 1}, {0, -220}, {1000, 900});
     Object& win = b.Rect("win-panel", o, result);

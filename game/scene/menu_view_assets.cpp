@@ -105,11 +105,9 @@ void BuildIdleArcadeView(Builder& b, ui::View& view) {
     auto* c = o.AddComponent<ViewIdleArcadeController>();
     c->view = &view;
 
-    ui::Image* moneyIcon = b.Image(
-        "money-icon", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}), "icon_money");
-    c->trMoneyIcon = &moneyIcon->transform();
-    c->textMoney = b.Text("money", o, Anchored({0.5f, 1}, {0, 0.5f}, {-90, -90}, {360, 90}), "$0",
-                          64, ui::TextAlignment::Left);
+    const MoneyLine money = b.Money(o);
+    c->textMoney = money.textMoney;
+    c->trMoneyIcon = money.trMoneyIcon;
 
     Object& panel = b.Image("meta-panel", o, {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 400}},
                             "panel_bottom", kPanelColor, true)

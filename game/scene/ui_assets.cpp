@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
@@ -72,21 +71,17 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->spMetaButtonActive = kSpMetaButtonActive;
     c->spMetaButtonDeactive = kSpMetaButtonDeactive;
 
-    ui::Image* moneyIcon = b.Image(
-        "money-icon", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}), "icon_money");
-    c->trMoneyIcon = &moneyIcon->transform();
-    c->textMoney = b.Text("money", o, Anchored({0.5f, 1}, {0, 0.5f}, {-90, -90}, {360, 90}), "$0",
-                          64, ui::TextAlignment::Left);
+    const MoneyLine money = b.Money(o);
+    c->textMoney = money.textMoney;
+    c->trMoneyIcon = money.trMoneyIcon;
     c->textLevelFrom =
         b.Text("level", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {0, -200}, {500, 80}), "LEVEL 1", 56);
 
-    ui::Button* pause =
-        b.Button("pause", o, Anchored({0, 1}, {0.5f, 0.5f}, {100, -100}, {130, 130}), "btn_pause");
-    b.Text("label", pause->object(), Stretched(), "II", 56);
+    ui::Button* pause = b.LabelledButton(
+        "pause", o, Anchored({0, 1}, {0.5f, 0.5f}, {100, -100}, {130, 130}), "btn_pause", "II", 56);
     pause->onClick.Subscribe(c, &ViewPlayController::OnButtonPauseClick);
-    ui::Button* exit =
-        b.Button("exit", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_exit");
-    b.Text("label", exit->object(), Stretched(), "X", 56);
+    ui::Button* exit = b.LabelledButton(
+        "exit", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_exit", "X", 56);
     exit->onClick.Subscribe(c, &ViewPlayController::OnButtonExitClick);
 
     // The hint's holder rises by its transform's local y, from fCTAMinY to fCTAMaxY.
@@ -145,9 +140,8 @@ void BuildPlayView(Builder& b, ui::View& view) {
                 StretchedIn({0.3f, 0.8f}, {0.7f, 1}), "icon_battery_cap");
     spawn->onClick.Subscribe(c, &ViewPlayController::OnSpawnMergeableClick);
 
-    ui::Button* go =
-        b.Button("go", panel, Anchored({0.5f, 1}, {0.5f, 1}, {330, -20}, {280, 280}), "btn_go");
-    b.Text("label", go->object(), Stretched(), "GO", 96);
+    ui::Button* go = b.LabelledButton(
+        "go", panel, Anchored({0.5f, 1}, {0.5f, 1}, {330, -20}, {280, 280}), "btn_go", "GO", 96);
     go->interactable = false;  // until a battery stands on the board
     c->btnGO = go;
     go->onClick.Subscribe(c, &ViewPlayController::OnButtonGOClick);
@@ -179,10 +173,7 @@ void BuildLoadingView(Builder& b, ui::View& view) {
 
 void BuildUiAssets(engine::Scene& scene) {
     Builder b(scene);
-    Object& canvasObject = scene.CreateObject("Canvas");
-    if (int layer = engine::Layers::NameToLayer("UI"); layer >= 0) canvasObject.layer = layer;
-    auto* canvas = canvasObject.AddComponent<ui::Canvas>();
-    canvas->referenceResolution = {1080, 1920};
+    Object& canvasObject = b.Canvas();
 
     // Siblings draw in this order, so the loading view covers everything under it.
     ui::View* main = b.View("main", canvasObject, FadingView());

@@ -13,6 +13,13 @@ using engine::Object;
 Builder::Builder(engine::Scene& scene)
     : scene_(scene), layerUi_(engine::Layers::NameToLayer("UI")) {}
 
+Object& Builder::Canvas() {
+    Object& o = scene_.CreateObject("Canvas");
+    if (layerUi_ >= 0) o.layer = layerUi_;
+    o.AddComponent<ui::Canvas>()->referenceResolution = {1080, 1920};
+    return o;
+}
+
 Object& Builder::Rect(const std::string& name, Object& parent, const Place& p) {
     Object& o = scene_.CreateObject(name, &parent.transform());
     if (layerUi_ >= 0) o.layer = layerUi_;
@@ -68,6 +75,17 @@ ui::Slider* Builder::Slider(const std::string& name, Object& parent, const Place
     slider->interactable = false;  // shows progress only
     slider->fillRect = fill->object().GetComponent<ui::RectTransform>();
     return slider;
+}
+
+MoneyLine Builder::Money(Object& parent) {
+    MoneyLine line;
+    line.trMoneyIcon =
+        &Image("money-icon", parent, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}),
+               "icon_money")
+             ->transform();
+    line.textMoney = Text("money", parent, Anchored({0.5f, 1}, {0, 0.5f}, {-90, -90}, {360, 90}),
+                          "$0", 64, ui::TextAlignment::Left);
+    return line;
 }
 
 MetaButtonController* Builder::MetaButton(const std::string& name, Object& parent, const Place& p,

@@ -11,6 +11,7 @@
 namespace engine {
 class Object;
 class Scene;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -50,10 +51,18 @@ inline Place StretchedIn(engine::Vec2 anchorMin, engine::Vec2 anchorMax) {
     return {anchorMin, anchorMax, {0.5f, 0.5f}, {}, {0, 0}};
 }
 
+// The money line's two parts, for the controller that shows the amount and punches the icon.
+struct MoneyLine {
+    engine::ui::Text* textMoney = nullptr;
+    engine::Transform* trMoneyIcon = nullptr;
+};
+
 class Builder {
   public:
     explicit Builder(engine::Scene& scene);
 
+    // The screen's canvas, on the UI layer, scaled from the 1080x1920 reference.
+    engine::Object& Canvas();
     engine::Object& Rect(const std::string& name, engine::Object& parent, const Place& p);
     engine::ui::Image* Image(const std::string& name, engine::Object& parent, const Place& p,
                              const std::string& sprite,
@@ -70,6 +79,8 @@ class Builder {
                                        const Place& p, const std::string& sprite,
                                        const std::string& label, float fontSize);
     engine::ui::Slider* Slider(const std::string& name, engine::Object& parent, const Place& p);
+    // The money at the top of a view: the icon left of the middle, the amount beside it.
+    MoneyLine Money(engine::Object& parent);
     // An upgrade button 196x300: title on top, icon, level and price under it; its face starts
     // as the unaffordable one.
     MetaButtonController* MetaButton(const std::string& name, engine::Object& parent,

@@ -12,6 +12,10 @@ class Text;
 
 namespace game {
 
+class InventoryManager;
+class LevelController;
+class LevelManager;
+
 class MetaButtonController : public engine::Component {
   public:
     engine::ui::Button* button = nullptr;  // the own object's button when not set
@@ -26,5 +30,10 @@ class MetaButtonController : public engine::Component {
     // The face image's sprite: the views pass their active or inactive face.
     void SetSprite(const std::string& sp);
 };
+
+// An upgrade button's press: plays the pulse, then asks the hub for the next level of that
+// upgrade if the player can pay its price.
+void RequestUpgrade(float (LevelManager::*price)(bool) const,
+                    int (InventoryManager::*stored)() const, void (LevelController::*request)(int));
 
 }  // namespace game

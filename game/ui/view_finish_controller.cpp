@@ -12,7 +12,6 @@
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
 #include "game/analytics/analytics_manager.h"
-#include "game/audio/haptics_helper.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
@@ -32,21 +31,6 @@ using engine::Wire;
 
 void SetActive(engine::Object* o, bool active) {
     if (o) o->SetActive(active);
-}
-
-// Plays the pulse, then asks for the next level of one upgrade if the player can pay it.
-void RequestUpgrade(float (LevelManager::*price)(bool) const,
-                    int (InventoryManager::*stored)() const,
-                    void (LevelController::*request)(int)) {
-    HapticsHelper::ShortStrongPulse();
-    const LevelManager* lm = LevelManager::Instance();
-    const InventoryManager* inv = InventoryManager::Instance();
-    if (!lm || !lm->controller || !inv) return;
-    const float fPrice = (lm->*price)(false);
-    if (!inv->HasEnoughMoney(fPrice)) return;
-    LevelController* hub = lm->controller;
-    const int nNewLevel = (inv->*stored)() + 1;
-    (hub->*request)(nNewLevel);
 }
 }  // namespace
 

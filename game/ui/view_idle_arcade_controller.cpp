@@ -1,10 +1,8 @@
 #include "game/ui/view_idle_arcade_controller.h"
 
 #include "engine/core/object.h"
-#include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/widgets.h"
+#include "engine/event/event.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/level_manager.h"
 #include "game/storage/inventory_manager.h"
@@ -30,14 +28,9 @@ void ViewIdleArcadeController::OnDisable() {
 }
 
 void ViewIdleArcadeController::Subscribe(bool on) {
-    auto* events = StorageEventsManager::Instance();
-    if (!events) return;
-    if (on)
-        events->OnStorageMoneyAmountChanged.Subscribe(
-            this, &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
-    else
-        events->OnStorageMoneyAmountChanged.Unsubscribe(
-            this, &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
+    if (auto* events = StorageEventsManager::Instance())
+        engine::Wire(on, events->OnStorageMoneyAmountChanged, this,
+                     &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
 }
 
 void ViewIdleArcadeController::OnVisibilityChanged(float f) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
 #include "game/analytics/analytics_manager.h"
-#include "game/audio/haptics_helper.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
@@ -49,17 +49,11 @@ void SetActive(engine::Object* o, bool active) {
 }  // namespace
 
 void ViewPlayController::Awake() {
-    if (!view) view = object().GetComponent<engine::ui::View>();
-    // The view reports its progress for as long as both live, shown or not.
-    if (view) {
-        view->OnVisibilityProgress.Subscribe(this, &ViewPlayController::OnVisibilityChanged);
-        viewBound = view;
-    }
+    link_.Bind(*this, view);
 }
 
 void ViewPlayController::OnDestroy() {
-    if (engine::ui::View* v = viewBound.Get())
-        v->OnVisibilityProgress.Unsubscribe(this, &ViewPlayController::OnVisibilityChanged);
+    link_.Unbind(*this);
 }
 
 void ViewPlayController::OnEnable() {
@@ -101,9 +95,8 @@ void ViewPlayController::Subscribe(bool on) {
 // ---- Showing and hiding
 
 void ViewPlayController::OnVisibilityChanged(float f) {
-    if (!view) return;
-    if (f == 1 && view->IsVisible()) OnShow();
-    if (f == 0 && view->IsHidden()) OnHide();
+    if (ReachedShown(view, f)) OnShow();
+    if (ReachedHidden(view, f)) OnHide();
 }
 
 void ViewPlayController::OnShow() {
@@ -160,23 +153,6 @@ void ViewPlayController::OnButtonGOClick() {
 void ViewPlayController::OnSpawnMergeableClick() {
     if (LevelController* hub = Hub()) hub->ButtonSpawnMergeableClicked();
 }
-
-namespace {
-// Plays the pulse, then asks for the next level of one upgrade if the player can pay it.
-void RequestUpgrade(float (LevelManager::*price)(bool) const,
-                    int (InventoryManager::*stored)() const,
-                    void (LevelController::*request)(int)) {
-    HapticsHelper::ShortStrongPulse();
-    const LevelManager* lm = LevelManager::Instance();
-    const InventoryManager* inv = InventoryManager::Instance();
-    if (!lm || !lm->controller || !inv) return;
-    LevelController* hub = lm->controller;
-    const float fPrice = (lm->*price)(false);
-    if (!inv->HasEnoughMoney(fPrice)) return;
-    const int nNewLevel = (inv->*stored)() + 1;
-    (hub->*request)(nNewLevel);
-}
-}  // namespace
 
 void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
     RequestUpgrade(&LevelManager::CalculateCostForNextStartingLevelUpgrade,

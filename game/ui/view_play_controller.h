@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/seq/sequence.h"
+#include "game/ui/view_link.h"
 
 namespace engine {
 class Object;
@@ -136,7 +136,7 @@ class ViewPlayController : public engine::Component {
     void ToggleMetaPanel(bool bShow);
     void ToggleSubMenusPanel(bool bShow);
 
-    engine::Handle<engine::ui::View> viewBound;  // the view whose progress reaches us
+    ViewLink<ViewPlayController> link_;
 };
 
 }  // namespace game

@@ -44,7 +44,6 @@ class TutorialTest : public boardtest::BoardFixture {
         Frames(150);
         ASSERT_NE(lm().levelSpawner->gridManager, nullptr);
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
     TutorialController& tutorial() { return *TutorialController::Instance(); }
     game::ViewPlayController& view() {
@@ -53,15 +52,6 @@ class TutorialTest : public boardtest::BoardFixture {
                     .GetComponent<game::ViewPlayController>();
     }
     engine::ui::RectTransform& hand() { return *view().recttrHandImage; }
-
-    // A finger down and up at the visible button's centre.
-    void Tap(const std::string& name) {
-        engine::ui::Button* b = engine::ui::FindVisibleButton(eng->scene(), name);
-        ASSERT_NE(b, nullptr) << "no visible button " << name;
-        eng->input().TouchDown(0, engine::ui::ScreenCenterOf(b->object()));
-        eng->input().TouchUp(0);
-        Frames(2);
-    }
 
     std::vector<int> Flags() {
         std::vector<int> v;

@@ -136,7 +136,6 @@ class UIManagerLevelTest : public testsupport::GameFixture {
   protected:
     UIManager& ui() { return *UIManager::Instance(); }
     std::string Shown() { return ::Shown(eng->scene()); }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 };
 
 TEST_F(UIManagerLevelTest, SceneViewsAreTheSixAndAllStartHidden) {

@@ -44,23 +44,10 @@ class ViewFinishTest : public testsupport::GameFixture {
         Seconds(bWin ? 2 : 0.5f);
         ASSERT_TRUE(view().view->IsVisible());
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
     ViewFinishController& view() {
         return *game::UIManager::Instance()
                     ->viewFinish->object()
                     .GetComponent<ViewFinishController>();
-    }
-    engine::ui::Button* Button(const std::string& name) {
-        return engine::ui::FindVisibleButton(eng->scene(), name);
-    }
-    // A finger down and up at the button's centre, as a player taps it.
-    void Tap(const std::string& name) {
-        engine::ui::Button* b = Button(name);
-        ASSERT_NE(b, nullptr) << "no visible button " << name;
-        engine::Vec2 at = engine::ui::ScreenCenterOf(b->object());
-        eng->input().TouchDown(0, at);
-        eng->input().TouchUp(0);
-        Frames(2);
     }
     static std::string Text(const engine::ui::Text* t) { return t ? t->text : "<none>"; }
 };

@@ -32,7 +32,6 @@ constexpr const char* kLoadingHide = "<color='yellow'>ViewLoadingController OnHi
 
 class ViewsTest : public testsupport::GameFixture {
   protected:
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
     UIManager& ui() { return *UIManager::Instance(); }
     // The views on their way to or on screen, by object name, in creation order.
     std::string Shown() {
@@ -41,17 +40,6 @@ class ViewsTest : public testsupport::GameFixture {
         std::string s;
         for (View* v : views) s += (s.empty() ? "" : " ") + v->object().name;
         return s;
-    }
-    engine::ui::Button* Button(const std::string& name) {
-        return engine::ui::FindVisibleButton(eng->scene(), name);
-    }
-    void Tap(const std::string& name) {
-        engine::ui::Button* b = Button(name);
-        ASSERT_NE(b, nullptr) << "no visible button " << name;
-        engine::Vec2 at = engine::ui::ScreenCenterOf(b->object());
-        eng->input().TouchDown(0, at);
-        eng->input().TouchUp(0);
-        Frames(2);
     }
     // Leaves the first level for the main view, with the next game prepared behind it.
     void AtMainView(engine::StoreTable stored = {}) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/engine.h"
+#include "engine/ui/widget_query.h"
+#include "engine/ui/widgets.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
@@ -30,6 +33,19 @@ class GameFixture : public testing::Test {
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng->Frame(1.0f / 60.0f);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    // The visible button of that name; null when none is on screen.
+    engine::ui::Button* Button(const std::string& name) {
+        return engine::ui::FindVisibleButton(eng->scene(), name);
+    }
+    // A finger down and up at the button's centre, as a player taps it.
+    void Tap(const std::string& name) {
+        engine::ui::Button* b = Button(name);
+        ASSERT_NE(b, nullptr) << "no visible button " << name;
+        eng->input().TouchDown(0, engine::ui::ScreenCenterOf(b->object()));
+        eng->input().TouchUp(0);
+        Frames(2);
     }
     void TearDown() override { eng.reset(); }
 
