@@ -129,6 +129,7 @@ void LevelManager::OnPrepareNewGame(bool /*bIsRematch*/) {
     StopSequence(crWinAnimation);
     ToggleFailCutScene(false);
     ToggleHighscoreIndicator(false, engine::Vec3{});
+    bIsPodiumReached = false;
     PrepareLevel();
 }
 
@@ -275,6 +276,7 @@ void LevelManager::OnFinishGame(bool bWin) {
 }
 
 void LevelManager::OnLevelEndPodiumReached() {
+    bIsPodiumReached = true;
     HapticsHelper::ShortStrongPulse();
 }
 

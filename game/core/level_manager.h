@@ -29,6 +29,8 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     static inline const std::string strPricePrefix = "$";
 
     Stage stage = Stage::None;
+    // The runner stands at the podium: shots that still land there are not the player's doing.
+    bool bIsPodiumReached = false;
     LevelController* controller = nullptr;
     LevelData* datas = nullptr;
     InputHelper* inputHelper = nullptr;

@@ -88,6 +88,7 @@ void GateOptionController::Awake() {
         nFireRate = inv->GetFireRateLevel();
     }
 
+    bIsBuilding = true;
     SetCapacity(static_cast<float>(engine::Random::RangeInclusive(5, 24)));
     fFillAmount = DrawStartingChargeFraction(nLevel, nPower, nFireRate) * fCapacity;
     OnFillAmountChanged(fFillAmount);
@@ -96,6 +97,7 @@ void GateOptionController::Awake() {
         SetCapacity(1);
         SetFillAmount(1, true);
     }
+    bIsBuilding = false;
     if (goOnboardingText) goOnboardingText->SetActive(nLevel < 2);
     SetRust(GetFillPercent());
     SetMaterial();
@@ -220,7 +222,7 @@ void GateOptionController::OnFulled() {
         tweens.Complete(&tr);
         tweens.Scale(tr, 0.0f, 0.5f).SetDelay(0.75f).SetEase(engine::Ease::InOutBack);
     }
-    HapticsHelper::ShortStrongPulse();
+    if (!bIsBuilding) HapticsHelper::ShortStrongPulse();
 }
 
 void GateOptionController::UpdateChargeLevelSlider(float fMin, float fMax, float fVal) {

@@ -73,6 +73,7 @@ class GateOptionController : public engine::Component {
 
     // The full-charge step has run. It runs once per option, whichever path filled it.
     bool bIsFulledHandled = false;
+    bool bIsBuilding = false;  // an option built full was not charged by the player: no pulse
     // The panel colour SetMaterial chose last: a flash leaves from it and comes back to it, so
     // hits landing mid-flash never drift the colour.
     engine::Color colState = engine::Color::White();

@@ -175,6 +175,8 @@ void LevelEndLineItemController::OnLaserLevelEndLineItemHit(
     LevelEndLineItemController* levelEndLineItem, LaserBeamController* /*laserBeam*/) {
     if (levelEndLineItem != this || !bIsEnabled) return;
     InjectPower();
+    const auto* lm = LevelManager::Instance();
+    if (lm && lm->bIsPodiumReached) return;
     const float now = engine::Time::time();
     if (now - fLastHapticTime >= kHapticInterval) {
         fLastHapticTime = now;

@@ -254,6 +254,31 @@ TEST_F(GateTest, FlashColourKeepsHueAndValueOrLightensBlack) {
                     engine::HsvToRgb({0, 0, 0.5f}, true));
 }
 
+TEST_F(GateTest, BuildingALevelPlaysNoPulseEvenWithOptionsThatStartFull) {
+    for (int nLevel : {1, 5, 12}) {
+        SCOPED_TRACE(nLevel);
+        BootAtLevel(nLevel);
+        std::vector<GateOptionController*> options;
+        lm().trLevelPlatformHolder->object().GetComponentsInChildren(options);
+        int nFull = 0;
+        for (GateOptionController* o : options) nFull += o->IsFulled();
+        ASSERT_GT(nFull, 0) << "the level should hold an option built full";
+        Frames(30);
+        EXPECT_EQ(engine::Haptics().playedCount(), 0);
+    }
+}
+
+TEST_F(GateTest, ChargingAnOptionFullStillPulses) {
+    BootAtLevel(2);
+    GateOptionController* o = Charging(2, 1);
+    ASSERT_NE(o, nullptr);
+    Frames(10);
+    const int64_t before = engine::Haptics().playedCount();
+    Hit(o);
+    ASSERT_TRUE(o->IsFulled());
+    EXPECT_EQ(engine::Haptics().playedCount() - before, 2) << "one light for the hit, one strong";
+}
+
 TEST_F(GateTest, SeveralHitsWithinATenthOfASecondGiveOneLightPulse) {
     BootAtLevel(2);
     GateOptionController* o = Charging(1000, 1);

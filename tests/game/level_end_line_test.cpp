@@ -244,6 +244,30 @@ TEST_F(LevelEndLineTest, LaserHitsChargeOnlyTheirBlockFromTheFirstTouchWithThrot
     EXPECT_EQ(fulled.size(), 1u);
 }
 
+TEST_F(LevelEndLineTest, ShotsLandingAfterThePodiumChargeButNoLongerBuzz) {
+    LevelEndLineController& line = NewLine(7);
+    LevelEndLineItemController* item = line.listLineItems[0];
+    FirstTouch();
+    Frames(10);
+    hub().LevelEndPodiumReached();
+    CountPulsesFromNow();
+    Frames(1);
+    Hit(item);
+    EXPECT_EQ(item->GetFillAmount(), 2.5f) << "the block still charges";
+    EXPECT_EQ(Pulses(kLight), 0);
+
+    // The next level's blocks buzz again.
+    motor().ExitGame(true);
+    Frames(4);
+    LevelEndLineItemController* next = NewLine(7).listLineItems[0];
+    FirstTouch();
+    Frames(10);
+    CountPulsesFromNow();
+    Frames(1);
+    Hit(next);
+    EXPECT_EQ(Pulses(kLight), 1);
+}
+
 TEST_F(LevelEndLineTest, TouchingAnUnfilledBlockStopsTheRunAndMayStoreTheHighscore) {
     struct Row {
         int nHighscore, nDamageLevel, nStoredAfter;

@@ -61,7 +61,7 @@ TEST_F(LevelManagerTest, WinFinishesTheGameOneAndAHalfSecondsLater) {
     datas().nCoins = 3;
     bool finished = false;
     motor().OnFinishGame.Subscribe(this, [&](bool win) { finished = win; });
-    const int64_t pulsesBefore = engine::Haptics().playedCount();  // gates built full pulse too
+    const int64_t pulsesBefore = engine::Haptics().playedCount();
     hub().CompleteLevel();
     EXPECT_EQ(engine::Haptics().playedCount() - pulsesBefore, 2)
         << "the success haptic is two strong pulses";
