@@ -88,6 +88,7 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
                 r.error = "--screen needs WIDTHxHEIGHT in pixels, not '" + v + "'";
                 return r;
             }
+            o.screenGiven = true;
         } else if (a == "--safe-area") {
             if (!value(v)) return r;
             // Four whole pixel counts, none negative, separated by commas.

@@ -16,6 +16,7 @@ struct PlayOptions {
     std::optional<double> maxSeconds;  // simulated seconds
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool screenGiven = false;       // --screen was given (a window then opens at that size)
     std::array<int, 4> safeArea{};  // insets in pixels: top, bottom, left, right
     std::string logPath = "-";      // "-" is stdout
     std::string reportPath;

@@ -106,7 +106,9 @@ int RunWindowed(const cli::PlayOptions& options, std::ostream& out, std::ostream
     std::string why;
     if (Window::DisplayNamed(&why)) {
         auto window = std::make_unique<Window>();
-        if (window->Open(kWindowWidth, kWindowHeight, "Voltrun", &why)) {
+        const int w = options.screenGiven ? options.screenWidth : kWindowWidth;
+        const int h = options.screenGiven ? options.screenHeight : kWindowHeight;
+        if (window->Open(w, h, "Voltrun", &why)) {
             auto renderer = std::make_unique<engine::gl::Renderer>();
             engine::gl::RendererConfig look;
             look.backdrop = GameBackdrop();

@@ -23,6 +23,7 @@
 
 #include "app/web/audio.h"
 #ifdef VOLTRUN_WEB_RENDERER
+#include "app/desktop/game_backdrop.h"
 #include "app/desktop/game_sprites.h"
 #include "engine/render/gl/letterbox.h"
 #include "engine/render/gl/renderer.h"
@@ -146,7 +147,9 @@ std::string CreateWindow(App& app) {
 #ifdef VOLTRUN_WEB_RENDERER
     app.renderer = std::make_unique<engine::gl::Renderer>();
     std::string why;
-    if (!app.renderer->Init({}, &why)) {
+    engine::gl::RendererConfig look;
+    look.backdrop = desktop::GameBackdrop();
+    if (!app.renderer->Init(look, &why)) {
         app.renderer.reset();
         return "The game cannot draw here: " + why;
     }

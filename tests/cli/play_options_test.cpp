@@ -21,6 +21,7 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*r.options.maxSeconds, 2.5);
     EXPECT_EQ(r.options.screenWidth, 720);
     EXPECT_EQ(r.options.screenHeight, 1280);
+    EXPECT_TRUE(r.options.screenGiven);
     EXPECT_EQ(r.options.logPath, "l.txt");
     EXPECT_EQ(r.options.reportPath, "r.json");
     EXPECT_EQ(r.options.analyticsPath, "a.jsonl");
@@ -29,6 +30,7 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{96, 63, 0, 8}));
     EXPECT_EQ(ParsePlayOptions({}).options.safeArea, (std::array<int, 4>{}))
         << "no insets unless asked";
+    EXPECT_FALSE(ParsePlayOptions({}).options.screenGiven);
 }
 
 TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {

@@ -39,6 +39,7 @@ void BuildBackdrop(const BackdropLook& look, int framebufferWidth, int framebuff
         const int cols = static_cast<int>(w / step / 2) + 2;
         for (int j = 0; j < rows; ++j) {
             const float y = static_cast<float>(j) * rowStep;
+            if (y - r > h) break;
             const float shift = (j % 2) ? step * 0.5f : 0;
             Color c = look.dots;
             c.a *= 1 - 0.6f * std::clamp(y / h, 0.0f, 1.0f);
