@@ -13,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen_insets.h"
 #include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
@@ -34,6 +35,7 @@ struct EngineConfig {
     std::unique_ptr<StoreBackend> store;  // memory when none
     int screenWidth = 1080;
     int screenHeight = 1920;
+    ScreenInsets safeAreaInsets;  // none unless the front end knows of some
     int maxFixedStepsPerFrame = 5;
     // Analytics calls as JSON lines; empty = none. One that cannot be opened is logged and
     // left off (analytics().error() says why); a caller that must stop opens it itself.
@@ -95,6 +97,9 @@ public:
         screenWidth_ = w;
         screenHeight_ = h;
     }
+    // As set; the interface takes them clamped to the screen (canvas.h: SafeArea).
+    const ScreenInsets& safeAreaInsets() const { return safeAreaInsets_; }
+    void SetSafeAreaInsets(const ScreenInsets& insets) { safeAreaInsets_ = insets; }
     // Extra physics/system work for step 3, installed by engine modules (physics).
     void SetFixedStepHook(std::function<void(Scene&, float)> hook) { fixedHook_ = std::move(hook); }
 
@@ -121,6 +126,7 @@ private:
     std::function<void(Scene&, float)> fixedHook_;
     double fixedAccumulator_ = 0;
     int screenWidth_, screenHeight_;
+    ScreenInsets safeAreaInsets_;
     int maxFixedSteps_;
     bool inFrame_ = false;
     int inCallbacks_ = 0;  // scene building or broadcasting outside a frame

@@ -148,6 +148,8 @@ class Session {
         config.store = std::move(backend);
         config.screenWidth = options_.screenWidth;
         config.screenHeight = options_.screenHeight;
+        const auto& inset = options_.safeArea;
+        config.safeAreaInsets = {inset[0], inset[1], inset[2], inset[3]};
         if (options_.publisherReadyDelay)
             config.publisherReadyDelay = *options_.publisherReadyDelay;
         engine::Engine eng(std::move(config));

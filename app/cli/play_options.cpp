@@ -8,6 +8,7 @@ namespace cli {
 const char* PlayUsage() {
     return "usage: voltrun play [--headless] [--store FILE | --memory-store] [--bot NAME]\n"
            "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
+           "                    [--safe-area T,B,L,R]\n"
            "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
            "                    [--publisher-delay S] [--color]\n";
 }
@@ -85,6 +86,23 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
                 !ParseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth < 1 ||
                 o.screenHeight < 1 || o.screenWidth > 16384 || o.screenHeight > 16384) {
                 r.error = "--screen needs WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return r;
+            }
+            o.screenGiven = true;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return r;
+            // Four whole pixel counts, none negative, separated by commas.
+            bool ok = true;
+            size_t from = 0;
+            for (size_t k = 0; k < 4 && ok; ++k) {
+                const size_t comma = k < 3 ? v.find(',', from) : v.size();
+                ok = comma != std::string::npos &&
+                     ParseInt(v.substr(from, comma - from), o.safeArea[k]) && o.safeArea[k] >= 0 &&
+                     o.safeArea[k] <= 16384;
+                from = comma + 1;
+            }
+            if (!ok) {
+                r.error = "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not '" + v + "'";
                 return r;
             }
         } else {

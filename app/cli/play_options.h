@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ struct PlayOptions {
     std::optional<double> maxSeconds;  // simulated seconds
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::string logPath = "-";  // "-" is stdout
+    bool screenGiven = false;       // --screen was given (a window then opens at that size)
+    std::array<int, 4> safeArea{};  // insets in pixels: top, bottom, left, right
+    std::string logPath = "-";      // "-" is stdout
     std::string reportPath;
     std::string analyticsPath;                 // empty: no analytics file
     std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default

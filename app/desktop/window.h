@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window: a GLFW window with an OpenGL ES 3.0 context, its input queued as the
-// engine's touches and keys, the game letterboxed to 9:16 inside it.
+// engine's touches and keys, the game in a 9:16 column inside it when it is wider than that.
 #include <functional>
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/desktop/audio.h"
+#include "app/desktop/game_backdrop.h"
 #include "app/desktop/game_sprites.h"
 #include "engine/engine.h"
 
@@ -105,9 +106,13 @@ int RunWindowed(const cli::PlayOptions& options, std::ostream& out, std::ostream
     std::string why;
     if (Window::DisplayNamed(&why)) {
         auto window = std::make_unique<Window>();
-        if (window->Open(kWindowWidth, kWindowHeight, "Voltrun", &why)) {
+        const int w = options.screenGiven ? options.screenWidth : kWindowWidth;
+        const int h = options.screenGiven ? options.screenHeight : kWindowHeight;
+        if (window->Open(w, h, "Voltrun", &why)) {
             auto renderer = std::make_unique<engine::gl::Renderer>();
-            if (renderer->Init({}, &why)) {
+            engine::gl::RendererConfig look;
+            look.backdrop = GameBackdrop();
+            if (renderer->Init(look, &why)) {
                 AddGameSpriteLooks(renderer->sprites());
                 cli::PlayOptions windowed = options;
                 windowed.screenWidth = window->viewport().width;

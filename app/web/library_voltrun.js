@@ -12,6 +12,27 @@ var VoltrunLibrary = {
     mouseDown: false,
     stats: {firstFrameMs: null, bootMs: null, syncs: 0, syncFailures: 0, syncing: false},
 
+    safeAreaCss: null,  // [top, bottom, left, right] in CSS pixels, read again on resizes
+
+    // Drawing-buffer pixels per CSS pixel of the canvas. Past 1920 rows the picture gains
+    // nothing on a phone and costs fill rate.
+    pixelScale: function(rect) {
+      var dpr = window.devicePixelRatio || 1;
+      return Math.min(dpr, 1920 / Math.max(1, rect.height));
+    },
+
+    safeArea: function() {
+      if (!Voltrun.safeAreaCss) {
+        var probe = document.getElementById('safe-area');
+        var st = probe ? getComputedStyle(probe) : null;
+        var px = function(v) { var n = parseFloat(v); return isFinite(n) && n > 0 ? n : 0; };
+        Voltrun.safeAreaCss = st ? [px(st.paddingTop), px(st.paddingBottom), px(st.paddingLeft),
+                                    px(st.paddingRight)]
+                                 : [0, 0, 0, 0];
+      }
+      return Voltrun.safeAreaCss;
+    },
+
     // Canvas-relative drawing-buffer pixels, origin bottom-left (the engine's screen space).
     toScreen: function(clientX, clientY) {
       var c = Module['canvas'];
@@ -126,6 +147,12 @@ var VoltrunLibrary = {
         if (k) Module['_voltrun_key'](k, 0);
       });
 
+      // Turning the phone or resizing the window moves the notch: read the insets again.
+      var forgetInsets = function() { Voltrun.safeAreaCss = null; };
+      window.addEventListener('resize', forgetInsets);
+      window.addEventListener('orientationchange', forgetInsets);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', forgetInsets);
+
       window.addEventListener('focus', function() { Module['_voltrun_set_focus'](1); });
       window.addEventListener('blur', function() { Module['_voltrun_set_focus'](0); });
       document.addEventListener('visibilitychange', function() {
@@ -163,6 +190,19 @@ var VoltrunLibrary = {
           };
         },
         'frameCount': function() { return Module['_voltrun_frame_count'](); },
+        // Page (client) rects of where the game is drawn and of the part its interface keeps
+        // to (inside the safe area): {x, y, width, height}, y down as the page has it.
+        'gameArea': function() {
+          var a = JSON.parse(UTF8ToString(Module['_voltrun_game_area']()));
+          var c = Module['canvas'];
+          var r = c.getBoundingClientRect();
+          var sx = r.width / c.width, sy = r.height / c.height;
+          var page = function(q) {
+            return {'x': r.left + q[0] * sx, 'y': r.top + (c.height - q[1] - q[3]) * sy,
+                    'width': q[2] * sx, 'height': q[3] * sy};
+          };
+          return {'game': page(a['game']), 'safe': page(a['safe'])};
+        },
         'webgl2': function() {
           return !!(Module['ctx'] && typeof WebGL2RenderingContext !== 'undefined' &&
                     Module['ctx'] instanceof WebGL2RenderingContext);
@@ -228,15 +268,23 @@ var VoltrunLibrary = {
     }
   },
 
-  // The letterboxed canvas's size in CSS pixels times the device pixel ratio.
+  // The canvas's size in CSS pixels times the device pixel ratio.
+  voltrun_js_canvas_size__deps: ['$Voltrun'],
   voltrun_js_canvas_size: function(wPtr, hPtr) {
-    var c = Module['canvas'];
-    var r = c.getBoundingClientRect();
-    var dpr = window.devicePixelRatio || 1;
-    // Past 1920 rows the picture gains nothing on a phone and costs fill rate.
-    var scale = Math.min(dpr, 1920 / Math.max(1, r.height));
+    var r = Module['canvas'].getBoundingClientRect();
+    var scale = Voltrun.pixelScale(r);
     HEAP32[wPtr >> 2] = Math.max(1, Math.round(r.width * scale));
     HEAP32[hPtr >> 2] = Math.max(1, Math.round(r.height * scale));
+  },
+
+  // The page's safe-area insets (env(safe-area-inset-*), read off the probe's padding) in
+  // drawing-buffer pixels: top, bottom, left, right.
+  voltrun_js_safe_area__deps: ['$Voltrun'],
+  voltrun_js_safe_area: function(ptr) {
+    var r = Module['canvas'].getBoundingClientRect();
+    var scale = Voltrun.pixelScale(r);
+    var inset = Voltrun.safeArea();
+    for (var i = 0; i < 4; i++) HEAP32[(ptr >> 2) + i] = Math.round(inset[i] * scale);
   },
 
   voltrun_js_first_frame__deps: ['$Voltrun'],

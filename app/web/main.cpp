@@ -23,6 +23,7 @@
 
 #include "app/web/audio.h"
 #ifdef VOLTRUN_WEB_RENDERER
+#include "app/desktop/game_backdrop.h"
 #include "app/desktop/game_sprites.h"
 #include "engine/render/gl/letterbox.h"
 #include "engine/render/gl/renderer.h"
@@ -45,6 +46,7 @@ void voltrun_js_log(const char* text, int length);
 void voltrun_js_vibrate(int ms);
 void voltrun_js_keep_awake(int on);
 void voltrun_js_canvas_size(int* width, int* height);
+void voltrun_js_safe_area(int* topBottomLeftRight);
 void voltrun_js_first_frame();
 void voltrun_js_fatal(const char* text);
 }
@@ -62,8 +64,8 @@ constexpr double kFrameSlack = 0.004;
 constexpr double kMaxFrameSeconds = 4 * kFrameSeconds;
 constexpr int kMaxStepsPerPicture = 4;
 
-// Where the game sits in the canvas, in drawing-buffer pixels from the bottom-left: all of it,
-// but for a pixel's rounding when the page's 9:16 box is not exact.
+// Where the game sits in the canvas, in drawing-buffer pixels from the bottom-left: all of a
+// portrait phone's, a centred 9:16 column of a wide window's.
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -80,7 +82,8 @@ struct App {
     int width = 0;   // the canvas's drawing buffer
     int height = 0;
     Area game;
-    int64_t frames = 0;  // pictures drawn
+    engine::ScreenInsets pageInsets;  // the canvas's, as the page reports them
+    int64_t frames = 0;               // pictures drawn
     bool keepAwake = false;
     bool syncFailing = false;
 };
@@ -144,7 +147,9 @@ std::string CreateWindow(App& app) {
 #ifdef VOLTRUN_WEB_RENDERER
     app.renderer = std::make_unique<engine::gl::Renderer>();
     std::string why;
-    if (!app.renderer->Init({}, &why)) {
+    engine::gl::RendererConfig look;
+    look.backdrop = desktop::GameBackdrop();
+    if (!app.renderer->Init(look, &why)) {
         app.renderer.reset();
         return "The game cannot draw here: " + why;
     }
@@ -153,16 +158,38 @@ std::string CreateWindow(App& app) {
     return {};
 }
 
-// The canvas's drawing buffer follows its letterboxed size on the page.
+engine::ScreenInsets PageInsets() {
+    int v[4] = {};
+    voltrun_js_safe_area(v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+// The part of the page's insets inside the game's area.
+engine::ScreenInsets GameInsets(const App& app) {
+#ifdef VOLTRUN_WEB_RENDERER
+    const engine::gl::Viewport vp{app.game.x, app.game.y, app.game.width, app.game.height};
+    return engine::gl::InsetsInside(app.pageInsets, app.width, app.height, vp);
+#else
+    return app.pageInsets;
+#endif
+}
+
+// The canvas's drawing buffer follows its size on the page, and the interface the page's
+// safe area (a phone turned, a URL bar gone).
 void FollowCanvasSize(App& app) {
     int w = 0, h = 0;
     voltrun_js_canvas_size(&w, &h);
-    if (w == app.width && h == app.height) return;
-    app.width = w;
-    app.height = h;
-    app.game = GameArea(w, h);
-    if (app.window) glfwSetWindowSize(app.window, w, h);
-    app.eng->SetScreenSize(app.game.width, app.game.height);
+    const engine::ScreenInsets insets = PageInsets();
+    if (w == app.width && h == app.height && insets == app.pageInsets) return;
+    if (w != app.width || h != app.height) {
+        app.width = w;
+        app.height = h;
+        app.game = GameArea(w, h);
+        if (app.window) glfwSetWindowSize(app.window, w, h);
+        app.eng->SetScreenSize(app.game.width, app.game.height);
+    }
+    app.pageInsets = insets;
+    app.eng->SetSafeAreaInsets(GameInsets(app));
 }
 
 void Draw(App& app) {
@@ -221,6 +248,7 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     web::App& app = *g_app;
     voltrun_js_canvas_size(&app.width, &app.height);
     app.game = web::GameArea(app.width, app.height);
+    app.pageInsets = web::PageInsets();
     // Without a picture the game still runs (and keeps its progress); the page says why.
     if (std::string why = web::CreateWindow(app); !why.empty()) voltrun_js_fatal(why.c_str());
 
@@ -228,6 +256,7 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     config.store = web::OpenStore();
     config.screenWidth = app.game.width;
     config.screenHeight = app.game.height;
+    config.safeAreaInsets = web::GameInsets(app);
     app.eng = std::make_unique<engine::Engine>(std::move(config));
     app.eng->haptics().SetOutput(web::PlayHaptic);
 
@@ -367,6 +396,26 @@ EMSCRIPTEN_KEEPALIVE const char* voltrun_button_centre(const char* name) {
         text = "{\"x\":" + engine::FormatFloat(x) + ",\"y\":" + engine::FormatFloat(y) +
                ",\"interactable\":" + (w.interactable ? "true" : "false") + "}";
     }
+    return text.c_str();
+}
+
+// {"game":[x,y,w,h],"safe":[x,y,w,h]} in drawing-buffer pixels from the bottom-left: where the
+// game is drawn and where its interface lays out.
+EMSCRIPTEN_KEEPALIVE const char* voltrun_game_area() {
+    static std::string text;
+    text = "null";
+    web::App* app = web::g_app;
+    if (!app) return text.c_str();
+    const web::Area& g = app->game;
+    const engine::ScreenInsets in = app->eng->safeAreaInsets();
+    auto list = [](int x, int y, int w, int h) {
+        return "[" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+               std::to_string(h) + "]";
+    };
+    text = "{\"game\":" + list(g.x, g.y, g.width, g.height) + ",\"safe\":" +
+           list(g.x + in.left, g.y + in.bottom, std::max(0, g.width - in.left - in.right),
+                std::max(0, g.height - in.top - in.bottom)) +
+           "}";
     return text.c_str();
 }
 

@@ -43,11 +43,29 @@ float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
+bool Camera::TallerThanReference() const {
+    return referenceAspect > 0 && aspect() < referenceAspect;
+}
+
 Vec2 Camera::HalfExtent() const {
-    float a = aspect();
-    if (orthographic()) return {orthographicSize * a, orthographicSize};
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
-    return {t * a, t};
+    const float a = aspect();
+    const float h = orthographic() ? orthographicSize : std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    if (TallerThanReference()) {
+        const float w = h * referenceAspect;
+        return {w, w / a};
+    }
+    return {h * a, h};
+}
+
+float Camera::verticalFieldOfView() const {
+    if (!TallerThanReference()) return fieldOfView;
+    const float t = std::tan(fieldOfView * kDeg2Rad * 0.5f) * referenceAspect / aspect();
+    return 2 * std::atan(t) / kDeg2Rad;
+}
+
+float Camera::verticalOrthographicSize() const {
+    if (!TallerThanReference()) return orthographicSize;
+    return orthographicSize * referenceAspect / aspect();
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
@@ -123,8 +141,9 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
     if (orthographic())
-        return Mat4::Orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane);
-    return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+        return Mat4::Orthographic(verticalOrthographicSize(), aspect(), nearClipPlane,
+                                  farClipPlane);
+    return Mat4::Perspective(verticalFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 Camera* Camera::main() {

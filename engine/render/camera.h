@@ -23,6 +23,11 @@ class Camera : public Component {
     Projection projection = Projection::Perspective;
     float orthographicSize = 5;  // world units from the view's centre to its top edge
     float fieldOfView = 60;      // degrees, vertical
+    // Above 0: the aspect (width / height) the view is framed for. A screen taller than it keeps
+    // the reference's horizontal extent and sees more above and below, so nothing at the sides
+    // is cut; a wider one keeps the vertical extent (fieldOfView, orthographicSize) and sees
+    // more at the sides. 0: the vertical extent holds on every screen.
+    float referenceAspect = 0;
     float nearClipPlane = 0.3f;  // world units in front of the camera
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
@@ -37,6 +42,10 @@ class Camera : public Component {
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    // What this screen shows: the vertical field of view in degrees and the orthographic half
+    // height, after referenceAspect.
+    float verticalFieldOfView() const;
+    float verticalOrthographicSize() const;
 
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;  // z: distance in front of the camera
@@ -69,6 +78,8 @@ class Camera : public Component {
   private:
     // Half the view's extent at one unit of depth (perspective) or in world units (ortho).
     Vec2 HalfExtent() const;
+    // Screens taller than the reference grow the vertical extent by this much.
+    bool TallerThanReference() const;
 };
 
 }  // namespace engine

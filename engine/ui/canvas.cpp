@@ -46,8 +46,10 @@ Frame CanvasFrame(const Canvas& canvas) {
     Frame f;
     if (canvas.renderMode == RenderMode::ScreenSpace) {
         float s = canvas.scaleFactor();
+        const Rect area = canvas.screenArea();
+        f.origin = {area.x, area.y};
         f.scale = {s, s};
-        f.size = canvas.size();  // min stays at the screen's bottom-left
+        f.size = canvas.size();  // min stays at the area's bottom-left
         return f;
     }
     f.size = canvas.size();
@@ -145,11 +147,17 @@ void Canvas::OnDestroy() {
     detail::Unregister(detail::Canvases(), this);
 }
 
+Rect Canvas::screenArea() const {
+    if (fitSafeArea) return SafeArea();
+    const Vec2 screen = detail::ScreenSize();
+    return {0, 0, screen.x, screen.y};
+}
+
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
-    Vec2 screen = detail::ScreenSize();
-    float w = referenceResolution.x > 0 ? screen.x / referenceResolution.x : 1;
-    float h = referenceResolution.y > 0 ? screen.y / referenceResolution.y : 1;
+    const Rect area = screenArea();
+    float w = referenceResolution.x > 0 ? area.width / referenceResolution.x : 1;
+    float h = referenceResolution.y > 0 ? area.height / referenceResolution.y : 1;
     float s = 1;
     switch (scaleMode) {
         case ScaleMode::Expand:
@@ -174,8 +182,8 @@ Vec2 Canvas::size() const {
         return rt ? rt->sizeDelta : referenceResolution;
     }
     float s = scaleFactor();
-    Vec2 screen = detail::ScreenSize();
-    return {screen.x / s, screen.y / s};
+    const Rect area = screenArea();
+    return {area.width / s, area.height / s};
 }
 
 bool Canvas::isRootCanvas() const {
@@ -211,6 +219,28 @@ Rect RectTransform::ScreenRect() const {
 
 Canvas* RectTransform::canvas() const {
     return CanvasOf(object());
+}
+
+Rect SafeArea() {
+    const Vec2 screen = detail::ScreenSize();
+    if (!Engine::HasCurrent()) return {0, 0, screen.x, screen.y};
+    const ScreenInsets& in = Engine::Current().safeAreaInsets();
+    // Insets that meet or cross leave a line in the middle rather than a negative rect.
+    auto span = [](float length, int lo, int hi, float& start, float& size) {
+        const float a = std::clamp(static_cast<float>(lo), 0.0f, length);
+        const float b = std::clamp(static_cast<float>(hi), 0.0f, length);
+        if (a + b > length) {
+            start = length * a / (a + b);
+            size = 0;
+            return;
+        }
+        start = a;
+        size = length - a - b;
+    };
+    Rect r;
+    span(screen.x, in.left, in.right, r.x, r.width);
+    span(screen.y, in.bottom, in.top, r.y, r.height);
+    return r;
 }
 
 Rect ScreenRectOf(const Object& object) {

@@ -3,9 +3,10 @@
 //
 // Screen rects are in pixels with the origin at the bottom-left, the same space as touches.
 // A screen-space canvas lays its children out in canvas units of its reference resolution
-// (1080x1920) and maps them to pixels by its scale factor; a world-space canvas lays them
-// out on its own plane (x right, y up, in canvas units) and its transform carries that plane
-// into the world.
+// (1080x1920) and maps them to pixels by its scale factor, inside the screen's safe area (clear
+// of a phone's notch and home bar) unless told to use the whole screen; a world-space canvas
+// lays them out on its own plane (x right, y up, in canvas units) and its transform carries
+// that plane into the world.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -48,14 +49,19 @@ class Canvas : public Component {
     ScaleMode scaleMode = ScaleMode::Expand;
     Vec2 referenceResolution{1080, 1920};
     int sortOrder = 0;  // screen-space canvases draw in ascending order; ties by creation
+    // Screen space: the root rect is the safe area (and the scale fits the reference into it);
+    // false spans the whole screen, for backdrops that should run under the notch.
+    bool fitSafeArea = true;
 
     ~Canvas() override;
 
     // Pixels per canvas unit (screen space); 1 in world space.
     float scaleFactor() const;
-    // The canvas rect in canvas units: the screen divided by the scale factor in screen space,
-    // its RectTransform's size in world space.
+    // The canvas rect in canvas units: the screen (or its safe area) divided by the scale factor
+    // in screen space, its RectTransform's size in world space.
     Vec2 size() const;
+    // Screen space: the pixels the root rect covers (the safe area or the whole screen).
+    Rect screenArea() const;
     // A canvas inside another canvas lays out as part of it and does not sort of its own.
     bool isRootCanvas() const;
     // World space: a point of the canvas plane (as RectTransform::ScreenRect gives) in the world.
@@ -104,6 +110,11 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;       // elements under it take touches
     bool ignoreParentGroups = false;  // start afresh here instead of combining with groups above
 };
+
+// The part of the engine's screen the interface keeps to, in pixels: the screen less the
+// engine's safe-area insets (each clamped so the rect never turns inside out). The whole
+// 1080x1920 screen when no engine runs.
+Rect SafeArea();
 
 // The rect of any object under a canvas (its RectTransform's, or its parent's when it has
 // none); empty when it is under no canvas.

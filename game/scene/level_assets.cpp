@@ -241,6 +241,8 @@ void BuildLevelAssets(Scene& scene) {
     auto* camera = cam.AddComponent<engine::Camera>();
     camera->SetOrthographic(true);
     camera->orthographicSize = 10;
+    // Framed for 9:16: taller phones see more road ahead and behind, never less at the sides.
+    camera->referenceAspect = 9.0f / 16.0f;
     camera->backgroundColor = {0.59f, 0.8f, 0.96f, 1};
     auto* controller = rig.AddComponent<CameraController>();
     controller->v3StartOffsetDefault = {0, 14.5f, -4};

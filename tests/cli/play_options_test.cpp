@@ -7,11 +7,12 @@ namespace {
 using cli::ParsePlayOptions;
 
 TEST(PlayOptions, EveryOptionIsRead) {
-    auto r = ParsePlayOptions({"--headless", "--store",           "s.db",     "--script",
-                               "-",          "--levels",          "3",        "--max-seconds",
-                               "2.5",        "--screen",          "720x1280", "--log",
-                               "l.txt",      "--report",          "r.json",   "--analytics",
-                               "a.jsonl",    "--publisher-delay", "1.25",     "--color"});
+    auto r = ParsePlayOptions({"--headless",  "--store",           "s.db",     "--script",
+                               "-",           "--levels",          "3",        "--max-seconds",
+                               "2.5",         "--screen",          "720x1280", "--log",
+                               "l.txt",       "--report",          "r.json",   "--analytics",
+                               "a.jsonl",     "--publisher-delay", "1.25",     "--color",
+                               "--safe-area", "96,63,0,8"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.storePath, "s.db");
@@ -20,11 +21,16 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*r.options.maxSeconds, 2.5);
     EXPECT_EQ(r.options.screenWidth, 720);
     EXPECT_EQ(r.options.screenHeight, 1280);
+    EXPECT_TRUE(r.options.screenGiven);
     EXPECT_EQ(r.options.logPath, "l.txt");
     EXPECT_EQ(r.options.reportPath, "r.json");
     EXPECT_EQ(r.options.analyticsPath, "a.jsonl");
     EXPECT_FLOAT_EQ(*r.options.publisherReadyDelay, 1.25f);
     EXPECT_TRUE(r.options.color);
+    EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{96, 63, 0, 8}));
+    EXPECT_EQ(ParsePlayOptions({}).options.safeArea, (std::array<int, 4>{}))
+        << "no insets unless asked";
+    EXPECT_FALSE(ParsePlayOptions({}).options.screenGiven);
 }
 
 TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
@@ -41,6 +47,12 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
         {{"--max-seconds", "inf"}, "--max-seconds needs a positive number of seconds, not 'inf'"},
         {{"--screen", "1080"}, "--screen needs WIDTHxHEIGHT in pixels, not '1080'"},
         {{"--screen", "0x10"}, "--screen needs WIDTHxHEIGHT in pixels, not '0x10'"},
+        {{"--safe-area", "96,63,0"},
+         "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not '96,63,0'"},
+        {{"--safe-area", "96,63,0,0,1"},
+         "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not '96,63,0,0,1'"},
+        {{"--safe-area", "96,-1,0,0"},
+         "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not '96,-1,0,0'"},
         {{"--store", "a", "--memory-store"}, "--store and --memory-store exclude each other"},
         {{"--analytics"}, "--analytics needs a value"},
         {{"--publisher-delay", "-1"},

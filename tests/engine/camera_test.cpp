@@ -56,6 +56,7 @@ struct View {
     Projection projection;
     float sizeOrFov;  // orthographic size or vertical field of view
     Vec3 position, euler;
+    float referenceAspect = 0;
 };
 
 const View kViews[] = {
@@ -78,6 +79,21 @@ const View kViews[] = {
     {"persp square 512x512, rolled", 512, 512, Projection::Perspective, 90, {0, 0, 0}, {0, 0, 30}},
 };
 
+constexpr float kNineBySixteen = 9.0f / 16.0f;
+constexpr int kTallWidth = 1080, kTallHeight = 2580;
+
+// The views above, and each again framed for 9:16 on a 9:21.5 phone.
+std::vector<View> AllViews() {
+    std::vector<View> all(std::begin(kViews), std::end(kViews));
+    for (View v : kViews) {
+        v.width = kTallWidth;
+        v.height = kTallHeight;
+        v.referenceAspect = kNineBySixteen;
+        all.push_back(v);
+    }
+    return all;
+}
+
 // Points spread over the view: centre, corners and edges, near and far.
 std::vector<Vec3> ViewportSamples() {
     std::vector<Vec3> out;
@@ -88,9 +104,10 @@ std::vector<Vec3> ViewportSamples() {
 }
 
 TEST_F(CameraTest, WorldToScreenToWorldRoundTrips) {
-    for (const View& view : kViews) {
+    for (const View& view : AllViews()) {
         Boot(view.width, view.height);
         Camera& cam = MakeCamera(view.position, view.euler);
+        cam.referenceAspect = view.referenceAspect;
         cam.projection = view.projection;
         cam.orthographicSize = view.sizeOrFov;
         cam.fieldOfView = view.sizeOrFov;
@@ -194,9 +211,10 @@ TEST_F(CameraTest, PointsBehindTheCameraHaveNegativeDepth) {
 
 // The renderer's matrices must put every point where the conversions say it is.
 TEST_F(CameraTest, MatricesAgreeWithScreenConversions) {
-    for (const View& view : kViews) {
+    for (const View& view : AllViews()) {
         Boot(view.width, view.height);
         Camera& cam = MakeCamera(view.position, view.euler);
+        cam.referenceAspect = view.referenceAspect;
         cam.projection = view.projection;
         cam.orthographicSize = view.sizeOrFov;
         cam.fieldOfView = view.sizeOrFov;
@@ -225,6 +243,81 @@ TEST_F(CameraTest, MatricesAgreeWithScreenConversions) {
         Vec3 p = cam.ViewportToWorldPoint({0.3f, 0.8f, 12});
         ExpectNear(vp.Inverse().MultiplyPoint(vp.MultiplyPoint(p)), p, 1e-2f, view.name);
     }
+}
+
+// A camera framed for 9:16 keeps the sides a 9:16 screen shows on taller phones (the vertical
+// view grows) and keeps the top and bottom on wider screens (the sides grow). Touch rays go
+// through the same edges the picture has.
+TEST_F(CameraTest, AReferenceAspectKeepsTheSidesOnTallScreensAndTheHeightOnWideOnes) {
+    struct Row {
+        const char* name;
+        int width, height;
+        float halfWidth, halfHeight;  // of the view at one unit of depth (persp, fov 60)
+    };
+    const float t = std::tan(30.0f * engine::kDeg2Rad);
+    const Row rows[] = {
+        {"9:16", 1080, 1920, t * kNineBySixteen, t},
+        {"9:19.5", 1080, 2340, t * kNineBySixteen, t * 2340.0f / 1920.0f},
+        {"9:21.5", 1080, 2580, t * kNineBySixteen, t * 2580.0f / 1920.0f},
+        {"16:9", 1920, 1080, t * 1920.0f / 1080.0f, t},
+    };
+    constexpr float kDepth = 11;
+    for (const Row& r : rows) {
+        for (Projection p : {Projection::Perspective, Projection::Orthographic}) {
+            Boot(r.width, r.height);
+            Camera& cam = MakeCamera({0, kDepth, 2}, {90, 0, 0});
+            cam.referenceAspect = kNineBySixteen;
+            cam.projection = p;
+            cam.fieldOfView = 60;
+            cam.orthographicSize = t * kDepth;  // the same view as the perspective one at depth
+            const std::string what =
+                std::string(r.name) + (p == Projection::Perspective ? " persp" : " ortho");
+            const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+            const float right = r.halfWidth * kDepth, top = r.halfHeight * kDepth;
+            ExpectNear(cam.WorldToScreenPoint({right, 0, 2}), {w, h / 2, kDepth}, 0.05f,
+                       what + " right edge");
+            ExpectNear(cam.WorldToScreenPoint({0, 0, 2 + top}), {w / 2, h, kDepth}, 0.05f,
+                       what + " top edge");
+
+            // A touch at a screen corner lands on the world point drawn there.
+            engine::Ray ray = cam.ScreenPointToRay(engine::Vec2{w, 0});
+            ASSERT_LT(ray.direction.y, 0) << what;
+            const Vec3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+            ExpectNear(ground, {right, 0, 2 - top}, 1e-2f, what + " corner ray");
+            const Vec3 ndc = cam.viewProjectionMatrix().MultiplyPoint(ground);
+            EXPECT_NEAR(ndc.x, 1, 1e-4f) << what;
+            EXPECT_NEAR(ndc.y, -1, 1e-4f) << what;
+
+            const float fov = 2 * std::atan(r.halfHeight) / engine::kDeg2Rad;
+            EXPECT_NEAR(cam.verticalFieldOfView(), fov, 1e-3f) << what;
+            EXPECT_NEAR(cam.verticalOrthographicSize(), top, 1e-3f) << what;
+        }
+    }
+}
+
+// At the reference aspect nothing moves: the same numbers as a camera without one, to the
+// bit, so a 9:16 screen picks and draws as it always has.
+TEST_F(CameraTest, AtTheReferenceAspectTheViewIsExactlyTheUnframedOne) {
+    Boot(1080, 1920);
+    Camera& plain = MakeCamera({0, 13.5f, -12}, {38.5f, 0, 0});
+    Camera& framed = MakeCamera({0, 13.5f, -12}, {38.5f, 0, 0});
+    framed.referenceAspect = kNineBySixteen;
+    for (Projection p : {Projection::Perspective, Projection::Orthographic}) {
+        plain.projection = framed.projection = p;
+        for (Vec3 s : {Vec3{0, 0, 0}, Vec3{1080, 1920, 0}, Vec3{217, 1301, 0}}) {
+            const engine::Ray a = plain.ScreenPointToRay(s), b = framed.ScreenPointToRay(s);
+            EXPECT_EQ(a.origin, b.origin);
+            EXPECT_EQ(a.direction, b.direction);
+        }
+        EXPECT_EQ(plain.WorldToScreenPoint({3, 1, 7}), framed.WorldToScreenPoint({3, 1, 7}));
+        EXPECT_EQ(plain.projectionMatrix().data()[0], framed.projectionMatrix().data()[0]);
+        EXPECT_EQ(plain.projectionMatrix().data()[5], framed.projectionMatrix().data()[5]);
+    }
+    // Without a reference a tall screen keeps the vertical view and loses the sides.
+    eng->SetScreenSize(kTallWidth, kTallHeight);
+    plain.projection = Projection::Perspective;
+    EXPECT_FLOAT_EQ(plain.verticalFieldOfView(), 60);
+    EXPECT_GT(framed.verticalFieldOfView(), 60);
 }
 
 TEST_F(CameraTest, MainIsTheFirstActiveEnabledTaggedCamera) {

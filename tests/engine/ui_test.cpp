@@ -141,6 +141,72 @@ TEST_F(UiTest, RectsFollowTheirAnchorsOnEveryScreenSize) {
     }
 }
 
+// A phone's notch and home bar: screen-space canvases lay out inside the engine's safe area, so
+// a bar pinned to the top sits under the notch and a panel pinned to the bottom above the home
+// bar, and the scale fits the reference into what is left. A canvas told to use the whole
+// screen (a backdrop) still does; so does every canvas with no insets.
+TEST_F(UiTest, CanvasesLayTheirRootOutInsideTheSafeArea) {
+    MakeCanvas("canvas");
+    MakeRect("hud", "canvas", {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 200}});
+    MakeRect("panel", "canvas", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 400}});
+    MakeButton("go", "panel", Centered({300, 100}));
+    ui::Canvas* backdrop = MakeCanvas("backdrop", -1);
+    backdrop->fitSafeArea = false;
+    MakeRect("shade", "backdrop", Stretched());
+
+    struct Row {
+        int w, h;
+        engine::ScreenInsets insets;
+        const char* safe;
+        float scale;
+        const char* hud;
+        const char* panel;
+    };
+    const Row rows[] = {
+        // No insets: the whole screen, as before.
+        {1080, 1920, {}, "0,0 1080x1920", 1, "0,1720 1080x200", "0,0 1080x400"},
+        // A 9:20 phone with a notch of 96 px and a home bar of 63 px: width still matches.
+        {1080, 2400, {96, 63, 0, 0}, "0,63 1080x2241", 1, "0,2104 1080x200", "0,63 1080x400"},
+        // So tall an inset that the height no longer fits: the scale follows the safe height.
+        {1080, 1920, {192, 0, 0, 0}, "0,0 1080x1728", 0.9f, "0,1548 1080x180", "54,0 972x360"},
+        // Landscape-held phone: the notch at the side.
+        {2400,
+         1080,
+         {0, 42, 132, 132},
+         "132,42 2136x1038",
+         0.540625f,
+         "132,971.875 2136x108.125",
+         "908.0625,42 583.875x216.25"},
+        // Insets that meet: nothing left, no negative rect.
+        {1080, 1920, {1500, 1500, 0, 0}, "0,960 1080x0", 1, "0,760 1080x200", "0,960 1080x400"},
+    };
+    for (const Row& r : rows) {
+        eng.SetScreenSize(r.w, r.h);
+        eng.SetSafeAreaInsets(r.insets);
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " top " +
+                     std::to_string(r.insets.top));
+        const ui::Rect safe = ui::SafeArea();
+        EXPECT_EQ(Str(safe), r.safe);
+        EXPECT_FLOAT_EQ(Get<ui::Canvas>("canvas")->scaleFactor(), r.scale);
+        EXPECT_EQ(Str(RectOf("canvas")), r.safe);
+        EXPECT_EQ(Str(RectOf("hud")), r.hud);
+        EXPECT_EQ(Str(RectOf("panel")), r.panel);
+        EXPECT_EQ(Str(RectOf("shade")), "0,0 " + std::to_string(r.w) + "x" + std::to_string(r.h));
+        // Top- and bottom-anchored rects stay inside the insets.
+        if (safe.height > 0) {
+            EXPECT_LE(RectOf("hud").yMax(), safe.yMax() + 1e-3f);
+            EXPECT_GE(RectOf("panel").y, safe.y - 1e-3f);
+        }
+    }
+
+    // A touch lands on the button where it is drawn, moved up by the home bar.
+    eng.SetScreenSize(1080, 2400);
+    eng.SetSafeAreaInsets({96, 63, 0, 0});
+    EXPECT_EQ(Str(RectOf("go")), "390,213 300x100");
+    EXPECT_EQ(Hits({540, 263}), "go");
+    EXPECT_EQ(Hits({540, 205}), "") << "below the moved button";
+}
+
 TEST_F(UiTest, ScaleModesPickTheScreenSideTheyMatch) {
     ui::Canvas* c = MakeCanvas("canvas");
     struct Row {

@@ -1,6 +1,7 @@
 // The web page in Debian's chromium with software WebGL: it boots into the game, taps on the
 // canvas buy a battery and press GO, the console carries the game's log lines, the picture is
-// not blank, and the money and the board survive a reload and a browser restart.
+// not blank, and the money and the board survive a reload and a browser restart. A wide window
+// shows the game in a column over its backdrop; a phone page is the game edge to edge.
 //
 // Everything goes by the game's own rules from an empty store, through real input only: the
 // first level's tutorial grants the money for its batteries, the developer key W completes
@@ -109,6 +110,24 @@ function colourSpread(png) {
   return {colours: counts.size, topShare: top / (width * height)};
 }
 
+// The canvas and the game's areas in page coordinates, and the canvas's drawing buffer.
+async function areas(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const a = window.voltrun.gameArea();
+    return {canvas: {x: r.left, y: r.top, width: r.width, height: r.height}, pixels: [c.width, c.height],
+            game: a.game, safe: a.safe};
+  });
+}
+
+const pixelAt = (png, x, y) => {
+  const i = 4 * (y * png.width + x);
+  return [png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]];
+};
+const nearBlack = (p) => p[0] < 8 && p[1] < 8 && p[2] < 8;
+const luma = (p) => 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+
 async function main() {
   const server = await startServer(args.build);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'voltrun-web-profile-'));
@@ -189,24 +208,72 @@ async function main() {
     check('no script errors on the page', pageErrors.length === 0, pageErrors.join(' | '));
     await context.close();
 
-    // ---- a wide, high-density window: bars at the sides, and a click still finds its button ----
+    // ---- a wide, high-density window: the game in a centred column over the backdrop, and a
+    // click still finds its button ----
     const browser = await chromium.launch({executablePath: kLaunch.executablePath, headless: true, args: kLaunch.args});
     page = await browser.newPage({viewport: {width: 1280, height: 720}, deviceScaleFactor: 2});
     await page.goto(url);
     const wideSpawn = await button(page, 'spawn', true);
-    const box = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const r = c.getBoundingClientRect();
-      return {left: r.left, width: r.width, height: r.height, pixels: [c.width, c.height]};
-    });
+    const wide = await areas(page);
     check('a wide window shows the game 9:16 in the middle',
-          Math.abs(box.width / box.height - 9 / 16) < 0.01 && Math.abs(box.left - (1280 - box.width) / 2) < 1 &&
-          box.pixels[1] === Math.round(box.height * 2), JSON.stringify(box));
+          Math.abs(wide.game.width / wide.game.height - 9 / 16) < 0.01 && wide.game.height === 720 &&
+          Math.abs(wide.game.x - (1280 - wide.game.width) / 2) < 1 && wide.canvas.width === 1280 &&
+          wide.canvas.height === 720 && wide.pixels[1] === 1440, JSON.stringify(wide));
+    const wideShot = decodePng(await page.screenshot({path: path.join(args.out, 'wide-window.png')}));
+    const side = (y) => pixelAt(wideShot, Math.round(wide.game.x / 4) * 2, y);
+    const sideTop = side(10), sideBottom = side(wideShot.height - 10);
+    check('beside the column is the backdrop: not black, darker above than below',
+          !nearBlack(sideTop) && !nearBlack(sideBottom) && luma(sideTop) + 10 < luma(sideBottom),
+          `top ${sideTop}, bottom ${sideBottom}`);
     const wideMoney = (await dump(page)).MoneyAmount;
     await page.mouse.click(wideSpawn.x, wideSpawn.y);
     await page.waitForFunction((m) => window.voltrun.storeDump().MoneyAmount < m, wideMoney, {timeout: 30000})
         .catch(() => {});
-    check('a click in the letterboxed canvas buys a battery', (await dump(page)).MoneyAmount < wideMoney);
+    check('a click in the column buys a battery', (await dump(page)).MoneyAmount < wideMoney);
+    await page.close();
+
+    // ---- a phone held upright (412x915 CSS pixels, 19.5:9 and more): the game fills the
+    // screen, no bars, its interface inside the notch and home bar's safe area ----
+    page = await browser.newPage({viewport: {width: 412, height: 915}, deviceScaleFactor: 2.625,
+                                  isMobile: true, hasTouch: true});
+    // The insets of a notched phone, where this chromium can pretend them.
+    const kTop = 40, kBottom = 30;
+    let insets = true;
+    try {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: kTop, bottom: kBottom}});
+    } catch (e) {
+      insets = false;
+    }
+    await page.goto(url);
+    const phoneSpawn = await button(page, 'spawn', true);
+    const phone = await areas(page);
+    check('a phone page is the game, edge to edge',
+          phone.canvas.x === 0 && phone.canvas.y === 0 && phone.canvas.width === 412 &&
+          phone.canvas.height === 915 && Math.abs(phone.game.width - 412) < 0.5 &&
+          Math.abs(phone.game.height - 915) < 0.5, JSON.stringify(phone));
+    const phoneShot = decodePng(await page.screenshot({path: path.join(args.out, 'phone-page.png')}));
+    const rowBlack = (y) => {
+      let black = 0;
+      for (let x = 0; x < phoneShot.width; x++) if (nearBlack(pixelAt(phoneShot, x, y))) black++;
+      return black / phoneShot.width;
+    };
+    const edges = [0, 1, 2, phoneShot.height - 3, phoneShot.height - 2, phoneShot.height - 1].map(rowBlack);
+    check('no bars: the top and bottom rows are drawn', edges.every((b) => b < 0.05),
+          `black share of rows ${edges.map((b) => b.toFixed(2)).join(' ')} (${phoneShot.width}x${phoneShot.height})`);
+    if (insets) {
+      const pause = await button(page, 'pause', false);
+      check('the interface keeps inside the safe area',
+            Math.abs(phone.safe.y - kTop) < 1 && Math.abs(phone.safe.y + phone.safe.height - (915 - kBottom)) < 1 &&
+            pause.y > kTop && phoneSpawn.y < 915 - kBottom, JSON.stringify({safe: phone.safe, pause}));
+    } else {
+      console.log('note: this chromium cannot pretend safe-area insets; their check is left out');
+    }
+    const phoneMoney = (await dump(page)).MoneyAmount;
+    await page.touchscreen.tap(phoneSpawn.x, phoneSpawn.y);
+    await page.waitForFunction((m) => window.voltrun.storeDump().MoneyAmount < m, phoneMoney, {timeout: 30000})
+        .catch(() => {});
+    check('a touch on a phone buys a battery', (await dump(page)).MoneyAmount < phoneMoney);
     await browser.close();
 
     console.log(`web: first drawn frame ${Math.round(firstFrameMs)} ms after the page was requested`);

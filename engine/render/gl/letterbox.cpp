@@ -14,6 +14,13 @@ Viewport Letterbox(int fbWidth, int fbHeight) {
     return v;
 }
 
+ScreenInsets InsetsInside(const ScreenInsets& in, int fbWidth, int fbHeight, const Viewport& vp) {
+    auto into = [](int inset, int gap, int size) { return std::clamp(inset - gap, 0, size); };
+    const int above = fbHeight - (vp.y + vp.height), right = fbWidth - (vp.x + vp.width);
+    return {into(in.top, above, vp.height), into(in.bottom, vp.y, vp.height),
+            into(in.left, vp.x, vp.width), into(in.right, right, vp.width)};
+}
+
 Vec2 WindowToScreen(Vec2 window, Vec2 windowSize, int fbWidth, int fbHeight, const Viewport& vp) {
     const float sx = windowSize.x > 0 ? static_cast<float>(fbWidth) / windowSize.x : 1;
     const float sy = windowSize.y > 0 ? static_cast<float>(fbHeight) / windowSize.y : 1;

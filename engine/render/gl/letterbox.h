@@ -2,6 +2,7 @@
 // Where the game sits in a window, and window points turned into the engine's screen points.
 // Shared by the front ends; no GL here.
 #include "engine/core/math.h"
+#include "engine/core/screen_insets.h"
 
 namespace engine::gl {
 
@@ -11,9 +12,15 @@ struct Viewport {
     bool operator==(const Viewport&) const = default;
 };
 
-// The game keeps a 9:16 portrait screen: a window wider than that gets black bars left and
-// right around a centred game; a narrower (taller) one is the game's whole, as phones are.
+// The game keeps a portrait screen: a window as tall as 9:16 or taller (every phone held
+// upright, from 9:16 to 9:21.5 and beyond) is the game's whole; a wider one (a landscape
+// window, a tablet) shows the game in a centred 9:16 column, with the backdrop beside it.
 Viewport Letterbox(int framebufferWidth, int framebufferHeight);
+
+// The framebuffer's safe-area insets as insets of the game's rect: the part of each that
+// reaches into the game (none where a column stands clear of a side's notch).
+ScreenInsets InsetsInside(const ScreenInsets& framebufferInsets, int framebufferWidth,
+                          int framebufferHeight, const Viewport& game);
 
 // A point in window coordinates (origin top-left, in the window's own units, which differ from
 // framebuffer pixels on high-density screens) as a point of the engine's screen (viewport

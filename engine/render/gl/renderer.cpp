@@ -106,6 +106,7 @@ struct Renderer::Impl {
     SpriteLooks looks;
     DrawListBuilder builder;
     FrameDrawData frame;
+    OverlayBatch backdrop;
     RenderStats stats;
 
     std::array<GpuMesh, kPrimitiveCount> meshes{};
@@ -397,12 +398,19 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
     d.stats.screenQuads = d.frame.screen.quadCount();
     if (!d.ready) return;
 
-    // The bars around a letterboxed game are black; the game's screen gets the sky.
+    // Around a game narrower than the window, the backdrop; the game's screen gets the sky.
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.backdrop.Clear();
+    BuildBackdrop(d.config.backdrop, framebufferWidth, framebufferHeight, viewport, d.backdrop);
+    if (d.backdrop.quadCount() > 0) {
+        glDisable(GL_DEPTH_TEST);
+        d.DrawOverlay(d.backdrop, PixelMatrix(framebufferWidth, framebufferHeight),
+                      Mat4::Identity(), false);
+    }
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);

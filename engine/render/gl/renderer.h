@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/gl/backdrop.h"
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/letterbox.h"
@@ -32,6 +33,8 @@ struct RendererConfig {
     // The scene's ambient light (0.2 grey unless set) leaves faces turned from the light
     // nearly black; the flat-coloured look needs them to keep most of their colour.
     float ambientFloor = 0.5f;
+    // Around a game that does not fill the framebuffer; plain black unless the front end says.
+    BackdropLook backdrop;
 };
 
 struct RenderStats {
@@ -56,8 +59,8 @@ class Renderer {
     bool Init(const RendererConfig& config, std::string* error);
     bool initialized() const;
 
-    // Draws the scene into the default framebuffer: black outside `viewport`, the scene inside
-    // it. The engine's screen size should be the viewport's.
+    // Draws the scene into the default framebuffer: the backdrop outside `viewport`, the scene
+    // inside it. The engine's screen size should be the viewport's.
     void Render(Scene& scene, int framebufferWidth, int framebufferHeight,
                 const Viewport& viewport);
 
