@@ -443,9 +443,7 @@ void GridManager::ToggleThrash(bool bShow) {
     if (!bin) return;
     auto& tweens = scene().tweens();
     tweens.Complete(bin);
-    tweens
-        .Scale(*bin, bShow ? engine::Vec3{1.5f, 1, 1.5f} : engine::Vec3::Zero(),
-               kThrashTweenSeconds)
+    tweens.Scale(*bin, bShow ? kThrashShownScale : engine::Vec3::Zero(), kThrashTweenSeconds)
         .SetEase(engine::Ease::OutBack);
 }
 
