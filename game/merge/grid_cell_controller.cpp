@@ -20,7 +20,7 @@ void GridCellController::SetMergeable(MergeableController* m, bool bAlignMergeab
 }
 
 void GridCellController::ToggleHighlight(bool bEnable) {
-    SetColor(bEnable ? HighlightColor() : engine::Color::White());
+    SetColor(bEnable ? HighlightColor() : colIdle);
 }
 
 void GridCellController::SetColor(engine::Color col) {

@@ -19,9 +19,10 @@ class GridCellController : public engine::Component {
   public:
     static inline const std::string strColorMain = "_Color";
 
-    engine::Handle<MergeableController> mergeable;  // none: the cell is available
-    engine::MeshRenderer* mr = nullptr;             // taken from the cell's own object when unset
-    engine::Vec2i v2iGridCoord;                     // (row, column)
+    engine::Handle<MergeableController> mergeable;   // none: the cell is available
+    engine::MeshRenderer* mr = nullptr;              // taken from the cell's own object when unset
+    engine::Vec2i v2iGridCoord;                      // (row, column)
+    engine::Color colIdle = engine::Color::White();  // the tile when nothing is highlighted
 
     void Awake() override;
 

@@ -303,8 +303,7 @@ TEST_F(GridManagerTest, ADraggedBatteryHoversUnderTheFingerWithTheBinAndMatchesS
     Up();
     Frames(30);
     EXPECT_EQ(Bin(), engine::Vec3::Zero());
-    for (GridCellController* g : board().GetBusyCells(false))
-        EXPECT_EQ(colour(g), engine::Color::White());
+    for (GridCellController* g : board().GetBusyCells(false)) EXPECT_EQ(colour(g), g->colIdle);
     EXPECT_EQ(selected.back(), nullptr);
 }
 
@@ -545,7 +544,9 @@ TEST_F(GridManagerTest, GoSavesEmptiesTheCellsAndSendsTheBatteriesOff) {
     EXPECT_EQ(furthest->GetGridCoord(), (engine::Vec2i{1, 2})) << "it keeps its column";
     EXPECT_EQ(game::CameraController::Instance()->goPlayer.Get(), &furthest->object());
     EXPECT_EQ(started, 1);
-    for (MergeableController* m : batteries) EXPECT_FALSE(m->tmpLevelLabel->object().activeSelf());
+    for (MergeableController* m : batteries)
+        EXPECT_TRUE(m->tmpLevelLabel->object().activeInHierarchy())
+            << "levels shown in the pre-run";
 
     // A second press finds nothing left to send.
     hub().ButtonGOClicked();
