@@ -25,7 +25,7 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     // Degrees the merge view looks down from the horizon, and its lens: narrower than the
     // run's, so the back row shows nearly as large as the front one.
     static constexpr float kMergeTilt = 56;
-    static constexpr float kMergeFieldOfView = 40;
+    static constexpr float kMergeFieldOfView = 32;
     // Share of the screen's height (width) kept clear between the board and the band's edges.
     static constexpr float kMergeBandMargin = 0.02f;
 

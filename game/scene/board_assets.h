@@ -28,7 +28,7 @@ inline constexpr engine::Color kBoardCellColor{0.34f, 0.39f, 0.5f, 1};
 // The battery's level: where it stands over the battery, and how large (a line is a tenth
 // of it in world units).
 inline constexpr engine::Vec3 kMergeableLabelAnchor{0, 0.75f, 0};
-inline constexpr float kMergeableLabelFontSize = 8;
+inline constexpr float kMergeableLabelFontSize = 11;
 
 engine::Prefab MakeGridCellPrefab();
 engine::Prefab MakeBoardBasePrefab();  // the dark slab under the cells
