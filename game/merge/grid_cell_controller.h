@@ -23,6 +23,10 @@ class GridCellController : public engine::Component {
     engine::MeshRenderer* mr = nullptr;              // taken from the cell's own object when unset
     engine::Vec2i v2iGridCoord;                      // (row, column)
     engine::Color colIdle = engine::Color::White();  // the tile when nothing is highlighted
+    // The tile's rim, if it has one: lit up with the tile, so a highlight shows round the
+    // battery standing on it.
+    engine::MeshRenderer* mrRim = nullptr;
+    engine::Color colRimIdle = engine::Color::White();
 
     void Awake() override;
 
@@ -41,6 +45,7 @@ class GridCellController : public engine::Component {
 
   private:
     engine::MaterialPropertyBlock mpb;
+    engine::MaterialPropertyBlock mpbRim;
 };
 
 }  // namespace game

@@ -107,7 +107,7 @@ std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
 engine::Prefab MakeGridCellPrefab() {
     // A lighter tile with a pale rim on the board's dark base: the cells read one by one.
     auto tile = MakeMaterial("GridCell", kBoardCellColor);
-    auto rim = MakeMaterial("GridCellRim", Color{0.62f, 0.68f, 0.8f, 1});
+    auto rim = MakeMaterial("GridCellRim", kBoardCellRimColor);
     int layer = engine::Layers::NameToLayer(GridManager::strLayerGridCell);
     return [tile, rim, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("GridCell", parent);
@@ -115,13 +115,15 @@ engine::Prefab MakeGridCellPrefab() {
         // A thin slab the board sizes to the cell pitch plus the overlap; it takes the touches.
         go.transform().SetLocalScale(Vec3{1, 0.2f, 1});
         go.AddComponent<engine::BoxCollider>();
-        AddPart(scene, go.transform(), "Rim", PrimitiveMesh::RoundedBox, rim, Vec3{0, 0, 0},
-                Vec3{0.84f, 1, 0.84f});
+        auto* rimRenderer = AddPart(scene, go.transform(), "Rim", PrimitiveMesh::RoundedBox, rim,
+                                    Vec3{0, 0, 0}, Vec3{0.84f, 1, 0.84f});
         auto* mr = AddPart(scene, go.transform(), "Tile", PrimitiveMesh::RoundedBox, tile,
                            Vec3{0, 0.06f, 0}, Vec3{0.76f, 1, 0.76f});
         auto* cell = go.AddComponent<GridCellController>();
         cell->mr = mr;
         cell->colIdle = kBoardCellColor;
+        cell->mrRim = rimRenderer;
+        cell->colRimIdle = kBoardCellRimColor;
         return go;
     };
 }

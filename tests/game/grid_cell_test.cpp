@@ -71,9 +71,19 @@ TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysTheIdleT
     EXPECT_EQ(c->colIdle, shared) << "the tile's own colour is its idle one";
     EXPECT_NE(c->colIdle, green);
 
+    // The rim lights up with the tile, so the highlight shows round a battery on it.
+    ASSERT_NE(c->mrRim, nullptr);
+    auto rim = [](GridCellController* g) {
+        return g->mrRim->EffectiveColor(engine::PropertyToId("_Color"), 0);
+    };
+    EXPECT_NE(rim(c), c->colRimIdle);
+    EXPECT_GT(rim(c).g, rim(c).r);
+    EXPECT_EQ(rim(cell(0, 3)), cell(0, 3)->colRimIdle);
+
     c->SetColor(engine::Color{1, 0, 0, 1});
     c->ToggleHighlight(false);
     EXPECT_EQ(CellColor(c), c->colIdle);
+    EXPECT_EQ(rim(c), c->colRimIdle);
 }
 
 TEST_F(GridCellTest, ACellWhoseBatteryWasDestroyedIsAvailable) {
