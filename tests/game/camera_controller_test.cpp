@@ -11,10 +11,13 @@
 #include "board_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/view.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
 #include "game/runner/player_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view_play_controller.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -287,6 +290,35 @@ TEST_F(MergeFramingTest, EveryBoardShowsWholeAndCentredInTheFreeBandOnEveryPortr
                 Frames(1);
             }
         }
+    }
+}
+
+TEST_F(MergeFramingTest, TheBoardFollowsTheInterfaceWhenItMoves) {
+    BootBoard(AtLevel(15));
+    auto* play =
+        game::UIManager::Instance()->viewPlay->object().GetComponent<game::ViewPlayController>();
+    auto* panel = play->trMetaPanelLevelStart->object().GetComponent<engine::ui::RectTransform>();
+    auto* level = play->textLevelFrom->object().GetComponent<engine::ui::RectTransform>();
+    struct Row {
+        const char* what;
+        float fPanelGrowth, fLevelDrop;  // canvas units
+    };
+    for (Row r : {Row{"a taller panel", 250, 0}, Row{"a lower level text", 0, 250},
+                  Row{"both", 250, 250}}) {
+        SCOPED_TRACE(r.what);
+        const engine::Vec2 size = panel->sizeDelta, at = level->anchoredPosition;
+        panel->sizeDelta = {size.x, size.y + r.fPanelGrowth};
+        level->anchoredPosition = {at.x, at.y - r.fLevelDrop};
+        Frames(2);
+        float panelTop = 0, hudBottom = 0;
+        Interface(panelTop, hudBottom);
+        bool inFront = false;
+        const Extent e = BoardOnScreen(inFront);
+        EXPECT_GT(e.yMin, panelTop);
+        EXPECT_LT(e.yMax, hudBottom);
+        EXPECT_NEAR((e.yMin + e.yMax) * 0.5f, (panelTop + hudBottom) * 0.5f, 10);
+        panel->sizeDelta = size;
+        level->anchoredPosition = at;
     }
 }
 
