@@ -1,6 +1,7 @@
 #include "app/cli/board_probe.h"
 
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
@@ -53,7 +54,14 @@ std::optional<engine::Vec2> BinCentre(engine::Scene&, std::string& error) {
         error = "there is no bin in this scene";
         return std::nullopt;
     }
-    return OnScreen(spawner->trMergeableThrash->position(), error);
+    // The middle of the bin as it shows while a battery is dragged: where a finger drops it,
+    // whatever the camera's tilt.
+    const engine::Transform& bin = *spawner->trMergeableThrash;
+    engine::Vec3 centre{0, 0.5f, 0};
+    if (const auto* col = bin.object().GetComponent<engine::BoxCollider>()) centre = col->center;
+    const engine::Vec3 s = game::GridManager::kThrashShownScale;
+    return OnScreen(bin.position() + engine::Vec3{centre.x * s.x, centre.y * s.y, centre.z * s.z},
+                    error);
 }
 
 }  // namespace cli

@@ -22,6 +22,9 @@ class TextLabel : public Component {
     float fontSize = 36;  // a line is fontSize / 10 world units tall at scale 1
     TextAlign alignment = TextAlign::Center;
     bool richText = true;  // <color>, <size> and <b> mark-up
+    // A rim round every glyph, so the text reads over any colour; none while transparent.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;  // a share of the line's height
 
     // Reuses the text's buffer, so a label updated every frame stops allocating.
     void SetText(std::string_view s) { text.assign(s); }

@@ -20,7 +20,11 @@ void GridCellController::SetMergeable(MergeableController* m, bool bAlignMergeab
 }
 
 void GridCellController::ToggleHighlight(bool bEnable) {
-    SetColor(bEnable ? HighlightColor() : engine::Color::White());
+    SetColor(bEnable ? HighlightColor() : colIdle);
+    if (!mrRim) return;
+    mrRim->GetPropertyBlock(mpbRim);
+    mpbRim.SetColor(strColorMain, bEnable ? engine::Color{0.55f, 1, 0.45f, 1} : colRimIdle);
+    mrRim->SetPropertyBlock(mpbRim);
 }
 
 void GridCellController::SetColor(engine::Color col) {

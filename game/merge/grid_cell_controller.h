@@ -19,9 +19,14 @@ class GridCellController : public engine::Component {
   public:
     static inline const std::string strColorMain = "_Color";
 
-    engine::Handle<MergeableController> mergeable;  // none: the cell is available
-    engine::MeshRenderer* mr = nullptr;             // taken from the cell's own object when unset
-    engine::Vec2i v2iGridCoord;                     // (row, column)
+    engine::Handle<MergeableController> mergeable;   // none: the cell is available
+    engine::MeshRenderer* mr = nullptr;              // taken from the cell's own object when unset
+    engine::Vec2i v2iGridCoord;                      // (row, column)
+    engine::Color colIdle = engine::Color::White();  // the tile when nothing is highlighted
+    // The tile's rim, if it has one: lit up with the tile, so a highlight shows round the
+    // battery standing on it.
+    engine::MeshRenderer* mrRim = nullptr;
+    engine::Color colRimIdle = engine::Color::White();
 
     void Awake() override;
 
@@ -40,6 +45,7 @@ class GridCellController : public engine::Component {
 
   private:
     engine::MaterialPropertyBlock mpb;
+    engine::MaterialPropertyBlock mpbRim;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/merge/grid_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -176,6 +177,17 @@ void GridManager::Spawn(const GridMetaSO* meta, std::optional<SaveData> saveData
             go.transform().SetParent(&holder, true);
             cell->SetGridCoord(engine::Vec2i{r, c});
         }
+    }
+    if (gridMeta.boardBasePrefab && nRows > 0 && nColumns > 0) {
+        // Under the cells with a margin all round: the board reads as one dark piece.
+        engine::Object& base = engine::Instantiate(gridMeta.boardBasePrefab, scene());
+        const float fc = static_cast<float>(nColumns - 1), fr = static_cast<float>(nRows - 1);
+        constexpr float kMargin = 0.35f;
+        base.transform().SetPosition(
+            engine::Vec3{x0 + (w + ho) * fc * 0.5f, 0, (h + vo) * fr * 0.5f});
+        base.transform().SetLocalScale(
+            engine::Vec3{(w + ho) * fc + w + 2 * kMargin, 1, (h + vo) * fr + h + 2 * kMargin});
+        base.transform().SetParent(&holder, true);
     }
     if (saveData) SpawnSavedMergeables(*saveData);
     if (LevelController* hub = Hub()) hub->GridSpawned(this);
@@ -431,11 +443,19 @@ void GridManager::MoveSelectedMergeable() {
     MergeableController* m = mergeableSelected.Get();
     engine::Camera* cam = PointerCamera();
     if (!m || !cam) return;
-    float depth = cam->WorldToScreenPoint(m->transform().position()).z;
     engine::Vec2 p = engine::Input::mousePosition();
-    engine::Vec3 world = cam->ScreenToWorldPoint(engine::Vec3{p.x, p.y, depth});
-    m->transform().SetPosition(
-        engine::Vec3{world.x, m->GetDefaultPosition().y + kDragHoverHeight, world.z});
+    const float y = m->GetDefaultPosition().y + kDragHoverHeight;
+    // Where the finger's ray meets the hover height, so on a tilted view the battery stays
+    // under the finger; a ray along that plane keeps the depth of the battery instead.
+    const engine::Ray ray = cam->ScreenPointToRay(p);
+    engine::Vec3 world;
+    if (std::fabs(ray.direction.y) > 1e-4f) {
+        world = ray.origin + ray.direction * ((y - ray.origin.y) / ray.direction.y);
+    } else {
+        float depth = cam->WorldToScreenPoint(m->transform().position()).z;
+        world = cam->ScreenToWorldPoint(engine::Vec3{p.x, p.y, depth});
+    }
+    m->transform().SetPosition(engine::Vec3{world.x, y, world.z});
 }
 
 void GridManager::ToggleThrash(bool bShow) {
@@ -443,9 +463,7 @@ void GridManager::ToggleThrash(bool bShow) {
     if (!bin) return;
     auto& tweens = scene().tweens();
     tweens.Complete(bin);
-    tweens
-        .Scale(*bin, bShow ? engine::Vec3{1.5f, 1, 1.5f} : engine::Vec3::Zero(),
-               kThrashTweenSeconds)
+    tweens.Scale(*bin, bShow ? kThrashShownScale : engine::Vec3::Zero(), kThrashTweenSeconds)
         .SetEase(engine::Ease::OutBack);
 }
 

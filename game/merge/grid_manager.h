@@ -33,6 +33,7 @@ class GridManager : public engine::Component {
     static inline const std::string strLayerVFXMoneySplash = "VFX_Money_Splash";
     static constexpr float kDragHoverHeight = 1.5f;     // above the cell while dragged
     static constexpr float kThrashTweenSeconds = 0.5f;  // the bin popping in and out
+    static constexpr engine::Vec3 kThrashShownScale{1.5f, 1, 1.5f};
     static constexpr float kRemoveShrinkSeconds = 0.25f;
 
     int nRows = 2;

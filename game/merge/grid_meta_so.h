@@ -18,6 +18,7 @@ struct GridMetaSO {
     float nPreRunRoadStartOffset = 5.0f;              // from five row pitches ahead of the board
     float nPreRunRoadEndOffset = 20.0f;               // from the last block row to the finish line
     engine::Prefab cellControllerPrefab;              // copied for every cell
+    engine::Prefab boardBasePrefab;                   // one unit slab under all the cells
     std::vector<engine::Prefab> listPreRunObstacles;  // each builds a PreRunObstacle
 };
 

@@ -38,7 +38,7 @@ class MergeableController : public engine::Component {
     engine::Rigidbody* rb = nullptr;
     engine::Collider* col = nullptr;
     ObjectLabelController* labelController = nullptr;  // optional
-    engine::TextLabel* tmpLevelLabel = nullptr;        // optional; hidden at GO
+    engine::TextLabel* tmpLevelLabel = nullptr;        // optional; kept on through the pre-run
     int nLevel = 1;
     bool bIsEnabled = false;         // false once it reached the runner or was used up
     engine::Vec3 v3DefaultPosition;  // its cell's position: where a failed drop sends it
@@ -78,7 +78,9 @@ class MergeableController : public engine::Component {
                                             PreRunObstacle* preRunObstacle);
 
     // Hub handlers.
-    void OnButtonGOClicked() { ToggleLabel(false); }
+    // The level stays on the battery through the pre-run, where the blocks it breaks show
+    // theirs.
+    void OnButtonGOClicked() { ToggleLabel(true); }
     void OnPreRunStarted() { ToggleMovement(true); }
     void OnMergeableMerged(MergeableController*) {}
 

@@ -1,21 +1,36 @@
 #include "game/runner/camera_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/scene.h"
 #include "engine/core/smooth_damp.h"
 #include "engine/core/time.h"
 #include "engine/event/event.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline_follower.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/view.h"
+#include "engine/ui/widgets.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/merge/grid_cell_controller.h"
+#include "game/merge/grid_manager.h"
 #include "game/runner/player_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view_play_controller.h"
 
 namespace game {
 
 namespace {
-constexpr float kOrthographicSize = 10;
 constexpr float kTiltSeconds = 1;
+// How high batteries and their labels stand above the cells.
+constexpr float kBoardStandHeight = 2.1f;
+// The play view's meta panel top and HUD bottom on the reference screen, for scenes without
+// the interface.
+constexpr float kPanelTopShare = 700.0f / 1920, kHudBottomShare = 1 - 240.0f / 1920;
 
 using engine::Wire;
 }  // namespace
@@ -23,6 +38,7 @@ using engine::Wire;
 void CameraController::Awake() {
     v3StartLocalEulerAngles = transform().localEulerAngles();
     camera = object().GetComponentInChildren<engine::Camera>(true);
+    if (camera) fRunFieldOfView = camera->fieldOfView;
 }
 
 void CameraController::OnEnable() {
@@ -59,11 +75,124 @@ void CameraController::ResetCameraPosition() {
     if (camShakeTweener) scene().tweens().Complete(camShakeTweener);
     camShakeTweener = {};
     bFollowingPlayer = false;
-    transform().SetLocalPosition({0, 14.5f, 2});
+    FrameMergeBoard();
 }
 
 void CameraController::ResetCameraRotation() {
-    transform().SetLocalEulerAngles({90, 0, 0});
+    transform().SetLocalEulerAngles({kMergeTilt, 0, 0});
+}
+
+ScreenBand CameraController::MergeBand() const {
+    const float w = camera ? static_cast<float>(camera->pixelWidth()) : 1080;
+    const float h = camera ? static_cast<float>(camera->pixelHeight()) : 1920;
+    float bottom = h * kPanelTopShare, top = h * kHudBottomShare;
+    const auto* ui = UIManager::Instance();
+    const auto* play =
+        ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+    if (play) {
+        // What the view draws there now, so the band follows the interface wherever it moves:
+        // the panel's top, and the lowest edge of the money and level (with any plate they sit
+        // on) in the upper half.
+        const engine::Object* root = &play->object();
+        if (play->trMetaPanelLevelStart) {
+            const engine::ui::Rect r =
+                engine::ui::ScreenRectOf(play->trMetaPanelLevelStart->object());
+            if (r.height > 0) bottom = r.yMax();
+        }
+        float hud = h;
+        auto lowest = [&](const engine::Object* o) {
+            for (; o && o != root;
+                 o = o->transform().parent() ? &o->transform().parent()->object() : nullptr) {
+                const engine::ui::Rect r = engine::ui::ScreenRectOf(*o);
+                if (r.height > 0 && r.height < h * 0.5f && r.y > h * 0.5f) hud = std::min(hud, r.y);
+            }
+        };
+        if (play->textMoney) lowest(&play->textMoney->object());
+        if (play->trMoneyIcon) lowest(&play->trMoneyIcon->object());
+        if (play->textLevelFrom) lowest(&play->textLevelFrom->object());
+        if (hud < h) top = hud;
+    }
+    const float my = h * kMergeBandMargin, mx = w * kMergeBandMargin;
+    return {mx, w - mx, bottom + my, std::max(top - my, bottom + my + 1)};
+}
+
+std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
+    std::vector<engine::Vec3> points;
+    auto* lm = LevelManager::Instance();
+    GridManager* grid = lm && lm->levelSpawner ? lm->levelSpawner->gridManager : nullptr;
+    auto box = [&points](engine::Vec3 lo, engine::Vec3 hi) {
+        for (int i = 0; i < 8; ++i)
+            points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    };
+    if (grid) {
+        bool any = false;
+        engine::Vec3 lo, hi;
+        for (GridCellController* cell : grid->GetCells()) {
+            const engine::Transform& t = cell->transform();
+            const engine::Vec3 p = t.position(), half = t.lossyScale() * 0.5f;
+            const engine::Vec3 a{p.x - half.x, 0, p.z - half.z};
+            const engine::Vec3 b{p.x + half.x, p.y + kBoardStandHeight, p.z + half.z};
+            lo = any ? engine::Vec3{std::min(lo.x, a.x), 0, std::min(lo.z, a.z)} : a;
+            hi = any ? engine::Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)}
+                     : b;
+            any = true;
+        }
+        if (any) box(lo, hi);
+    }
+    // The bin as it shows while a battery is dragged.
+    if (engine::Transform* bin =
+            lm && lm->levelSpawner ? lm->levelSpawner->trMergeableThrash : nullptr) {
+        const engine::Vec3 s = GridManager::kThrashShownScale;
+        engine::Vec3 c{0, 0.5f, 0}, size = engine::Vec3::One();
+        if (auto* col = bin->object().GetComponent<engine::BoxCollider>()) {
+            c = col->center;
+            size = col->size;
+        }
+        const engine::Vec3 p = bin->position();
+        const engine::Vec3 centre{p.x + c.x * s.x, p.y + c.y * s.y, p.z + c.z * s.z};
+        const engine::Vec3 half{size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f};
+        box(centre - half, centre + half);
+    }
+    return points;
+}
+
+void CameraController::FrameMergeBoard() {
+    if (!camera) return;
+    auto& tweens = scene().tweens();
+    tweens.Kill(&transform());  // a stage's move of the rig must not carry it off the board
+    camera->SetOrthographic(false);
+    camera->fieldOfView = kMergeFieldOfView;
+    ResetCameraRotation();
+    Framing f;
+    f.nWidth = camera->pixelWidth();
+    f.nHeight = camera->pixelHeight();
+    f.band = MergeBand();
+    f.points = MergeBoardPoints();
+    if (f.points.empty()) {
+        f.position = transform().position();
+        framed_ = std::move(f);
+        return;
+    }
+    engine::Transform& rig = transform();
+    const engine::Camera& cam = *camera;
+    const FramingCamera fc{[&rig](engine::Vec3 p) { rig.SetPosition(p); },
+                           [&cam](engine::Vec3 w) { return cam.WorldToScreenPoint(w); }};
+    const engine::Transform& eye = camera->transform();
+    f.position = FramePointsInBand(f.points, eye.forward(), eye.up(), f.band, fc);
+    framed_ = std::move(f);
+}
+
+void CameraController::HoldMergeView() {
+    if (!camera) return;
+    Framing now;
+    now.nWidth = camera->pixelWidth();
+    now.nHeight = camera->pixelHeight();
+    now.band = MergeBand();
+    now.points = MergeBoardPoints();
+    if (framed_ && *framed_ == now && transform().position() == framed_->position &&
+        !camera->orthographic() && camera->fieldOfView == kMergeFieldOfView)
+        return;
+    FrameMergeBoard();
 }
 
 void CameraController::ShakeCamera(float fDelay, float fDuration, float fStrength, int nVibrato,
@@ -82,24 +211,14 @@ engine::Sequence CameraController::Shake(float fDelay, float fDuration, float fS
                                                          nVibrato, fRandomness, bFadeOut);
 }
 
-void CameraController::SetOrthographic(bool bOrtho) {
-    if (!camera) return;
-    camera->SetOrthographic(bOrtho);
-    if (bOrtho) camera->orthographicSize = kOrthographicSize;
-}
-
 void CameraController::OnPrepareNewGame(bool /*isLevelPassed*/) {
     auto& tweens = scene().tweens();
     tweens.Complete(&transform());
     tweens.Kill(this);  // an offset drive of the level before must not outlive it
-    ResetCameraPosition();
-    ResetCameraRotation();
     bFollowingPlayer = false;
     bRunStarted = false;
     bIsPlayerReachedRoadEnd = false;
-    SetOrthographic(true);
-    transform().SetLocalPosition({0, 11, 2});
-    transform().SetLocalEulerAngles({90, 0, 0});
+    ResetCameraPosition();
 }
 
 void CameraController::OnFinishGame(bool /*bWin*/) {
@@ -122,8 +241,7 @@ void CameraController::OnStageChanged(Stage s) {
         tweens.Kill(this);
         v3StartOffset = v3StartOffsetDefault;
         bFollowingPlayer = false;
-        SetOrthographic(true);
-        transform().SetLocalEulerAngles({90, 0, 0});
+        FrameMergeBoard();
         return;
     }
     if (s != Stage::PreRun && s != Stage::LevelRun) return;
@@ -131,13 +249,23 @@ void CameraController::OnStageChanged(Stage s) {
     // The offset drives are keyed to this controller, not to the rig's transform, so
     // finishing the rig's tweens below leaves them running.
     tweens.Kill(this);
-    float fFromAngle = 90, fToAngle = 65;
+    float fFromAngle = kMergeTilt, fToAngle = 65;
     if (s == Stage::PreRun) {
         tweens.Value(0.5f, 1, kTiltSeconds,
                      [this](float x) {
                          v3StartOffset = {0, 14.5f, -8 * x};
                      })
             .SetTarget(this);
+        // From the merge view's lens to the run's, as the rig tilts.
+        if (camera) {
+            const float from = camera->fieldOfView, to = fRunFieldOfView;
+            tweens
+                .Value(0, 1, kTiltSeconds,
+                       [this, from, to](float x) {
+                           if (camera) camera->fieldOfView = engine::Lerp(from, to, x);
+                       })
+                .SetTarget(this);
+        }
     } else {
         tweens
             .Value(0, 1, kTiltSeconds,
@@ -149,15 +277,17 @@ void CameraController::OnStageChanged(Stage s) {
         SetPlayer(lm && lm->player ? &lm->player->object() : nullptr, false);
         fFromAngle = 65;
         fToAngle = 38.5f;
+        if (camera) camera->fieldOfView = fRunFieldOfView;
     }
     bFollowingPlayer = true;
     tweens.Complete(&transform());
     tweens.LocalRotate(transform(), {fToAngle, 0, 0}, kTiltSeconds)
         .From(engine::Vec3{fFromAngle, 0, 0});
-    SetOrthographic(false);
+    if (camera) camera->SetOrthographic(false);
 }
 
 void CameraController::LateUpdate() {
+    if (stage == Stage::Merge) HoldMergeView();
     if (stage != Stage::PreRun && stage != Stage::LevelRun) return;
     engine::Object* target = goPlayer.Get();
     if (!target || target->IsDestroyPending() || !bFollowingPlayer) return;

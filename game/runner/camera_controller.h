@@ -1,12 +1,17 @@
 #pragma once
-// The camera rig. It looks straight down on the board in the merge stage, then follows a
-// target from behind and above in perspective, tilting as the stages change.
+// The camera rig. In the merge stage it holds the whole board at a tilt in the screen's free
+// band between the HUD and the meta panel; then it follows a target from behind and above,
+// tilting as the stages change. Perspective throughout, so a stage change never jumps.
+#include <optional>
+#include <vector>
+
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_singleton.h"
 #include "engine/tween/tween.h"
 #include "game/core/stage.h"
+#include "game/runner/merge_framing.h"
 
 namespace engine {
 class Camera;
@@ -17,6 +22,13 @@ namespace game {
 
 class CameraController : public engine::SceneSingleton<CameraController> {
   public:
+    // Degrees the merge view looks down from the horizon, and its lens: narrower than the
+    // run's, so the back row shows nearly as large as the front one.
+    static constexpr float kMergeTilt = 56;
+    static constexpr float kMergeFieldOfView = 32;
+    // Share of the screen's height (width) kept clear between the board and the band's edges.
+    static constexpr float kMergeBandMargin = 0.02f;
+
     engine::Handle<engine::Object> goPlayer;  // what is followed: the runner or a battery
     engine::Vec3 v3StartOffset;               // in the target's axes; -z is behind it
     engine::Vec3 v3StartOffsetDefault;        // restored in the merge stage
@@ -32,6 +44,7 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     Stage stage = Stage::None;
     // The rig's rotation as the scene placed it: the run view the level manager returns to.
     engine::Vec3 v3StartLocalEulerAngles;
+    float fRunFieldOfView = 60;  // the camera's own, taken at Awake
 
     void Awake() override;
     void OnEnable() override;
@@ -44,6 +57,14 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     bool IsFollowingPlayer() const { return bFollowingPlayer; }
     void ResetCameraPosition();
     void ResetCameraRotation();
+    // Puts the rig in the merge view of the board as it is now.
+    void FrameMergeBoard();
+    // The free band for the board, in screen pixels: above the play view's meta panel, below
+    // its money and level; shares of the screen when there is no play view.
+    ScreenBand MergeBand() const;
+    // What the merge view must show: the board's cells with the batteries and labels standing
+    // on them, and the bin.
+    std::vector<engine::Vec3> MergeBoardPoints() const;
     void ShakeCamera(float fDelay, float fDuration, float fStrength, int nVibrato,
                      float fRandomness, bool bFadeOut);
 
@@ -55,11 +76,24 @@ class CameraController : public engine::SceneSingleton<CameraController> {
 
   private:
     void Subscribe(bool on);
-    void SetOrthographic(bool bOrtho);
     engine::Sequence Shake(float fDelay, float fDuration, float fStrength, int nVibrato,
                            float fRandomness, bool bFadeOut);
 
     engine::Handle<engine::SplineFollower> playerFollower;  // looked up with the target, kept
+
+    // What the merge view was framed for: framed again when any of it changes.
+    struct Framing {
+        int nWidth = 0, nHeight = 0;
+        ScreenBand band;
+        std::vector<engine::Vec3> points;
+        engine::Vec3 position;
+        bool operator==(const Framing& o) const {
+            return nWidth == o.nWidth && nHeight == o.nHeight && band == o.band &&
+                   points == o.points;
+        }
+    };
+    std::optional<Framing> framed_;
+    void HoldMergeView();
 };
 
 }  // namespace game

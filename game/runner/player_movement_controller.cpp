@@ -173,8 +173,19 @@ void PlayerMovementController::SetSplineFollowing(bool b) {
 
 void PlayerMovementController::OnFirstTouchOccured() {
     engine::Log("splineMovement OnLevelRunStarted");
+    StartFromWhereItStands();
     SetFollowSpeed(fDefaultFollowSpeed);
     SetFollowing(true, true);
+}
+
+void PlayerMovementController::StartFromWhereItStands() {
+    if (!splineFollower || !splineFollower->spline()) return;
+    engine::SplineFollower& f = *splineFollower;
+    if (f.GetPercent() > 0) return;  // already on its way
+    // The runner waits short of the follower's start (the pre-run's finish line); the run
+    // begins where it stands rather than snapping it forward in the first frame.
+    const double here = f.spline()->Project(f.transform().position());
+    if (here < f.clipFrom()) f.SetClipRange(here, f.clipTo());
 }
 
 void PlayerMovementController::OnFinishGame(bool /*bWin*/) {

@@ -109,6 +109,7 @@ class PlayerMovementController : public engine::Component {
     static float SmoothingFactor(float d, float t);
 
   private:
+    void StartFromWhereItStands();
     void Subscribe(bool on);
     void SubscribeFollower(bool on);
     engine::Transform& MovedTransform();

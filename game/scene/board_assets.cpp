@@ -75,44 +75,69 @@ void BoardAssets::OnDestroy() {
 
 std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
     using PM = PrimitiveMesh;
-    // Sizes before the holder's 1.35 scale; every model stands on y = 0 and fits a cell.
+    // Sizes before the holder's 1.35 scale; every model stands on y = 0 and fills most of a
+    // cell (about 1.2 of its 1.6 pitch), low enough not to hide the row behind it.
     return {
-        MakeSkin("Skin_Cell", {{"Body", PM::Cylinder, true, {0, 0.35f, 0}, {0.42f, 0.35f, 0.42f}},
-                               {"Band", PM::Cylinder, false, {0, 0.55f, 0}, {0.44f, 0.05f, 0.44f}},
-                               {"Cap", PM::Cylinder, false, {0, 0.74f, 0}, {0.16f, 0.04f, 0.16f}}}),
+        MakeSkin("Skin_Cell", {{"Body", PM::Cylinder, true, {0, 0.32f, 0}, {0.8f, 0.32f, 0.8f}},
+                               {"Band", PM::Cylinder, false, {0, 0.5f, 0}, {0.82f, 0.06f, 0.82f}},
+                               {"Cap", PM::Cylinder, false, {0, 0.68f, 0}, {0.3f, 0.05f, 0.3f}}}),
         MakeSkin("Skin_Stout",
-                 {{"Body", PM::Cylinder, true, {0, 0.3f, 0}, {0.6f, 0.3f, 0.6f}},
-                  {"Band", PM::Cylinder, false, {0, 0.5f, 0}, {0.62f, 0.06f, 0.62f}},
-                  {"Cap", PM::Cylinder, false, {0, 0.64f, 0}, {0.22f, 0.04f, 0.22f}}}),
+                 {{"Body", PM::Cylinder, true, {0, 0.27f, 0}, {0.9f, 0.27f, 0.9f}},
+                  {"Band", PM::Cylinder, false, {0, 0.44f, 0}, {0.92f, 0.06f, 0.92f}},
+                  {"Cap", PM::Cylinder, false, {0, 0.58f, 0}, {0.34f, 0.05f, 0.34f}}}),
         MakeSkin("Skin_Twin",
-                 {{"BodyL", PM::Cylinder, true, {-0.2f, 0.32f, 0}, {0.36f, 0.32f, 0.36f}},
-                  {"BodyR", PM::Cylinder, true, {0.2f, 0.32f, 0}, {0.36f, 0.32f, 0.36f}},
-                  {"Strap", PM::Box, false, {0, 0.34f, 0}, {0.78f, 0.12f, 0.38f}},
-                  {"CapL", PM::Cylinder, false, {-0.2f, 0.68f, 0}, {0.14f, 0.04f, 0.14f}},
-                  {"CapR", PM::Cylinder, false, {0.2f, 0.68f, 0}, {0.14f, 0.04f, 0.14f}}}),
+                 {{"BodyL", PM::Cylinder, true, {-0.23f, 0.3f, 0}, {0.46f, 0.3f, 0.46f}},
+                  {"BodyR", PM::Cylinder, true, {0.23f, 0.3f, 0}, {0.46f, 0.3f, 0.46f}},
+                  {"Strap", PM::Box, false, {0, 0.32f, 0}, {0.94f, 0.14f, 0.48f}},
+                  {"CapL", PM::Cylinder, false, {-0.23f, 0.64f, 0}, {0.18f, 0.05f, 0.18f}},
+                  {"CapR", PM::Cylinder, false, {0.23f, 0.64f, 0}, {0.18f, 0.05f, 0.18f}}}),
         MakeSkin("Skin_Block",
-                 {{"Body", PM::RoundedBox, true, {0, 0.28f, 0}, {0.72f, 0.56f, 0.5f}},
-                  {"Label", PM::Box, false, {0, 0.28f, 0}, {0.74f, 0.2f, 0.52f}},
-                  {"Plus", PM::Cylinder, false, {-0.2f, 0.6f, 0}, {0.12f, 0.04f, 0.12f}},
-                  {"Minus", PM::Cylinder, false, {0.2f, 0.6f, 0}, {0.12f, 0.04f, 0.12f}}}),
-        MakeSkin("Skin_Pack", {{"Body", PM::Box, true, {0, 0.25f, 0}, {0.74f, 0.5f, 0.74f}},
-                               {"Lid", PM::Box, false, {0, 0.53f, 0}, {0.76f, 0.06f, 0.76f}},
-                               {"Core", PM::Sphere, true, {0, 0.62f, 0}, {0.3f, 0.3f, 0.3f}},
-                               {"Pole", PM::Cylinder, false, {0, 0.8f, 0}, {0.1f, 0.06f, 0.1f}}}),
+                 {{"Body", PM::RoundedBox, true, {0, 0.28f, 0}, {0.9f, 0.56f, 0.7f}},
+                  {"Label", PM::Box, false, {0, 0.28f, 0}, {0.92f, 0.2f, 0.72f}},
+                  {"Plus", PM::Cylinder, false, {-0.26f, 0.6f, 0}, {0.16f, 0.05f, 0.16f}},
+                  {"Minus", PM::Cylinder, false, {0.26f, 0.6f, 0}, {0.16f, 0.05f, 0.16f}}}),
+        MakeSkin("Skin_Pack",
+                 {{"Body", PM::Box, true, {0, 0.24f, 0}, {0.88f, 0.48f, 0.88f}},
+                  {"Lid", PM::Box, false, {0, 0.51f, 0}, {0.9f, 0.06f, 0.9f}},
+                  {"Core", PM::Sphere, true, {0, 0.6f, 0}, {0.36f, 0.3f, 0.36f}},
+                  {"Pole", PM::Cylinder, false, {0, 0.78f, 0}, {0.12f, 0.06f, 0.12f}}}),
     };
 }
 
 engine::Prefab MakeGridCellPrefab() {
-    auto mat = MakeMaterial("GridCell", Color::White());
+    // A lighter tile with a pale rim on the board's dark base: the cells read one by one.
+    auto tile = MakeMaterial("GridCell", kBoardCellColor);
+    auto rim = MakeMaterial("GridCellRim", kBoardCellRimColor);
     int layer = engine::Layers::NameToLayer(GridManager::strLayerGridCell);
-    return [mat, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
+    return [tile, rim, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("GridCell", parent);
         go.layer = layer;
-        // A thin tile; the board sets its width and depth.
+        // A thin slab the board sizes to the cell pitch plus the overlap; it takes the touches.
         go.transform().SetLocalScale(Vec3{1, 0.2f, 1});
-        auto* mr = go.AddComponent<engine::MeshRenderer>(PrimitiveMesh::Box, mat);
         go.AddComponent<engine::BoxCollider>();
-        go.AddComponent<GridCellController>()->mr = mr;
+        auto* rimRenderer = AddPart(scene, go.transform(), "Rim", PrimitiveMesh::RoundedBox, rim,
+                                    Vec3{0, 0, 0}, Vec3{0.84f, 1, 0.84f});
+        auto* mr = AddPart(scene, go.transform(), "Tile", PrimitiveMesh::RoundedBox, tile,
+                           Vec3{0, 0.06f, 0}, Vec3{0.76f, 1, 0.76f});
+        auto* cell = go.AddComponent<GridCellController>();
+        cell->mr = mr;
+        cell->colIdle = kBoardCellColor;
+        cell->mrRim = rimRenderer;
+        cell->colRimIdle = kBoardCellRimColor;
+        return go;
+    };
+}
+
+engine::Prefab MakeBoardBasePrefab() {
+    auto mat = MakeMaterial("BoardBase", Color{0.1f, 0.12f, 0.18f, 1});
+    auto edge = MakeMaterial("BoardBaseEdge", Color{0.2f, 0.24f, 0.33f, 1});
+    return [mat, edge](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
+        engine::Object& go = scene.CreateObject("BoardBase", parent);
+        // A unit slab the board stretches under its cells; its top sits below theirs.
+        AddPart(scene, go.transform(), "Edge", PrimitiveMesh::RoundedBox, edge, Vec3{0, -0.02f, 0},
+                Vec3{1, 0.1f, 1});
+        AddPart(scene, go.transform(), "Top", PrimitiveMesh::RoundedBox, mat, Vec3{0, 0.01f, 0},
+                Vec3{0.97f, 0.08f, 0.97f});
         return go;
     };
 }
@@ -134,13 +159,19 @@ engine::Prefab MakeMergeablePrefab() {
         engine::Object& holder = scene.CreateObject("ObjectHolder", &go.transform());
         holder.transform().SetLocalPosition(Vec3{0, 0.1f, 0});  // on top of the cell's tile
 
+        // The level over the battery's upper body, brought toward the camera so the body
+        // never hides it: white with a dark outline, whatever the battery's colour.
         engine::Object& labelGo = scene.CreateObject("LevelLabel", &go.transform());
-        labelGo.transform().SetLocalPosition(Vec3{0, 1.45f, 0});
-        labelGo.transform().SetLocalEulerAngles(Vec3{90, 0, 0});
+        labelGo.transform().SetLocalPosition(kMergeableLabelAnchor);
         auto* text = labelGo.AddComponent<engine::TextLabel>("1");
-        text->fontSize = 4;  // a line fontSize / 10 units tall: 0.4, over a battery 0.57 across
+        text->fontSize = kMergeableLabelFontSize;
+        text->color = Color::White();
+        text->outlineColor = Color{0.06f, 0.07f, 0.1f, 1};
+        text->outlineWidth = 0.12f;
         auto* label = labelGo.AddComponent<ObjectLabelController>();
         label->tmpLabel = text;
+        label->v3Anchor = kMergeableLabelAnchor;
+        label->fTowardCamera = 1.1f;
 
         auto* m = go.AddComponent<MergeableController>();
         m->trObjectHolder = &holder.transform();
@@ -158,6 +189,7 @@ void AddBoardAssets(engine::Scene& scene) {
     ENGINE_ASSERT(lm && lm->levelSpawner, "AddBoardAssets needs the level manager and spawner");
 
     lm->levelSpawner->gridMeta.cellControllerPrefab = MakeGridCellPrefab();
+    lm->levelSpawner->gridMeta.boardBasePrefab = MakeBoardBasePrefab();
 
     engine::Object& holder = scene.CreateObject("BoardAssets");
     auto* assets = holder.AddComponent<BoardAssets>();
@@ -183,12 +215,20 @@ void AddBoardAssets(engine::Scene& scene) {
     auto* binCol = bin.AddComponent<engine::BoxCollider>();
     binCol->center = Vec3{0, 0.5f, 0};
     bin.AddComponent<MergeableThrashController>();
+    // A metal bin: body, a pale rolled rim round a dark opening, and a red band that says
+    // what goes in here is gone.
     AddPart(scene, bin.transform(), "BinBody", PrimitiveMesh::Cylinder,
-            MakeMaterial("ThrashBody", Color{0.24f, 0.26f, 0.3f, 1}), Vec3{0, 0.36f, 0},
-            Vec3{0.9f, 0.36f, 0.9f});
+            MakeMaterial("ThrashBody", Color{0.42f, 0.46f, 0.52f, 1}), Vec3{0, 0.36f, 0},
+            Vec3{0.82f, 0.36f, 0.82f});
+    AddPart(scene, bin.transform(), "BinBand", PrimitiveMesh::Cylinder,
+            MakeMaterial("ThrashBand", Color{0.86f, 0.22f, 0.2f, 1}), Vec3{0, 0.4f, 0},
+            Vec3{0.84f, 0.1f, 0.84f});
     AddPart(scene, bin.transform(), "BinRim", PrimitiveMesh::Cylinder,
-            MakeMaterial("ThrashRim", Color{0.86f, 0.22f, 0.2f, 1}), Vec3{0, 0.74f, 0},
-            Vec3{1.0f, 0.04f, 1.0f});
+            MakeMaterial("ThrashRim", Color{0.78f, 0.8f, 0.84f, 1}), Vec3{0, 0.73f, 0},
+            Vec3{0.92f, 0.04f, 0.92f});
+    AddPart(scene, bin.transform(), "BinOpening", PrimitiveMesh::Cylinder,
+            MakeMaterial("ThrashOpening", Color{0.05f, 0.05f, 0.07f, 1}), Vec3{0, 0.75f, 0},
+            Vec3{0.74f, 0.03f, 0.74f});
     lm->levelSpawner->trMergeableThrash = &bin.transform();
 }
 

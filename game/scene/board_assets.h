@@ -24,8 +24,15 @@ class BoardAssets : public engine::Component {
 
 inline constexpr int kBoardMergeableDefinitions = 10;
 inline constexpr engine::Vec3 kBoardThrashPosition{0, 0.1f, -2.6f};  // below the first row
+inline constexpr engine::Color kBoardCellColor{0.34f, 0.39f, 0.5f, 1};
+inline constexpr engine::Color kBoardCellRimColor{0.62f, 0.68f, 0.8f, 1};
+// The battery's level: where it stands over the battery, and how large (a line is a tenth
+// of it in world units).
+inline constexpr engine::Vec3 kMergeableLabelAnchor{0, 0.75f, 0};
+inline constexpr float kMergeableLabelFontSize = 11;
 
 engine::Prefab MakeGridCellPrefab();
+engine::Prefab MakeBoardBasePrefab();  // the dark slab under the cells
 engine::Prefab MakeMergeablePrefab();
 // The level models a battery wears, in level order (repeating past the end).
 std::vector<engine::Prefab> MakeMergeableSkinPrefabs();

@@ -98,7 +98,12 @@ void ObjectLabelController::Start() {
     TakeCamera(*this);
 }
 void ObjectLabelController::LateUpdate() {
-    FaceCamera(*this);
+    if (!bLookAtCamera || !camLookTarget) return;
+    const engine::Transform& eye = camLookTarget->transform();
+    engine::Transform& tr = transform();
+    tr.SetRotation(eye.rotation());
+    if (fTowardCamera > 0 && tr.parent())
+        tr.SetPosition(tr.parent()->TransformPoint(v3Anchor) - eye.forward() * fTowardCamera);
 }
 void ObjectLabelController::SetLabelText(std::string_view str) {
     SetText(*this, str);

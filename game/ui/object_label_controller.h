@@ -1,7 +1,8 @@
 #pragma once
 // World-space labels that turn to face the camera: the object label over batteries, and the
-// character level bar over the player and the moving obstacles. The two behave the same and
-// differ only in their default prefix.
+// character level bar over the player and the moving obstacles. The object label lies in the
+// camera's own plane, so it reads upright from any tilt (straight down included); the bar
+// turns toward the camera's position.
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ class ObjectLabelController : public engine::Component {
     engine::Camera* camLookTarget = nullptr;              // the camera rig's camera, taken at start
     engine::SpriteRenderer* srBackgroundPanel = nullptr;  // the own object's when not set
     engine::TextLabel* tmpLabel = nullptr;  // the first text label among the children when not set
+    // With a distance toward the camera, the label stands that far from its anchor (a point
+    // in its parent) along the line of sight: where the anchor shows, in front of the body
+    // it sits on.
+    engine::Vec3 v3Anchor;
+    float fTowardCamera = 0;
 
     void Awake() override;
     void Start() override;

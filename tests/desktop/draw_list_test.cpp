@@ -324,6 +324,49 @@ class InterfaceTest : public DrawWorld {
     ui::Canvas* canvas = nullptr;
 };
 
+TEST_F(DrawWorld, AnOutlinedLabelDrawsItsRimRoundTheTextAndUnderIt) {
+    Object& o = eng->scene().CreateObject("Level");
+    o.transform().SetPosition({1, 2, 0});
+    auto* label = o.AddComponent<engine::TextLabel>("7");
+    label->fontSize = 10;  // a line one unit tall
+    auto glyphs = [&] {
+        std::vector<Quad> g;
+        for (const Quad& q : Quads(Build().world))
+            if (q.kind == gl::ShapeKind::Glyph) g.push_back(q);
+        return g;
+    };
+    const auto plain = glyphs();
+    ASSERT_EQ(plain.size(), 1u);
+
+    label->outlineColor = {0, 0, 0, 1};
+    label->outlineWidth = 0.1f;
+    const auto outlined = glyphs();
+    ASSERT_GT(outlined.size(), 4u);
+    const Quad& text = outlined.back();
+    ExpectColorNear(text.color, Color::White(), "the text comes last, over its rim");
+    EXPECT_NEAR(text.x0, plain[0].x0, 1e-4f);
+    EXPECT_NEAR(text.y0, plain[0].y0, 1e-4f);
+    float left = 0, right = 0, down = 0, up = 0;
+    for (size_t i = 0; i + 1 < outlined.size(); ++i) {
+        const Quad& q = outlined[i];
+        ExpectColorNear(q.color, {0, 0, 0, 1}, "the rim");
+        // Copies shifted round a circle of the outline's width (0.1 of the line).
+        const float dx = q.x0 - text.x0, dy = q.y0 - text.y0;
+        EXPECT_NEAR(std::hypot(dx, dy), 0.1f, 1e-3f);
+        left = std::min(left, dx);
+        right = std::max(right, dx);
+        down = std::min(down, dy);
+        up = std::max(up, dy);
+    }
+    EXPECT_NEAR(left, -0.1f, 1e-3f);
+    EXPECT_NEAR(right, 0.1f, 1e-3f);
+    EXPECT_LT(down, -0.08f);
+    EXPECT_GT(up, 0.08f);
+
+    label->outlineColor.a = 0;
+    EXPECT_EQ(glyphs().size(), 1u) << "a transparent outline draws nothing";
+}
+
 TEST_F(InterfaceTest, ImagesAreQuadsWhereTheLayoutPutsThem) {
     // Reference units halve on a 540×960 screen: 200×100 at the top-left corner is 100×50
     // pixels from y 910 to 960; 300×300 centred is 150×150 about (270, 480).

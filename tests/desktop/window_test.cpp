@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/png_io.h"
+#include "engine/render/text_label.h"
 #include "engine/ui/ui.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
@@ -52,7 +54,8 @@ constexpr float kDt = 1.0f / 60;
 
 // Where things are and what colour they should be, from the game played in this process.
 struct Reference {
-    Vec2 batteryCell, emptyCell;  // screen points, origin bottom-left
+    Vec2 batteryCell, emptyCell;  // screen points, origin bottom-left: the cells' tops
+    Vec2 batteryBody;             // the bought battery's top, beside its level number
     Color cellColor, batteryColor;
     Vec2 spawnFacePoint;  // on the button's face, clear of everything drawn over it
     Color spawnFace;
@@ -120,7 +123,10 @@ std::optional<Reference> PlayReference(std::string& why) {
             if (!skin || skin->GetPrimaryRenderers().empty()) continue;
             const engine::MeshRenderer* body = skin->GetPrimaryRenderers().front();
             const engine::Transform& b = body->transform();
-            battery = OnScreen(b.position() + b.up() * b.lossyScale().y);  // the body's top
+            // The body's top, off to the side of the cap and the number over it.
+            r.batteryBody = OnScreen(b.position() + b.up() * b.lossyScale().y +
+                                     b.right() * (0.3f * b.lossyScale().x));
+            battery = top;
             r.batteryColor = body->EffectiveColor(engine::Material::MainColorId(), 0);
         } else if (!empty) {
             empty = top;
@@ -287,10 +293,194 @@ TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
     // The cell a battery was bought onto: bare at first, then the battery's body.
     EXPECT_GT(empty.ShareNear(ref->batteryCell, 4, ref->cellColor, kTolerance), 0.9f)
         << "before buying: " << Describe(empty.At(ref->batteryCell));
-    EXPECT_GT(two.ShareNear(ref->batteryCell, 8, ref->batteryColor, kTolerance), 0.15f)
+    EXPECT_GT(two.ShareNear(ref->batteryBody, 4, ref->batteryColor, kTolerance), 0.15f)
         << "no battery " << Describe(ref->batteryColor) << " at its cell, found "
-        << Describe(two.At(ref->batteryCell));
+        << Describe(two.At(ref->batteryBody));
     EXPECT_LT(two.ShareNear(ref->batteryCell, 8, ref->cellColor, kTolerance), 0.7f);
+}
+
+// ---- The batteries' level numbers ---------------------------------------------------------
+
+// A 5 x 5 board (level 15) with batteries of several levels and models, a free cell round
+// each so no neighbour's number reaches into another's.
+const char* const kLabelBoard =
+    R"({"nRows":5,"nColumns":5,"listMergeableLevels":[1,0,3,0,5,0,0,0,0,0,7,0,9,0,12,)"
+    R"(0,0,0,0,0,2,0,10,0,4]})";
+
+struct LabelRef {
+    int nLevel = 0;
+    Vec2 label;        // where the layout puts the number
+    float lineHeight;  // the label's line, in pixels
+    Vec2 body;         // the battery's middle
+    float bodyHalf;    // half its width, in pixels
+    Color bodyColor, fill, outline;
+};
+
+std::vector<LabelRef> PlayLabelReference(std::string& why) {
+    bool shown = false;
+    engine::LogSink quiet = engine::SetLogSink([&shown](std::string_view line) {
+        if (line.find("ViewPlayController OnShow") != std::string_view::npos) shown = true;
+    });
+    struct Restore {
+        engine::LogSink& sink;
+        ~Restore() { engine::SetLogSink(std::move(sink)); }
+    } restore{quiet};
+    engine::EngineConfig config;
+    config.screenWidth = kWidth;
+    config.screenHeight = kHeight;
+    engine::Engine eng(std::move(config));
+    eng.store().SetFloat("MoneyAmount", 1000);
+    eng.store().SetInt("Onboarding", 1);
+    eng.store().SetInt("Stats_MaxFinishedLevel", 14);
+    eng.store().SetString("SavedGrid", kLabelBoard);
+    eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
+    eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
+    eng.LoadScene(game::kBootSceneName);
+    for (int i = 0; i < 60 * 60 && !shown; ++i) eng.Frame(kDt);
+    for (int i = 0; i < 90; ++i) eng.Frame(kDt);
+
+    std::vector<LabelRef> out;
+    const engine::Transform& eye = game::CameraController::Instance()->camera->transform();
+    game::GridManager* grid = game::LevelManager::Instance()->levelSpawner->gridManager;
+    for (game::GridCellController* cell : grid->GetCells()) {
+        game::MergeableController* m = cell->GetMergeable();
+        if (!m || !m->tmpLevelLabel) continue;
+        const engine::TextLabel& text = *m->tmpLevelLabel;
+        auto* skin = m->object().GetComponentInChildren<game::MergeableSkinController>();
+        if (!skin || skin->GetPrimaryRenderers().empty()) continue;
+        const engine::MeshRenderer* bodyRenderer = skin->GetPrimaryRenderers().front();
+        LabelRef r;
+        r.nLevel = m->GetLevel();
+        const Vec3 at = text.transform().position();
+        r.label = OnScreen(at);
+        const float half = text.fontSize / 20;
+        r.lineHeight = OnScreen(at + eye.up() * half).y - OnScreen(at - eye.up() * half).y;
+        // The top of the (first) body, nearer the camera than the number's centre would put it
+        // and to its side: what shows of the battery round its number.
+        // The battery round its number: a box of most of a cell on screen.
+        const Vec3 c = m->transform().position() + Vec3{0, 0.5f, 0};
+        r.body = OnScreen(c);
+        r.bodyHalf = 0.55f * r.lineHeight / (text.fontSize / 10);
+        r.bodyColor = bodyRenderer->EffectiveColor(engine::Material::MainColorId(), 0);
+        r.fill = text.color;
+        r.outline = text.outlineColor;
+        out.push_back(r);
+    }
+    if (out.size() < 9) why = "the saved board shows " + std::to_string(out.size()) + " batteries";
+    return out;
+}
+
+// The same colour in any light: equal once both are scaled to their brightest channel.
+bool SameShade(Color a, Color b) {
+    const float ma = std::max({a.r, a.g, a.b}), mb = std::max({b.r, b.g, b.b});
+    if (ma < 0.15f || mb < 0.15f) return false;
+    return Shot::Close({a.r / ma, a.g / ma, a.b / ma, 1}, {b.r / mb, b.g / mb, b.b / mb, 1}, 0.1f);
+}
+
+// WCAG's contrast ratio of two colours: 1 (same) .. 21 (black on white).
+float Contrast(Color a, Color b) {
+    auto lum = [](Color c) {
+        auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST(Window, BatteryLevelsAreUprightLargeAndStandOutFromTheirBatteries) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    std::string why;
+    const std::vector<LabelRef> refs = PlayLabelReference(why);
+    ASSERT_TRUE(why.empty()) << why;
+
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    for (const std::string& set :
+         {std::string("MoneyAmount float 1000"), std::string("Onboarding int 1"),
+          std::string("Stats_MaxFinishedLevel int 14"),
+          "SavedGrid string " + ShellQuote(kLabelBoard)})
+        ASSERT_EQ(RunVoltrun("store set " + set + " --store " + ShellQuote(store)).status, 0);
+    testsupport::WriteFile(dir + "/s.txt",
+                           "wait-for ViewPlayController OnShow\nwait 1.5\n"
+                           "screenshot " +
+                               dir + "/board.png\nquit\n");
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
+        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
+                                                         << ReadFile(dir + "/err");
+    Shot shot;
+    ASSERT_TRUE(engine::gl::ReadPng(dir + "/board.png", shot.image, &why)) << why;
+    ASSERT_EQ(shot.image.width, kWidth);
+    ASSERT_EQ(shot.image.height, kHeight);
+
+    // At 540 x 960 a number is at least 28 px tall; the requirement grows with the screen.
+    const float minHeight = 28.0f * static_cast<float>(kHeight) / 960;
+    for (const LabelRef& r : refs) {
+        SCOPED_TRACE("level " + std::to_string(r.nLevel));
+        // The number's fill and rim, in a box round where the layout puts it.
+        const float hw = 0.6f * r.lineHeight, hh = 0.7f * r.lineHeight;
+        float top = -1, bottom = 1e9f, sx = 0, sy = 0;
+        int fill = 0, rim = 0;
+        Color rimSum{0, 0, 0, 0};
+        for (float y = r.label.y - hh; y <= r.label.y + hh; y += 1)
+            for (float x = r.label.x - hw; x <= r.label.x + hw; x += 1) {
+                const Color c = shot.At({x, y});
+                if (Shot::Close(c, r.fill, 0.1f)) {
+                    ++fill;
+                    top = std::max(top, y);
+                    bottom = std::min(bottom, y);
+                    sx += x;
+                    sy += y;
+                } else if (Shot::Close(c, r.outline, 0.12f)) {
+                    ++rim;
+                    rimSum = {rimSum.r + c.r, rimSum.g + c.g, rimSum.b + c.b, 1};
+                }
+            }
+        ASSERT_GT(fill, 20) << "no number drawn at " << r.label.x << "," << r.label.y;
+        const float height = top - bottom + 1;
+        std::printf("battery level %d: number %.0f px tall (line %.1f px) at %.0f,%.0f\n", r.nLevel,
+                    height, r.lineHeight, r.label.x, r.label.y);
+        EXPECT_GE(height, minHeight);
+        EXPECT_LE(height, r.lineHeight) << "one line, upright: no taller than the label's line";
+        EXPECT_NEAR(sx / static_cast<float>(fill), r.label.x, 0.3f * r.lineHeight);
+        EXPECT_NEAR(sy / static_cast<float>(fill), r.label.y, 0.3f * r.lineHeight)
+            << "the number sits where the layout puts it";
+        ASSERT_GT(rim, fill / 3) << "a rim round the number";
+        const Color rimSeen{rimSum.r / static_cast<float>(rim), rimSum.g / static_cast<float>(rim),
+                            rimSum.b / static_cast<float>(rim), 1};
+
+        // The battery's own colour (in its light and shade) shows round its number, and the
+        // number stands out of it:
+        // its rim from the body, its fill from the rim.
+        int bodyNear = 0;
+        Color bodySum{0, 0, 0, 0};
+        for (float y = r.body.y - r.bodyHalf; y <= r.body.y + r.bodyHalf; y += 1)
+            for (float x = r.body.x - r.bodyHalf; x <= r.body.x + r.bodyHalf; x += 1) {
+                const Color c = shot.At({x, y});
+                if (!SameShade(c, r.bodyColor)) continue;
+                ++bodyNear;
+                bodySum = {bodySum.r + c.r, bodySum.g + c.g, bodySum.b + c.b, 1};
+            }
+        ASSERT_GT(bodyNear, 30) << "the battery " << Describe(r.bodyColor)
+                                << " does not show round its number";
+        const Color bodySeen{bodySum.r / static_cast<float>(bodyNear),
+                             bodySum.g / static_cast<float>(bodyNear),
+                             bodySum.b / static_cast<float>(bodyNear), 1};
+        const float againstBody = std::max(Contrast(rimSeen, bodySeen), Contrast(r.fill, bodySeen));
+        std::printf("  contrast: number against body %.1f, fill against rim %.1f\n", againstBody,
+                    Contrast(r.fill, rimSeen));
+        EXPECT_GE(againstBody, 3.0f) << "body " << Describe(bodySeen);
+        EXPECT_GE(Contrast(r.fill, rimSeen), 7.0f);
+    }
+    std::printf("screenshot: %s/board.png\n", dir.c_str());
 }
 
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {

@@ -342,14 +342,32 @@ TEST_F(LabelTest, LabelsFaceTheCameraOnlyWhenAsked) {
     still->transform().SetRotation(kept);
     Seconds(2.0f / 60);
 
-    const Vec3 camera = game::CameraController::Instance()->camera->transform().position();
-    for (engine::Component* l :
-         {static_cast<engine::Component*>(facing), static_cast<engine::Component*>(bar)}) {
-        const engine::Transform& tr = l->transform();
-        EXPECT_LT(AngleBetween(tr.forward(), tr.position() - camera), 0.05f)
-            << "forward runs from the camera to the label";
-        EXPECT_GT(tr.up().y, 0);
+    const engine::Transform& eye = game::CameraController::Instance()->camera->transform();
+    const Vec3 camera = eye.position();
+    EXPECT_LT(AngleBetween(bar->transform().forward(), bar->transform().position() - camera), 0.05f)
+        << "the bar's forward runs from the camera to it";
+    EXPECT_GT(bar->transform().up().y, 0);
+    // The object label lies in the camera's plane: upright on screen from any tilt, even
+    // looking straight down, where a turn toward the camera has no up.
+    for (Vec3 tilt : {Vec3{0, 0, 0}, Vec3{56, 0, 0}, Vec3{90, 0, 0}}) {
+        SCOPED_TRACE(tilt.x);
+        game::CameraController::Instance()->transform().SetLocalEulerAngles(tilt);
+        Seconds(1.0f / 60);
+        const engine::Transform& tr = facing->transform();
+        EXPECT_LT(AngleBetween(tr.forward(), eye.forward()), 0.05f);
+        EXPECT_LT(AngleBetween(tr.up(), eye.up()), 0.05f);
     }
+    // Given a distance toward the camera, it stands that far along the line of sight from
+    // its anchor, so it shows where the anchor does.
+    Object& battery = scene().CreateObject("battery");
+    battery.transform().SetPosition({1, 0, 6});
+    facing->transform().SetParent(&battery.transform(), false);
+    facing->v3Anchor = {0, 0.75f, 0};
+    facing->fTowardCamera = 1.1f;
+    Seconds(1.0f / 60);
+    const Vec3 anchor{1, 0.75f, 6};
+    EXPECT_NEAR((facing->transform().position() - anchor).Length(), 1.1f, 1e-4f);
+    EXPECT_LT(AngleBetween(anchor - facing->transform().position(), eye.forward()), 0.05f);
     EXPECT_EQ(still->transform().rotation(), kept);
     EXPECT_EQ(still->camLookTarget, nullptr) << "a label that does not look takes no camera";
 }

@@ -4,8 +4,20 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/view.h"
+#include "game/level/level_spawner.h"
+#include "game/merge/grid_cell_controller.h"
+#include "game/merge/grid_manager.h"
 #include "game/runner/player_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view_play_controller.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -42,43 +54,54 @@ void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-TEST_F(CameraControllerTest, TheBoardIsSeenStraightDownAndOrthographic) {
+TEST_F(CameraControllerTest, TheBoardIsSeenAtATiltInPerspective) {
     ASSERT_NE(cam().camera, nullptr);
     EXPECT_EQ(cam().camera, engine::Camera::main());
-    EXPECT_TRUE(cam().camera->orthographic());
-    EXPECT_EQ(cam().camera->orthographicSize, 10);
-    EXPECT_NEAR(Tilt(), 90, 1e-3);
+    EXPECT_FALSE(cam().camera->orthographic());
+    EXPECT_EQ(cam().camera->fieldOfView, CameraController::kMergeFieldOfView);
+    EXPECT_NEAR(Tilt(), CameraController::kMergeTilt, 1e-3);
     EXPECT_FALSE(cam().bFollowingPlayer);
     EXPECT_EQ(cam().stage, Stage::Merge);
+    // The merge stage's own move of the rig does not carry it off the board.
+    const Vec3 framed = rig().position();
+    Seconds(2.5f);
+    EXPECT_EQ(rig().position(), framed);
 }
 
-TEST_F(CameraControllerTest, EachStageFramesItsViewAndMergeLeavesTheRigWhereItIs) {
+TEST_F(CameraControllerTest, EachStageFramesItsViewStartingFromTheOneBefore) {
     struct Row {
         Stage stage;
-        bool bOrtho;
         float fFromTilt, fTilt;
         Vec3 v3Offset;  // once the stage's second has passed
         bool bFollowing;
+        float fFieldOfView;
     };
     const Vec3 offsetDefault = cam().v3StartOffsetDefault;
-    for (Row r : {Row{Stage::PreRun, false, 90, 65, {0, 14.5f, -8}, true},
-                  Row{Stage::LevelRun, false, 65, 38.5f, {0, 13.5f, -12}, true},
-                  Row{Stage::Merge, true, 90, 90, offsetDefault, false}}) {
+    const float run = cam().fRunFieldOfView, merge = CameraController::kMergeFieldOfView;
+    const float tilt = CameraController::kMergeTilt;
+    const Vec3 framed = rig().position();
+    for (Row r : {Row{Stage::PreRun, tilt, 65, {0, 14.5f, -8}, true, run},
+                  Row{Stage::LevelRun, 65, 38.5f, {0, 13.5f, -12}, true, run},
+                  Row{Stage::Merge, tilt, tilt, offsetDefault, false, merge}}) {
         SCOPED_TRACE(std::string(game::ToString(r.stage)));
-        Vec3 before = rig().localPosition();
+        const float fov = cam().camera->fieldOfView;
         lm().SetStage(r.stage, true);
         EXPECT_NEAR(Tilt(), r.fFromTilt, 1e-2) << "the tilt starts from its own angle at once";
+        if (r.stage == Stage::PreRun) {
+            EXPECT_EQ(cam().camera->fieldOfView, fov) << "the lens widens from the merge view's";
+            Frames(1);
+            EXPECT_LT((rig().position() - framed).Length(), 1.5f)
+                << "the pre-run sets off from the merge view";
+        }
         if (r.stage == Stage::Merge) {
-            EXPECT_EQ(rig().localPosition(), before);
+            ExpectNear(rig().position(), framed);
         }
         Seconds(1.1f);
         EXPECT_NEAR(Tilt(), r.fTilt, 1e-2);
-        EXPECT_EQ(cam().camera->orthographic(), r.bOrtho);
+        EXPECT_FALSE(cam().camera->orthographic());
+        EXPECT_FLOAT_EQ(cam().camera->fieldOfView, r.fFieldOfView);
         EXPECT_EQ(cam().v3StartOffset, r.v3Offset);
         EXPECT_EQ(cam().bFollowingPlayer, r.bFollowing);
-        if (r.bOrtho) {
-            EXPECT_EQ(cam().camera->orthographicSize, 10);
-        }
     }
 }
 
@@ -111,12 +134,15 @@ TEST_F(CameraControllerTest, AtTheRoadsEndTheCameraComesCloserAndStaysCentred) {
 
 TEST_F(CameraControllerTest, ATargetSetWithAResetPutsTheRigBackAndAGoneTargetCountsAsNone) {
     lm().SetStage(Stage::PreRun, true);
+    Frames(2);
     engine::Object& battery = Target({0, 0, 30});
     cam().SetPlayer(&battery, true);
-    EXPECT_EQ(rig().localPosition(), (Vec3{0, 14.5f, 2}));
+    const Vec3 reset = rig().localPosition();
+    EXPECT_GT(reset.y, 5) << "above the board";
+    EXPECT_LT(reset.z, 0) << "in front of the board, looking over it";
     EXPECT_FALSE(cam().bFollowingPlayer);
     Seconds(1);
-    EXPECT_EQ(rig().localPosition(), (Vec3{0, 14.5f, 2})) << "no following until the next stage";
+    EXPECT_EQ(rig().localPosition(), reset) << "no following until the next stage";
 
     cam().SetFollowingPlayer(true);
     eng->scene().Destroy(battery);
@@ -146,11 +172,154 @@ TEST_F(CameraControllerTest, GameEventsSetTheFlagsAndANewGameStartsOver) {
     motor().StartGameInstantly(false);
     EXPECT_FALSE(cam().bRunStarted);
     EXPECT_FALSE(cam().bIsPlayerReachedRoadEnd);
-    EXPECT_TRUE(cam().camera->orthographic());
-    EXPECT_NEAR(Tilt(), 90, 1e-3);
+    EXPECT_FALSE(cam().camera->orthographic());
+    EXPECT_NEAR(Tilt(), CameraController::kMergeTilt, 1e-3);
     Frames(5);
     EXPECT_EQ(cam().stage, Stage::Merge);
-    EXPECT_EQ(rig().localPosition(), (Vec3{0, 14.5f, 2})) << "the new player resets the rig";
+    EXPECT_EQ(cam().camera->fieldOfView, CameraController::kMergeFieldOfView);
+    const Vec3 framed = rig().localPosition();
+    Seconds(2.5f);
+    EXPECT_EQ(rig().localPosition(), framed) << "the new level's board holds the rig";
+}
+
+// ---- The merge view on every board and screen ----------------------------------------------
+
+class MergeFramingTest : public boardtest::BoardFixture {
+  protected:
+    struct Extent {
+        float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
+        void Add(Vec3 s) {
+            xMin = std::min(xMin, s.x);
+            xMax = std::max(xMax, s.x);
+            yMin = std::min(yMin, s.y);
+            yMax = std::max(yMax, s.y);
+        }
+    };
+    // Every cell's tile with what stands on it, and the bin at its shown size.
+    Extent BoardOnScreen(bool& allInFront) {
+        const engine::Camera& c = *CameraController::Instance()->camera;
+        Extent e;
+        allInFront = true;
+        auto add = [&](Vec3 w) {
+            const Vec3 s = c.WorldToScreenPoint(w);
+            allInFront = allInFront && s.z > 0;
+            e.Add(s);
+        };
+        for (game::GridCellController* g : board().GetCells()) {
+            const Vec3 p = g->transform().position(), h = g->transform().lossyScale() * 0.5f;
+            for (float dx : {-h.x, h.x})
+                for (float dz : {-h.z, h.z})
+                    for (float y : {0.0f, p.y + 2.0f}) add({p.x + dx, y, p.z + dz});
+        }
+        engine::Transform& bin = *lm().levelSpawner->trMergeableThrash;
+        const auto* col = bin.object().GetComponent<engine::BoxCollider>();
+        const Vec3 k = game::GridManager::kThrashShownScale;
+        for (float fx : {-0.5f, 0.5f})
+            for (float fy : {-0.5f, 0.5f})
+                for (float fz : {-0.5f, 0.5f}) {
+                    const Vec3 local =
+                        col->center + Vec3{col->size.x * fx, col->size.y * fy, col->size.z * fz};
+                    add(bin.position() + Vec3{local.x * k.x, local.y * k.y, local.z * k.z});
+                }
+        return e;
+    }
+    // The play view's panel top and the lowest edge of its money and level.
+    void Interface(float& panelTop, float& hudBottom) {
+        std::vector<engine::ui::WidgetInfo> widgets;
+        engine::ui::ListVisibleWidgets(eng->scene(), widgets);
+        panelTop = -1;
+        hudBottom = 1e9f;
+        for (const auto& w : widgets) {
+            if (w.view != "play") continue;
+            if (w.name == "meta-panel") panelTop = w.rect.yMax();
+            const bool top = w.rect.y > static_cast<float>(eng->screenHeight()) * 0.5f;
+            if (top && (w.name == "money" || w.name == "level"))
+                hudBottom = std::min(hudBottom, w.rect.y);
+        }
+    }
+};
+
+TEST_F(MergeFramingTest, EveryBoardShowsWholeAndCentredInTheFreeBandOnEveryPortraitScreen) {
+    struct Screen {
+        int w, h;
+    };
+    const Screen screens[] = {{1080, 1920}, {540, 960}, {1080, 2340}, {1080, 2400}, {1080, 2580}};
+    struct Board {
+        int nLevel, nRows;
+    };
+    for (Board b : {Board{2, 2}, Board{5, 3}, Board{10, 4}, Board{15, 5}}) {
+        BootBoard(AtLevel(b.nLevel));
+        ASSERT_EQ(board().GetRowsCount(), b.nRows);
+        ASSERT_EQ(board().GetColumsCount(), 5);
+        for (Screen s : screens) {
+            SCOPED_TRACE(testing::Message() << b.nRows << "x5 board on " << s.w << "x" << s.h);
+            eng->SetScreenSize(s.w, s.h);
+            Frames(2);
+            float panelTop = 0, hudBottom = 0;
+            Interface(panelTop, hudBottom);
+            ASSERT_GT(panelTop, 0) << "the play view shows its meta panel";
+            ASSERT_LT(hudBottom, static_cast<float>(s.h)) << "and its money and level";
+
+            bool inFront = false;
+            const Extent e = BoardOnScreen(inFront);
+            EXPECT_TRUE(inFront);
+            EXPECT_GE(e.xMin, 0);
+            EXPECT_LE(e.xMax, static_cast<float>(s.w));
+            EXPECT_GT(e.yMin, panelTop) << "clear of the meta panel";
+            EXPECT_LT(e.yMax, hudBottom) << "clear of the money and level";
+            // Centred in the band, and as large as it fits: it reaches the band's margins
+            // across or along.
+            const float slack = 0.05f * static_cast<float>(s.h);
+            EXPECT_NEAR((e.yMin + e.yMax) * 0.5f, (panelTop + hudBottom) * 0.5f, slack * 0.1f);
+            EXPECT_NEAR((e.xMin + e.xMax) * 0.5f, static_cast<float>(s.w) * 0.5f, 2);
+            const bool fillsAcross = e.xMax - e.xMin > 0.9f * static_cast<float>(s.w);
+            const bool fillsAlong = e.yMax - e.yMin > hudBottom - panelTop - slack;
+            EXPECT_TRUE(fillsAcross || fillsAlong)
+                << "board " << e.xMax - e.xMin << " x " << e.yMax - e.yMin << " in a band " << s.w
+                << " x " << hudBottom - panelTop;
+
+            // A finger on a cell's centre picks that cell.
+            for (game::GridCellController* g : board().GetCells()) {
+                const Vec3 p = CameraController::Instance()->camera->WorldToScreenPoint(
+                    g->transform().position());
+                eng->input().TouchDown(0, {p.x, p.y});
+                Frames(1);
+                EXPECT_EQ(board().GetGridCellUnderInput(), g)
+                    << "cell " << g->GetGridCoord().x << "," << g->GetGridCoord().y;
+                eng->input().TouchUp(0);
+                Frames(1);
+            }
+        }
+    }
+}
+
+TEST_F(MergeFramingTest, TheBoardFollowsTheInterfaceWhenItMoves) {
+    BootBoard(AtLevel(15));
+    auto* play =
+        game::UIManager::Instance()->viewPlay->object().GetComponent<game::ViewPlayController>();
+    auto* panel = play->trMetaPanelLevelStart->object().GetComponent<engine::ui::RectTransform>();
+    auto* level = play->textLevelFrom->object().GetComponent<engine::ui::RectTransform>();
+    struct Row {
+        const char* what;
+        float fPanelGrowth, fLevelDrop;  // canvas units
+    };
+    for (Row r : {Row{"a taller panel", 250, 0}, Row{"a lower level text", 0, 250},
+                  Row{"both", 250, 250}}) {
+        SCOPED_TRACE(r.what);
+        const engine::Vec2 size = panel->sizeDelta, at = level->anchoredPosition;
+        panel->sizeDelta = {size.x, size.y + r.fPanelGrowth};
+        level->anchoredPosition = {at.x, at.y - r.fLevelDrop};
+        Frames(2);
+        float panelTop = 0, hudBottom = 0;
+        Interface(panelTop, hudBottom);
+        bool inFront = false;
+        const Extent e = BoardOnScreen(inFront);
+        EXPECT_GT(e.yMin, panelTop);
+        EXPECT_LT(e.yMax, hudBottom);
+        EXPECT_NEAR((e.yMin + e.yMax) * 0.5f, (panelTop + hudBottom) * 0.5f, 10);
+        panel->sizeDelta = size;
+        level->anchoredPosition = at;
+    }
 }
 
 }  // namespace

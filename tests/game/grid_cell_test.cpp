@@ -53,7 +53,7 @@ TEST_F(GridCellTest, PlacingABatteryMakesTheCellItsHomeAndEveryChangeIsAnnounced
     EXPECT_EQ(assigned, (std::vector<P>{{m, target}, {nullptr, target}, {m, cell(1, 4)}}));
 }
 
-TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysWhite) {
+TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysTheIdleTile) {
     BootBoard();
     GridCellController* c = cell(0, 2);
     ASSERT_NE(c->mr, nullptr) << "the cell takes its own object's renderer";
@@ -68,9 +68,22 @@ TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysWhite) {
     EXPECT_EQ(c->mr->sharedMaterial()->color(), shared) << "the shared material is not touched";
     EXPECT_EQ(CellColor(cell(0, 3)), shared) << "one cell's tint stays on that cell";
 
+    EXPECT_EQ(c->colIdle, shared) << "the tile's own colour is its idle one";
+    EXPECT_NE(c->colIdle, green);
+
+    // The rim lights up with the tile, so the highlight shows round a battery on it.
+    ASSERT_NE(c->mrRim, nullptr);
+    auto rim = [](GridCellController* g) {
+        return g->mrRim->EffectiveColor(engine::PropertyToId("_Color"), 0);
+    };
+    EXPECT_NE(rim(c), c->colRimIdle);
+    EXPECT_GT(rim(c).g, rim(c).r);
+    EXPECT_EQ(rim(cell(0, 3)), cell(0, 3)->colRimIdle);
+
     c->SetColor(engine::Color{1, 0, 0, 1});
     c->ToggleHighlight(false);
-    EXPECT_EQ(CellColor(c), engine::Color::White());
+    EXPECT_EQ(CellColor(c), c->colIdle);
+    EXPECT_EQ(rim(c), c->colRimIdle);
 }
 
 TEST_F(GridCellTest, ACellWhoseBatteryWasDestroyedIsAvailable) {

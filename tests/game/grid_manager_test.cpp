@@ -279,13 +279,14 @@ TEST_F(GridManagerTest, ADraggedBatteryHoversUnderTheFingerWithTheBinAndMatchesS
     Down(ScreenOfCell(0, 0));
     EXPECT_EQ(board().GetSelectedMergeable(), m);
     EXPECT_EQ(selected, std::vector<MergeableController*>{m});
-    // Over an empty cell the battery floats 1.5 above its home, under the finger.
-    engine::Vec3 over = cell(1, 3)->transform().position();
-    Move(ScreenOfCell(1, 3));
+    // Over an empty cell the battery floats 1.5 above its home, under the finger on the
+    // tilted view.
+    const engine::Vec2 finger = ScreenOfCell(1, 3);
+    Move(finger);
     Frames(1);
     engine::Vec3 p = m->transform().position();
-    EXPECT_NEAR(p.x, over.x, 1e-3f);
-    EXPECT_NEAR(p.z, over.z, 1e-3f);
+    EXPECT_NEAR(ScreenOf(p).x, finger.x, 0.5f);
+    EXPECT_NEAR(ScreenOf(p).y, finger.y, 0.5f);
     EXPECT_FLOAT_EQ(p.y, m->GetDefaultPosition().y + 1.5f);
     Frames(30);
     EXPECT_EQ(Bin(), (engine::Vec3{1.5f, 1, 1.5f}));
@@ -303,8 +304,7 @@ TEST_F(GridManagerTest, ADraggedBatteryHoversUnderTheFingerWithTheBinAndMatchesS
     Up();
     Frames(30);
     EXPECT_EQ(Bin(), engine::Vec3::Zero());
-    for (GridCellController* g : board().GetBusyCells(false))
-        EXPECT_EQ(colour(g), engine::Color::White());
+    for (GridCellController* g : board().GetBusyCells(false)) EXPECT_EQ(colour(g), g->colIdle);
     EXPECT_EQ(selected.back(), nullptr);
 }
 
@@ -545,7 +545,9 @@ TEST_F(GridManagerTest, GoSavesEmptiesTheCellsAndSendsTheBatteriesOff) {
     EXPECT_EQ(furthest->GetGridCoord(), (engine::Vec2i{1, 2})) << "it keeps its column";
     EXPECT_EQ(game::CameraController::Instance()->goPlayer.Get(), &furthest->object());
     EXPECT_EQ(started, 1);
-    for (MergeableController* m : batteries) EXPECT_FALSE(m->tmpLevelLabel->object().activeSelf());
+    for (MergeableController* m : batteries)
+        EXPECT_TRUE(m->tmpLevelLabel->object().activeInHierarchy())
+            << "levels shown in the pre-run";
 
     // A second press finds nothing left to send.
     hub().ButtonGOClicked();

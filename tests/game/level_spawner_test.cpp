@@ -176,8 +176,10 @@ TEST_F(LevelSpawnerTest, PlayerStartsHalfTheEndOffsetBeforeThePreRunFinishLine) 
 
     auto* cam = game::CameraController::Instance();
     EXPECT_EQ(cam->goPlayer.Get(), &player->object());
-    EXPECT_EQ(cam->transform().localPosition(), (Vec3{0, 14.5f, 2}))
-        << "the new player is handed over with a reset";
+    const Vec3 reset = cam->transform().localPosition();
+    cam->FrameMergeBoard();
+    EXPECT_EQ(cam->transform().localPosition(), reset)
+        << "the new player is handed over with a reset to the merge view";
     EXPECT_FALSE(cam->bFollowingPlayer);
 }
 

@@ -170,7 +170,9 @@ TEST_F(MergeableTest, RunsForwardAtFiveUnitsASecondFromGo) {
     Frames(10);
     EXPECT_NEAR(m->transform().position().z, now.z + 5.0f / 60, 1e-3f)
         << "stopping leaves only the step already under way";
-    EXPECT_FALSE(m->tmpLevelLabel->object().activeSelf()) << "GO hides the level text";
+    EXPECT_TRUE(m->tmpLevelLabel->object().activeInHierarchy())
+        << "the level text rolls on with the battery";
+    EXPECT_EQ(m->tmpLevelLabel->text, std::to_string(m->GetLevel()));
 }
 
 TEST_F(MergeableTest, ModelsAndColoursRepeatByLevelAndNeverIndexOutOfRange) {

@@ -494,4 +494,30 @@ TEST_F(PlayerPreRunTest, BatteriesReachingTheRunnerArmTheirColumnsAndTheRunBegin
     EXPECT_GT(p.transform().position().z, z + 1);
 }
 
+TEST_F(PlayerPreRunTest, TheRunStartsFromWhereTheRunnerWaitsWithoutAJump) {
+    BootBoard({{"SavedGrid", boardtest::Str(R"({"nRows":2,"nColumns":5,"listMergeableLevels":)"
+                                            R"([3,0,0,0,0,0,0,0,0,0]})")}});
+    lm().SetStage(Stage::PreRun, true);
+    hub().ButtonGOClicked();
+    for (int i = 0; i < 60 * 30 && lm().stage != Stage::LevelRun; ++i) Frames(1);
+    ASSERT_EQ(lm().stage, Stage::LevelRun);
+    Frames(10);
+
+    PlayerController& p = *PlayerController::Instance();
+    const float step = lm().levelMetaData.fPlayerForwardSpeedDefault / 60;
+    const engine::Vec3 waiting = p.transform().position();
+    hub().FirstTouchOccured();
+    std::vector<float> z{waiting.z};
+    for (int i = 0; i < 3; ++i) {
+        Frames(1);
+        z.push_back(p.transform().position().z);
+    }
+    for (size_t i = 1; i < z.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(z[i], z[i - 1]) << "it moves on";
+        EXPECT_LT(z[i] - z[i - 1], 1.5f * step) << "one frame's run at most, never a jump";
+    }
+    EXPECT_NEAR(p.transform().position().x, waiting.x, 1e-3f);
+}
+
 }  // namespace

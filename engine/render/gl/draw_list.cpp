@@ -448,6 +448,23 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 const HAlign h = label.alignment == TextAlign::Left    ? HAlign::Left
                                  : label.alignment == TextAlign::Right ? HAlign::Right
                                                                        : HAlign::Center;
+                if (label.outlineColor.a > 0 && label.outlineWidth > 0) {
+                    // The rim: the text in the outline's colour, shifted round a circle in the
+                    // label's plane, under the text itself.
+                    rimChars_.assign(chars_.begin(), chars_.end());
+                    for (StyledChar& ch : rimChars_)
+                        ch.color = {label.outlineColor.r, label.outlineColor.g,
+                                    label.outlineColor.b, label.outlineColor.a * ch.color.a};
+                    const float r = label.outlineWidth * label.fontSize / 10;
+                    constexpr int kRimSteps = 12;
+                    for (int k = 0; k < kRimSteps; ++k) {
+                        const float a = 6.2831853f * static_cast<float>(k) / kRimSteps;
+                        const Mat4 shifted =
+                            world * Mat4::Translate({r * std::cos(a), r * std::sin(a), 0.001f});
+                        AddTextQuads(atlas, rimChars_, {0, 0, 0, 0, false}, h, VAlign::Middle,
+                                     shifted, labels_, glyphs_);
+                    }
+                }
                 AddTextQuads(atlas, chars_, {0, 0, 0, 0, false}, h, VAlign::Middle, world, labels_,
                              glyphs_);
                 ++out.stats.labels;

@@ -131,6 +131,7 @@ class DrawListBuilder {
     OverlayBatch strips_, lines_, effects_, labels_, worldCanvases_;
     std::vector<ui::DrawItem> items_;
     std::vector<StyledChar> chars_;
+    std::vector<StyledChar> rimChars_;  // a label's outline, reused
     std::vector<PlacedGlyph> glyphs_;
     std::vector<RibbonPoint> ribbon_;
     bool fogIsSky_ = false;
