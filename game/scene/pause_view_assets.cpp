@@ -54,16 +54,17 @@ void BuildPauseView(Builder& b, ui::View& view) {
 
 // The question, what it costs, and the two answers side by side: staying on the left, as
 // the safe answer comes first.
-void BuildExitConfirmView(Builder& b, ui::View& view) {
+void BuildExitConfirmView(Builder& b, ui::View& view, ui::View& viewPause) {
     Object& o = view.object();
     auto* c = o.AddComponent<ViewExitConfirmController>();
     c->view = &view;
+    c->viewPause = &viewPause;
 
     Object& panel = Panel(b, o, {900, 720});
     b.Text("title", panel, Anchored({0.5f, 1}, {0.5f, 1}, {0, -50}, {800, 140}), "EXIT LEVEL?", 100)
         ->color = kTitleColor;
     b.Text("message", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 50}, {780, 170}),
-           "Progress in this level will be lost", 56)
+           "Progress in this level\nwill be lost", 56)
         ->color = kMessageColor;
 
     ui::Button* cancel = b.LabelledButton("exit-cancel", panel,

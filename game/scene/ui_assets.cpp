@@ -188,7 +188,7 @@ void BuildUiAssets(engine::Scene& scene) {
     ui::View* pause = b.View("pause", canvasObject, FadingView());
     BuildPauseView(b, *pause);
     ui::View* exitConfirm = b.View("exit-confirm", canvasObject, FadingView());
-    BuildExitConfirmView(b, *exitConfirm);
+    BuildExitConfirmView(b, *exitConfirm, *pause);
     ui::View* settings = b.View("settings", canvasObject, FadingView());
     BuildSettingsView(b, *settings);
     ui::View* idleArcade = b.View("idle-arcade", canvasObject, FadingView());

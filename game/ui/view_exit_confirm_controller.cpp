@@ -70,9 +70,14 @@ void ViewExitConfirmController::OnButtonConfirmClick() {
 void ViewExitConfirmController::OnButtonCancelClick() {
     const bool bResume = bResumeOnCancel;
     bResumeOnCancel = false;
-    if (auto* ui = UIManager::Instance()) ui->HideView(view, false);
+    auto* ui = UIManager::Instance();
+    if (ui) ui->HideView(view, false);
     auto* gm = GameMotor::Instance();
-    if (bResume && gm && gm->GetState() == GameState::PAUSED) gm->ResumeGame();
+    if (!gm || gm->GetState() != GameState::PAUSED) return;
+    if (bResume)
+        gm->ResumeGame();
+    else if (ui)
+        ui->ShowView(viewPause, false);
 }
 
 }  // namespace game

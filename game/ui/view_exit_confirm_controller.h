@@ -1,7 +1,8 @@
 #pragma once
 // The exit confirmation: leaving a level throws its progress away, so the X of the play view
-// and the exit of the pause view ask first. A level in play is paused under the question;
-// cancelling puts the player back where they were (the running level, or the pause view).
+// and the exit of the pause view ask first. A level in play is paused under the question, which
+// stands alone over it; cancelling puts the player back where they were (the running level, or
+// the pause view).
 #include "engine/core/scene_singleton.h"
 #include "game/ui/view_link.h"
 
@@ -13,7 +14,8 @@ namespace game {
 
 class ViewExitConfirmController : public engine::SceneSingleton<ViewExitConfirmController> {
   public:
-    engine::ui::View* view = nullptr;  // the own object's view when not set
+    engine::ui::View* view = nullptr;       // the own object's view when not set
+    engine::ui::View* viewPause = nullptr;  // shown again by a cancel that stays paused
 
     void Awake() override;
     void OnDestroy() override;

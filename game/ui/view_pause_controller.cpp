@@ -48,8 +48,11 @@ void ViewPauseController::OnHide() {
 }
 
 // An exit or a finish takes the view away with the others (the view manager shows its own
-// view alone), so only the pause and the resume are heard here.
+// view alone), so only the pause and the resume are heard here. A pause the exit question
+// brought leaves the question alone on screen.
 void ViewPauseController::OnPauseGame() {
+    auto* confirm = ViewExitConfirmController::Instance();
+    if (confirm && confirm->IsAsking()) return;
     if (auto* ui = UIManager::Instance()) ui->ShowView(view, false);
 }
 
@@ -65,8 +68,12 @@ void ViewPauseController::OnButtonSettingsClick() {
     if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, false);
 }
 
+// The question takes this view's place; a cancel brings it back.
 void ViewPauseController::OnButtonExitClick() {
-    if (auto* confirm = ViewExitConfirmController::Instance()) confirm->Ask();
+    auto* confirm = ViewExitConfirmController::Instance();
+    if (!confirm) return;
+    confirm->Ask();
+    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking()) ui->HideView(view, false);
 }
 
 }  // namespace game

@@ -197,7 +197,7 @@ TEST_F(PauseTest, ExitAsksFirstAndCancelGoesBackWhereThePlayerWas) {
         EXPECT_EQ(motor().GetState(), GameState::PAUSED) << "held still under the question";
         EXPECT_EQ(Scale(), 0);
         Seconds(0.5f);
-        EXPECT_EQ(Shown(), "play pause exit-confirm");
+        EXPECT_EQ(Shown(), "play exit-confirm") << "the question stands alone";
         EXPECT_EQ(log.Count(kAskShow), 1u);
         EXPECT_FALSE(log.Has(kExitGame));
         if (c.focusLostWhileAsked) {
