@@ -39,12 +39,12 @@ struct PauseAt {
 struct Played {
     std::vector<std::string> log;
     size_t logAtPause = 0;             // log lines written up to the pause
-    int liveAtPause = 0;
+    int liveAtPause = 0;               // frames that passed time before it
     int frames = 0;                    // every frame until the level finished
     int liveFrames = 0;                // those that passed time
     std::vector<engine::Vec3> runner;  // the runner's place after each frame that passed time
     float money = 0;
-    int wins = 0, fails = 0;
+    int wins = 0, fails = 0, stops = 0;  // stops: at an end-line block the lasers left
 };
 
 class PauseFreeze : public testsupport::GameFixture {
@@ -61,6 +61,8 @@ class PauseFreeze : public testsupport::GameFixture {
         ASSERT_TRUE(bot) << error;
         hub().OnLevelCompleted.Subscribe(this, [this] { ++played.wins; });
         hub().OnLevelFailed.Subscribe(this, [this] { ++played.fails; });
+        hub().OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, [this](game::LevelEndLineController*, int) { ++played.stops; });
     }
 
     // One frame as the bot plays it.
@@ -253,7 +255,8 @@ TEST_F(PauseFreeze, EachStagePausedForAMinuteEndsAsTheUnpausedLevelShiftedByTheP
         EXPECT_EQ(paused.frames, plain.frames + kPauseFrames + 2);
         EXPECT_EQ(paused.liveFrames, plain.liveFrames);
         const size_t frame = FirstDifference(paused.runner, plain.runner);
-        EXPECT_EQ(frame, std::string::npos) << "pause after " << plain.liveAtPause << ": "
+        EXPECT_EQ(frame, std::string::npos)
+            << "pause after " << plain.liveAtPause << ": "
             << (frame < paused.runner.size() ? paused.runner[frame].z : 0) << " "
             << (frame < paused.runner.size() ? paused.runner[frame].x : 0) << " vs "
             << (frame < plain.runner.size() ? plain.runner[frame].z : 0) << " "
@@ -261,7 +264,11 @@ TEST_F(PauseFreeze, EachStagePausedForAMinuteEndsAsTheUnpausedLevelShiftedByTheP
         EXPECT_EQ(paused.money, plain.money);
         EXPECT_EQ(paused.wins, plain.wins);
         EXPECT_EQ(paused.fails, plain.fails);
+        EXPECT_EQ(paused.stops, plain.stops);
         EXPECT_EQ(paused.wins + paused.fails, 1);
+        if (at.storedLevel == 10) {
+            EXPECT_EQ(paused.stops, 1) << "the end-line block it was for";
+        }
     }
 }
 
