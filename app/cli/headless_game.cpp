@@ -252,7 +252,9 @@ class Session {
 
     bool LimitReached() const {
         if (options_.levels > 0 && finished_ >= options_.levels) return true;
-        if (options_.maxSeconds && eng_->time().time >= *options_.maxSeconds - 1e-9) return true;
+        // The front end's clock, not the game's: a paused game stops its own time, not the run.
+        if (options_.maxSeconds && eng_->time().unscaledTime >= *options_.maxSeconds - 1e-9)
+            return true;
         if (bot_ && bot_->Finished()) return true;
         if (front_ && front_->Closed()) return true;
         return eng_->quitRequested();
@@ -261,9 +263,9 @@ class Session {
     // Runs frames until done() holds; false when the wait limit passed first.
     template <class F>
     bool StepUntil(F done) {
-        double until = eng_->time().time + kWaitLimitSeconds;
+        double until = eng_->time().unscaledTime + kWaitLimitSeconds;
         while (!done()) {
-            if (LimitReached() || eng_->time().time >= until) return done();
+            if (LimitReached() || eng_->time().unscaledTime >= until) return done();
             Step();
         }
         return true;
@@ -281,8 +283,8 @@ class Session {
             if (LimitReached()) return 0;
             switch (c.kind) {
                 case CommandKind::Wait: {
-                    double until = eng_->time().time + c.seconds;
-                    while (eng_->time().time < until - 1e-9 && !LimitReached()) Step();
+                    double until = eng_->time().unscaledTime + c.seconds;
+                    while (eng_->time().unscaledTime < until - 1e-9 && !LimitReached()) Step();
                     break;
                 }
                 case CommandKind::Frames:

@@ -30,6 +30,7 @@ SpriteLook Round(Color tint, std::string mark = {}, Color markColor = Color::Whi
 constexpr Color kGreen{0.3f, 0.78f, 0.36f, 1};
 constexpr Color kOrange{1.0f, 0.56f, 0.16f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.95f, 1};
+constexpr Color kRed{0.86f, 0.26f, 0.24f, 1};
 constexpr Color kGrey{0.42f, 0.45f, 0.53f, 1};
 constexpr Color kDark{0.1f, 0.12f, 0.2f, 0.85f};
 constexpr Color kIcon{0.96f, 0.97f, 1.0f, 0.95f};
@@ -53,6 +54,11 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     looks.Set("btn_toggle_off", Rounded(kGrey, 0.5f));
     for (const char* name : {"btn_pause", "btn_exit", "btn_close", "btn_settings"})
         looks.Set(name, Round(kDark));
+    // The pause view and the exit question: the way on in blue, the way out in red.
+    looks.Set("btn_pause_settings", Rounded(kBlue));
+    looks.Set("btn_pause_exit", Rounded(kRed));
+    looks.Set("btn_exit_cancel", Rounded(kBlue));
+    looks.Set("btn_exit_confirm", Rounded(kRed));
     looks.Set("panel_bottom", Rounded(Color::White(), 0.08f));
     looks.Set("bar_background", Rounded(Color::White(), 1));
     looks.Set("bar_fill", Rounded(Color::White(), 1));

@@ -111,13 +111,18 @@ engine::Sequence GateController::Move() {
     co_await engine::WaitSeconds{engine::Random::Range(0.0f, kMaxStartDelay)};
     float t = 0;
     // Ends for good once the game is not playing: a gate whose start delay runs out outside
-    // play stays where it stands.
+    // play stays where it stands. A pause only holds it: frames that pass no time (those of a
+    // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
     while (bIsMoving) {
         auto* gm = GameMotor::Instance();
-        if (!gm || !gm->IsPlaying()) co_return;
-        const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
-        positioner->SetMotionOffset({kSweepFrom + kSweepWidth * p, positioner->motionOffset().y});
-        t += engine::Time::deltaTime();
+        if (!gm || (!gm->IsPlaying() && gm->GetState() != GameState::PAUSED)) co_return;
+        const float dt = engine::Time::deltaTime();
+        if (dt > 0) {
+            const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
+            positioner->SetMotionOffset(
+                {kSweepFrom + kSweepWidth * p, positioner->motionOffset().y});
+            t += dt;
+        }
         co_await engine::NextFrame();
     }
 }

@@ -150,7 +150,9 @@ engine::Sequence MergeableController::MovementLoop() {
     for (;;) {
         float dt = engine::Time::deltaTime();
         engine::Transform& body = rb ? rb->transform() : transform();
-        scene().tweens().MoveZ(transform(), body.position().z + dt * kForwardSpeed, dt);
+        // A paused frame passes no time: a step of none would snap the battery back over the
+        // step still under way.
+        if (dt > 0) scene().tweens().MoveZ(transform(), body.position().z + dt * kForwardSpeed, dt);
         co_await engine::NextFrame();
     }
 }

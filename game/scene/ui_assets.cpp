@@ -8,6 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
+#include "game/core/game_pauser.h"
+#include "game/core/pause_freeze.h"
 #include "game/scene/view_assets_builder.h"
 #include "game/ui/meta_button_controller.h"
 #include "game/ui/ui_manager.h"
@@ -182,6 +184,11 @@ void BuildUiAssets(engine::Scene& scene) {
     BuildPlayView(b, *play);
     ui::View* finish = b.View("finish", canvasObject, FadingView());
     BuildFinishView(b, *finish);
+    // The pause view over the level, the exit question and the settings over both.
+    ui::View* pause = b.View("pause", canvasObject, FadingView());
+    BuildPauseView(b, *pause);
+    ui::View* exitConfirm = b.View("exit-confirm", canvasObject, FadingView());
+    BuildExitConfirmView(b, *exitConfirm, *pause);
     ui::View* settings = b.View("settings", canvasObject, FadingView());
     BuildSettingsView(b, *settings);
     ui::View* idleArcade = b.View("idle-arcade", canvasObject, FadingView());
@@ -197,8 +204,13 @@ void BuildUiAssets(engine::Scene& scene) {
     manager->viewSettings = settings;
     manager->viewIdleArcade = idleArcade;
 
-    for (ui::View* v : {main, play, finish, settings, idleArcade, loading})
+    for (ui::View* v : {main, play, finish, pause, exitConfirm, settings, idleArcade, loading})
         v->object().SetActive(true);
+
+    // What holds a paused level still, and what pauses it when the player looks away.
+    engine::Object& pausing = scene.CreateObject("Pause");
+    pausing.AddComponent<PauseFreeze>();
+    pausing.AddComponent<GamePauser>();
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The interface of the game scene: one canvas with the six full-screen views and the view
+// The interface of the game scene: one canvas with the eight full-screen views and the view
 // manager that switches between them.
 namespace engine {
 class Scene;

@@ -104,5 +104,7 @@ void BuildFinishView(Builder& b, engine::ui::View& view);
 void BuildMainView(Builder& b, engine::ui::View& view);
 void BuildSettingsView(Builder& b, engine::ui::View& view);
 void BuildIdleArcadeView(Builder& b, engine::ui::View& view);
+void BuildPauseView(Builder& b, engine::ui::View& view);
+void BuildExitConfirmView(Builder& b, engine::ui::View& view, engine::ui::View& viewPause);
 
 }  // namespace game::view_assets

@@ -15,6 +15,7 @@
 #include "engine/ui/widgets.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/game_motor.h"
+#include "game/core/game_pauser.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
@@ -26,6 +27,7 @@
 #include "game/ui/meta_button_controller.h"
 #include "game/ui/money_display.h"
 #include "game/ui/ui_text.h"
+#include "game/ui/view_exit_confirm_controller.h"
 
 namespace game {
 
@@ -122,18 +124,17 @@ void ViewPlayController::ToggleSubMenusPanel(bool bShow) {
 
 // ---- Buttons
 
+// The pause view comes with the pause and covers this button; its RESUME brings the level back.
 void ViewPlayController::OnButtonPauseClick() {
-    auto* gm = GameMotor::Instance();
-    if (!gm) return;
-    // The same button brings a paused game back.
-    if (gm->GetState() == GameState::PAUSED)
-        gm->ResumeGame();
-    else
-        gm->PauseGame();
+    if (auto* pauser = GamePauser::Instance()) pauser->RequestPause();
 }
 
+// Leaving throws the level away, so the player is asked first.
 void ViewPlayController::OnButtonExitClick() {
-    if (auto* gm = GameMotor::Instance()) gm->ExitGame(true);
+    if (auto* confirm = ViewExitConfirmController::Instance())
+        confirm->Ask();
+    else if (auto* gm = GameMotor::Instance())
+        gm->ExitGame(true);
 }
 
 void ViewPlayController::OnButtonGOClick() {

@@ -483,6 +483,82 @@ TEST(Window, BatteryLevelsAreUprightLargeAndStandOutFromTheirBatteries) {
     std::printf("screenshot: %s/board.png\n", dir.c_str());
 }
 
+// Where the pause view's RESUME face is and its colour, from the game's layout at the window's
+// size: a point of the face left of its label.
+std::optional<std::pair<Vec2, Color>> ResumeFace(std::string& why) {
+    engine::LogSink quiet = engine::SetLogSink([](std::string_view) {});
+    struct Restore {
+        engine::LogSink& sink;
+        ~Restore() { engine::SetLogSink(std::move(sink)); }
+    } restore{quiet};
+    engine::EngineConfig config;
+    config.screenWidth = kWidth;
+    config.screenHeight = kHeight;
+    engine::Engine eng(std::move(config));
+    eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
+    eng.LoadScene(game::kGameSceneName);
+    for (int i = 0; i < 2; ++i) eng.Frame(kDt);
+    engine::Object* o = eng.scene().Find("resume");
+    const auto* button = o ? o->GetComponent<ui::Button>() : nullptr;
+    if (!button) {
+        why = "the scene has no resume button";
+        return std::nullopt;
+    }
+    engine::gl::SpriteLooks looks;
+    desktop::AddGameSpriteLooks(looks);
+    const auto* face = o->GetComponent<ui::Image>();
+    const ui::Rect r = button->ScreenRect();
+    return std::make_pair(Vec2{r.x + r.width * 0.06f, r.center().y},
+                          Multiply(face->color, looks.Find(face->sprite).tint));
+}
+
+// Paused in the run: the pause view over the level, and two pictures a second apart show the
+// same frame; after RESUME the level moves on and the view is gone.
+TEST(Window, ThePauseViewHoldsAFrozenLevel) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    std::string why;
+    const auto resume = ResumeFace(why);
+    ASSERT_TRUE(resume) << why;
+
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    ASSERT_EQ(RunVoltrun("store set MoneyAmount float 1000 --store " + ShellQuote(store)).status,
+              0);
+    ASSERT_EQ(RunVoltrun("store set Onboarding int 1 --store " + ShellQuote(store)).status, 0);
+    testsupport::WriteFile(dir + "/s.txt",
+                           "wait-for OnStageLoaded\nwait 2.5\n"
+                           "tap spawn\ntap spawn\ntap spawn\ntap spawn\n"
+                           "drag 0 1 0 0\ndrag 0 3 0 2\ntap go\n"
+                           "wait-for OnStageChanged: </color>LevelRun\n"
+                           "touch 270 480\nwait 2\nrelease\ntap pause\n"
+                           "wait 0.5\nscreenshot " +
+                               dir + "/a.png\nwait 1\nscreenshot " + dir +
+                               "/b.png\ntap resume\nwait 1\nscreenshot " + dir + "/c.png\nquit\n");
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
+        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
+                                                         << ReadFile(dir + "/err");
+
+    Shot a, b, c;
+    for (auto [shot, name] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}})
+        ASSERT_TRUE(engine::gl::ReadPng(dir + "/" + name + ".png", shot->image, &why)) << why;
+    EXPECT_GT(a.Variety().first, 64u) << "a nearly blank frame";
+    EXPECT_EQ(a.image.rgba, b.image.rgba) << "the paused world moved in a second";
+    const auto [at, colour] = *resume;
+    EXPECT_GT(a.ShareNear(at, 3, colour, kTolerance), 0.9f)
+        << "RESUME face " << Describe(a.At(at)) << " expected " << Describe(colour);
+    EXPECT_LT(c.ShareNear(at, 3, colour, kTolerance), 0.5f) << "the pause view is gone";
+    size_t moved = 0;
+    for (size_t i = 0; i < b.image.rgba.size(); ++i) moved += b.image.rgba[i] != c.image.rgba[i];
+    EXPECT_GT(moved, b.image.rgba.size() / 10) << "the level went on after RESUME";
+}
+
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {
     cli::ScriptParse ok = cli::ParseScript("screenshot shots/merge stage.png\n");
     ASSERT_TRUE(ok.error.empty()) << ok.error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -504,11 +505,24 @@ TEST(GatePingPongTest, RisesThenFalls) {
     for (auto [t, p] : rows) EXPECT_FLOAT_EQ(GateController::PingPong01(t), p) << t;
 }
 
-TEST_F(GateTest, AMovingGateSweepsWhilePlayingAndStopsForGoodOtherwise) {
+// A pause holds a sweeping gate where it stands and it sweeps on after the resume; a game
+// that stops playing any other way ends the sweep for good.
+TEST_F(GateTest, AMovingGateSweepsWhilePlayingHoldsWhilePausedAndStopsForGoodOtherwise) {
     BootAtLevel(2);
     const float fLength = static_cast<float>(lm().spline->CalculateLength());
-    for (bool bPlaying : {true, false}) {
-        SCOPED_TRACE(bPlaying);
+    struct Case {
+        const char* name;
+        std::function<void()> stop, comeBack;  // none: it plays on
+        bool sweepsAfter;
+    };
+    const Case cases[] = {
+        {"playing", {}, {}, true},
+        {"paused", [this] { motor().PauseGame(); }, [this] { motor().ResumeGame(); }, true},
+        {"not playing", [this] { motor().SetState(game::GameState::FINISHED_WAITING_USER_ACTION); },
+         [this] { motor().SetState(game::GameState::PLAYING); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         GateController* gate =
             spawner().CreateGate(0, 100, fLength, 0, game::GateType::Single, false, false);
         ASSERT_NE(gate, nullptr);
@@ -517,26 +531,32 @@ TEST_F(GateTest, AMovingGateSweepsWhilePlayingAndStopsForGoodOtherwise) {
         EXPECT_EQ(log.lines, std::vector<std::string>{"GateSingle Move() - bIsMoving: True"});
         auto* pos = gate->object().GetComponent<engine::SplinePositioner>();
         EXPECT_EQ(pos->motionOffset(), (engine::Vec2{-2.5f, 0}));
-        if (!bPlaying) motor().PauseGame();
-        Frames(91);  // past the longest start delay
-        float lo = 10, hi = -10;
-        for (int i = 0; i < 60 * 8; ++i) {
-            Frames(1);
-            lo = std::min(lo, pos->motionOffset().x);
-            hi = std::max(hi, pos->motionOffset().x);
-        }
-        if (bPlaying) {
-            // One sweep takes at most 3 s each way.
-            EXPECT_NEAR(lo, -2.25f, 0.06f);
-            EXPECT_NEAR(hi, 2.25f, 0.06f);
+        // Swept from both sides within 8 s: one sweep takes at most 3 s each way.
+        const auto sweeps = [&] {
+            float lo = 10, hi = -10;
+            for (int i = 0; i < 60 * 8; ++i) {
+                Frames(1);
+                lo = std::min(lo, pos->motionOffset().x);
+                hi = std::max(hi, pos->motionOffset().x);
+            }
             EXPECT_GE(lo, -2.25f);
             EXPECT_LE(hi, 2.25f);
+            return lo < -2.2f && hi > 2.2f;
+        };
+        if (!c.stop) {
+            Frames(91);  // past the longest start delay
+            EXPECT_TRUE(sweeps());
         } else {
-            EXPECT_EQ(lo, -2.5f);
-            EXPECT_EQ(hi, -2.5f);
-            motor().ResumeGame();
-            Frames(120);
-            EXPECT_EQ(pos->motionOffset().x, -2.5f) << "the sweep ended for good";
+            Frames(120);  // sweeping
+            c.stop();
+            const engine::Vec2 held = pos->motionOffset();
+            Frames(60 * 8);
+            EXPECT_EQ(pos->motionOffset(), held);
+            c.comeBack();
+            EXPECT_EQ(sweeps(), c.sweepsAfter);
+            if (!c.sweepsAfter) {
+                EXPECT_EQ(pos->motionOffset(), held) << "the sweep ended for good";
+            }
         }
         gate->SetMoving(false);
         EXPECT_EQ(log.lines.back(), "GateSingle Move() - bIsMoving: False");

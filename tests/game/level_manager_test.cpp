@@ -241,7 +241,9 @@ TEST_F(LevelManagerTest, PreparingClearsTheHoldersOfTheLastLevel) {
     EXPECT_FALSE(h);
 }
 
-TEST_F(LevelManagerTest, ApplicationNoticesAreLoggedOnly) {
+// The level manager only logs them; the pause they bring to a level in play is the pauser's
+// (see pause_test).
+TEST_F(LevelManagerTest, ApplicationNoticesAreLogged) {
     Boot();
     Frames(1);
     log.Clear();
@@ -250,10 +252,13 @@ TEST_F(LevelManagerTest, ApplicationNoticesAreLoggedOnly) {
     eng->SetPaused(true);
     eng->SetPaused(false);
     eng->Quit();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"LEVEL-INIT: OnApplicationFocus out-of-focus",
-                                                   "LEVEL-INIT: OnApplicationPause true",
-                                                   "LEVEL-INIT: OnApplicationQuit"}));
-    EXPECT_EQ(motor().GetState(), GameState::PLAYING);
+    std::vector<std::string> notices;
+    for (const std::string& l : log.lines)
+        if (l.starts_with("LEVEL-INIT")) notices.push_back(l);
+    EXPECT_EQ(notices, (std::vector<std::string>{"LEVEL-INIT: OnApplicationFocus out-of-focus",
+                                                 "LEVEL-INIT: OnApplicationPause true",
+                                                 "LEVEL-INIT: OnApplicationQuit"}));
+    EXPECT_EQ(motor().GetState(), GameState::PAUSED);
 }
 
 TEST_F(LevelManagerTest, DebugKeysFailAndCompleteTheLevel) {

@@ -394,6 +394,7 @@ TEST_F(TutorialTest, LevelOnePlayedAgainReplaysEveryStepAndGOComesBack) {
     };
     const std::function<void()> exitAndPlay = [this] {
         Tap("exit");
+        Tap("exit-confirm");
         Frames(30);
         motor().StartGame();
     };

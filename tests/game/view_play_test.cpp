@@ -244,11 +244,13 @@ TEST_F(ViewPlayTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
     }
 }
 
-TEST_F(ViewPlayTest, PauseButtonPausesAndThenResumes) {
+// The pause view comes over the button; its RESUME brings the level back.
+TEST_F(ViewPlayTest, PauseButtonPausesAndResumeResumes) {
     Ready(0);
     Tap("pause");
     EXPECT_EQ(motor().GetState(), GameState::PAUSED);
-    Tap("pause");
+    Seconds(0.5f);  // the view fades in
+    Tap("resume");
     EXPECT_EQ(motor().GetState(), GameState::PLAYING);
     size_t paused = log.Find("<color='cyan'>GameMotor.PauseGame</color>");
     size_t resumed = log.Find("<color='cyan'>GameMotor.ResumeGame</color>");
@@ -257,10 +259,12 @@ TEST_F(ViewPlayTest, PauseButtonPausesAndThenResumes) {
     EXPECT_LT(paused, resumed);
 }
 
-TEST_F(ViewPlayTest, ExitButtonLeavesAndPreparesANewGame) {
+TEST_F(ViewPlayTest, ExitButtonLeavesOnceConfirmedAndPreparesANewGame) {
     Ready(0);
     log.Clear();
     Tap("exit");
+    EXPECT_FALSE(log.Has("<color='cyan'>GameMotor.ExitGame</color>")) << "asked first";
+    Tap("exit-confirm");
     size_t exit = log.Find("<color='cyan'>GameMotor.ExitGame</color>");
     size_t prepare = log.Find("<color='cyan'>GameMotor.PrepareNewGame</color>");
     ASSERT_NE(exit, std::string::npos);

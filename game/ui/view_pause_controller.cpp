@@ -1,0 +1,79 @@
+#include "game/ui/view_pause_controller.h"
+
+#include "engine/event/event.h"
+#include "engine/log/log.h"
+#include "engine/ui/view.h"
+#include "game/core/game_motor.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/view_exit_confirm_controller.h"
+
+namespace game {
+
+using engine::Wire;
+
+void ViewPauseController::Awake() {
+    link_.Bind(*this, view);
+}
+
+void ViewPauseController::OnDestroy() {
+    link_.Unbind(*this);
+}
+
+void ViewPauseController::OnEnable() {
+    Subscribe(true);
+}
+
+void ViewPauseController::OnDisable() {
+    Subscribe(false);
+}
+
+void ViewPauseController::Subscribe(bool on) {
+    auto* gm = GameMotor::Instance();
+    if (!gm) return;
+    Wire(on, gm->OnPauseGame, this, &ViewPauseController::OnPauseGame);
+    Wire(on, gm->OnResumeGame, this, &ViewPauseController::OnResumeGame);
+}
+
+void ViewPauseController::OnVisibilityChanged(float f) {
+    if (ReachedShown(view, f)) OnShow();
+    if (ReachedHidden(view, f)) OnHide();
+}
+
+void ViewPauseController::OnShow() {
+    engine::Log("<color='green'>ViewPauseController OnShow</color>");
+}
+
+void ViewPauseController::OnHide() {
+    engine::Log("<color='yellow'>ViewPauseController OnHide</color>");
+}
+
+// An exit or a finish takes the view away with the others (the view manager shows its own
+// view alone), so only the pause and the resume are heard here. A pause the exit question
+// brought leaves the question alone on screen.
+void ViewPauseController::OnPauseGame() {
+    auto* confirm = ViewExitConfirmController::Instance();
+    if (confirm && confirm->IsAsking()) return;
+    if (auto* ui = UIManager::Instance()) ui->ShowView(view, false);
+}
+
+void ViewPauseController::OnResumeGame() {
+    if (auto* ui = UIManager::Instance()) ui->HideView(view, false);
+}
+
+void ViewPauseController::OnButtonResumeClick() {
+    if (auto* gm = GameMotor::Instance()) gm->ResumeGame();
+}
+
+void ViewPauseController::OnButtonSettingsClick() {
+    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, false);
+}
+
+// The question takes this view's place; a cancel brings it back.
+void ViewPauseController::OnButtonExitClick() {
+    auto* confirm = ViewExitConfirmController::Instance();
+    if (!confirm) return;
+    confirm->Ask();
+    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking()) ui->HideView(view, false);
+}
+
+}  // namespace game
