@@ -3,6 +3,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/ui/button_state_look.h"
 #include "game/ui/meta_button_controller.h"
 
 namespace game::view_assets {
@@ -56,7 +57,9 @@ ui::Button* Builder::Button(const std::string& name, Object& parent, const Place
     Object& o = Rect(name, parent, p);
     auto* face = o.AddComponent<ui::Image>();
     face->sprite = sprite;
-    return o.AddComponent<ui::Button>();
+    ui::Button* button = o.AddComponent<ui::Button>();
+    o.AddComponent<ButtonStateLook>();
+    return button;
 }
 
 ui::Button* Builder::LabelledButton(const std::string& name, Object& parent, const Place& p,

@@ -1,6 +1,7 @@
 // The finish view in the real game scene: its panels after a win and after a loss, the money,
 // the three upgrade buttons and their refresh, the gun's progress toward the next unlock, and
 // the play button's next game, its buttons pressed by touches at their screen centres.
+#include "game/ui/button_state_look.h"
 #include "game/ui/view_finish_controller.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,8 @@ TEST_F(ViewFinishTest, UpgradeFacesLevelsAndPricesFollowTheMoney) {
             auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
             const bool affordable = money >= prices[i];
             EXPECT_EQ(meta->button->interactable, affordable);
-            EXPECT_EQ(meta->button->image()->sprite,
+            // The view's own face (greyed in the shared look from the next frame on).
+            EXPECT_EQ(game::ButtonStateLook::Usable(meta->button->image()->sprite),
                       affordable ? view().spMetaButtonActive : view().spMetaButtonDeactive);
             EXPECT_EQ(Text(meta->textLevel), "LV." + std::to_string(i + 1));
             EXPECT_EQ(Text(meta->textPrice), game::LevelManager::GetPriceWithTags(prices[i]));
