@@ -86,10 +86,10 @@ void BuildPlayView(Builder& b, ui::View& view) {
 
     // The hint's holder rises by its transform's local y, from fCTAMinY to fCTAMaxY.
     Object& ctaHolder =
-        b.Rect("cta-holder", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 140}));
+        b.Rect("cta-holder", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1000, 180}));
     ctaHolder.transform().SetLocalPosition({0, c->fCTAMinY, 0});
     c->recttrCTA = ctaHolder.GetComponent<ui::RectTransform>();
-    c->textCTA = b.Text("cta", ctaHolder, Stretched(), "", 72);
+    c->textCTA = b.Text("cta", ctaHolder, Stretched(), "", 64);  // two lines at most
     c->textCTA->color = kHintColor;
     c->textCTA->transform().SetLocalScale(engine::Vec3::Zero());
 
