@@ -82,11 +82,12 @@ struct GateLook {
 // The charge display: a bar with the percentage over it, on a small world-space canvas.
 void ChargeDisplay(Scene& s, Transform& option, GateOptionController& c) {
     Object& canvasObject = s.CreateObject("IndicatorsCanvas", &option);
-    canvasObject.transform().SetLocalPosition({0, 0.68f, kFaceZ});
+    canvasObject.transform().SetLocalPosition({0, 0.5f, kFaceZ});
     canvasObject.transform().SetLocalScale({0.01f, 0.01f, 0.01f});  // 100 canvas units a metre
     auto* canvasRect = canvasObject.AddComponent<ui::RectTransform>();
-    // Tall enough for a percentage read from where the runner must choose its side.
-    canvasRect->sizeDelta = {380, 120};
+    // Tall enough for a percentage read from where the runner must choose its side, and low
+    // enough to stay under the amount (scaled up by the option over the middle).
+    canvasRect->sizeDelta = {380, 110};
     auto* canvas = canvasObject.AddComponent<ui::Canvas>();
     canvas->renderMode = ui::RenderMode::WorldSpace;
 
@@ -104,7 +105,7 @@ void ChargeDisplay(Scene& s, Transform& option, GateOptionController& c) {
         UiRect(s, canvasObject.transform(), "ChargePercent", {0, 0.32f}, {1, 1}, {0, 0});
     auto* text = percent.object().AddComponent<ui::Text>();
     text->text = "0.0%";
-    text->fontSize = 60;
+    text->fontSize = 56;
     text->raycastTarget = false;
 
     c.goIndicatorsCanvas = &canvasObject;

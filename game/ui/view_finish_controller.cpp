@@ -194,7 +194,8 @@ void ViewFinishController::ShowEarnings() {
     if (bPodiumReached_)
         sources +=
             "   " + FormatPattern(strEarnedFromPodium, {LevelManager::GetPriceWithTags(fPodium)});
-    SetText(textEarnedSources, sources);
+    // A level won without a run (nothing earned) has no sources to name.
+    SetText(textEarnedSources, fEarned_ > 0 ? sources : std::string());
 }
 
 // ---- Results

@@ -225,7 +225,7 @@ TEST_F(ViewFinishTest, AWinShowsWhatTheRunEarnedAndWhereFrom) {
         std::string sources = "END LINE " + game::LevelManager::GetPriceWithTags(r.endLine);
         if (r.podium)
             sources += "   PODIUM " + game::LevelManager::GetPriceWithTags(earned - r.endLine);
-        EXPECT_EQ(Text(view().textEarnedSources), sources);
+        EXPECT_EQ(Text(view().textEarnedSources), earned > 0 ? sources : "");
     }
 }
 
