@@ -7,6 +7,7 @@
 // they may sit side by side, never on top of each other. A text under a later view's image
 // that holds its whole block (a settings panel over the main view) is covered, not visible.
 // Overflow: a drawn block reaching more than a pixel past its own rect, or past the screen.
+// The HUD: a text is either on the money and level plate, wholly, or off it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -132,8 +133,14 @@ std::vector<std::string> Faults(const std::vector<nlohmann::json>& block, Screen
     }
     std::vector<std::string> faults;
     const Box whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    std::vector<Box> plates;  // the HUD's: what sits on them stays inside, the rest off them
+    for (const nlohmann::json& w : block)
+        if (w["kind"] == "image" && w["name"] == "hud-plate") plates.push_back(BoxOf(w["rect"]));
     for (size_t i = 0; i < texts.size(); ++i) {
         const Box drawn = BoxOf((*texts[i])["textRect"]);
+        for (const Box& plate : plates)
+            if (Overlap(drawn, plate) && !Inside(drawn, plate))
+                faults.push_back("crosses the HUD plate: " + Describe(*texts[i]));
         if (!Inside(drawn, BoxOf((*texts[i])["rect"])))
             faults.push_back("leaves its rect " + (*texts[i])["rect"].dump() + ": " +
                              Describe(*texts[i]));
@@ -226,6 +233,13 @@ TEST(ReadableTextsCheck, FindsOverlapsOverflowsAndCoveredTexts) {
     EXPECT_TRUE(Faults({under, panel, overInPanel}, screen).empty())
         << "the main view's text under the settings panel is covered";
     EXPECT_EQ(Faults({panel, under, over}, screen).size(), 1u) << "a panel under both covers none";
+    const nlohmann::json plate = {
+        {"view", "play"}, {"kind", "image"}, {"name", "hud-plate"}, {"rect", {100, 800, 300, 120}}};
+    EXPECT_TRUE(
+        Faults({plate, text("money", {150, 850, 200, 50}, {200, 860, 80, 30})}, screen).empty());
+    EXPECT_EQ(Faults({plate, text("hint", {50, 700, 400, 120}, {80, 760, 300, 60})}, screen).size(),
+              1u)
+        << "a hint rising into the plate";
 }
 
 }  // namespace
