@@ -93,9 +93,9 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->textCTA->color = kHintColor;
     c->textCTA->transform().SetLocalScale(engine::Vec3::Zero());
 
-    // Before the run's first touch: what to do, and a hand sliding to show it.
+    // Before the run's first touch: what to do, and a hand sliding to show it, under the runner.
     Object& help =
-        b.Image("controls-help", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {820, 340}),
+        b.Image("controls-help", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {820, 340}),
                 "panel_rounded", kPanelColor)
             ->object();
     b.Text("label", help, Anchored({0.5f, 1}, {0.5f, 1}, {0, -20}, {780, 100}), "HOLD & SLIDE", 72);
