@@ -31,7 +31,8 @@ void ButtonStateLook::OnDestroy() {
 // After the views have set this frame's interactable flags and sprites.
 void ButtonStateLook::LateUpdate() {
     if (!button_) return;
-    const bool greyed = !button_->IsInteractable();
+    // The button's own flag: a view fading out takes its buttons' touches, not their look.
+    const bool greyed = !button_->interactable;
     // A view that sets the face's sprite again brings back its usable look.
     engine::ui::Image* face = button_->image();
     const bool faceAgrees =
