@@ -25,6 +25,11 @@ std::string JsonNumber(float v) {
     return std::isfinite(v) ? engine::FormatFloat(v) : "null";
 }
 
+std::string JsonRect(const engine::ui::Rect& r) {
+    return "[" + JsonNumber(r.x) + "," + JsonNumber(r.y) + "," + JsonNumber(r.width) + "," +
+           JsonNumber(r.height) + "]";
+}
+
 }  // namespace
 
 std::optional<engine::Vec2> FindVisibleButtonCentre(engine::Scene& scene, const std::string& name,
@@ -66,6 +71,10 @@ void PrintUi(engine::Scene& scene, std::ostream& out) {
         if (isButton || w.kind == engine::ui::WidgetKind::Slider)
             out << ",\"interactable\":" << (w.interactable ? "true" : "false");
         if (w.fill) out << ",\"fill\":" << JsonNumber(*w.fill);
+        out << ",\"rect\":" << JsonRect(w.rect);
+        if (w.kind == engine::ui::WidgetKind::Text)
+            out << ",\"fontSize\":" << JsonNumber(w.fontSize)
+                << ",\"textRect\":" << JsonRect(w.textRect);
         out << "}\n";
     }
 }

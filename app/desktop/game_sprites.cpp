@@ -35,6 +35,8 @@ constexpr Color kGrey{0.42f, 0.45f, 0.53f, 1};
 constexpr Color kDark{0.1f, 0.12f, 0.2f, 0.85f};
 constexpr Color kIcon{0.96f, 0.97f, 1.0f, 0.95f};
 constexpr Color kIconMark{0.14f, 0.2f, 0.36f, 1};
+constexpr Color kHand{1.0f, 0.94f, 0.86f, 1};
+constexpr Color kHandOutline{0.12f, 0.12f, 0.18f, 1};
 
 }  // namespace
 
@@ -62,7 +64,15 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     looks.Set("panel_bottom", Rounded(Color::White(), 0.08f));
     looks.Set("bar_background", Rounded(Color::White(), 1));
     looks.Set("bar_fill", Rounded(Color::White(), 1));
-    looks.Set("hand_pointer", Round({1, 1, 1, 0.9f}));
+    // The hand is drawn by its parts (game/scene/view_assets_builder.cpp): a light glove with
+    // a dark outline, so it reads over both the bright buttons and the dark panel.
+    looks.Set("hand_pointer", Rounded(Color::Clear()));
+    looks.Set("hand_finger", Rounded(kHand, 1));
+    looks.Set("hand_palm", Rounded(kHand, 0.4f));
+    looks.Set("hand_cuff", Rounded(kBlue, 0.4f));
+    looks.Set("hand_outline", Rounded(kHandOutline, 0.45f));
+    looks.Set("hand_outline_round", Rounded(kHandOutline, 1));
+    looks.Set("panel_hud", Rounded(Color::White(), 0.3f));
     looks.Set("LevelBarBackground", Rounded(kDark, 0.4f));
 
     looks.Set("icon_money", Round({1.0f, 0.8f, 0.2f, 1}, "$", {0.4f, 0.27f, 0.03f, 1}));

@@ -71,7 +71,12 @@ void EventSystem::Update() {
                 Release(held);
                 Button* b = pressed.Get();
                 // Whether it may be clicked is asked at release, like the look of the button.
-                if (b && ButtonUnder(t.position) == b && b->IsInteractable()) b->onClick.Raise();
+                if (b && ButtonUnder(t.position) == b) {
+                    if (b->IsInteractable())
+                        b->onClick.Raise();
+                    else
+                        b->onRefused.Raise();
+                }
                 break;
             }
             case TouchPhase::Canceled:

@@ -1,5 +1,6 @@
 #include "engine/ui/widget_query.h"
 
+#include "engine/render/text_layout.h"
 #include "engine/ui/ui_internal.h"
 #include "engine/ui/widgets.h"
 
@@ -18,6 +19,53 @@ std::string_view WidgetKindName(WidgetKind kind) {
     }
     return "?";
 }
+
+HAlign HorizontalOf(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Left:
+        case TextAlignment::BottomLeft:
+            return HAlign::Left;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight:
+            return HAlign::Right;
+        default:
+            return HAlign::Center;
+    }
+}
+
+VAlign VerticalOf(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Top:
+        case TextAlignment::TopRight:
+            return VAlign::Top;
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight:
+            return VAlign::Bottom;
+        default:
+            return VAlign::Middle;
+    }
+}
+
+namespace {
+
+// Lays the text out as the renderer does (engine/render/gl/draw_list.cpp), with the same
+// font's metrics, and keeps only the block its lines fill.
+Rect DrawnTextBlock(const Text& t, const Rect& r, float sizePx) {
+    if (t.text.empty()) return {r.center().x, r.center().y, 0, 0};
+    thread_local std::vector<StyledChar> chars;
+    thread_local std::vector<PlacedGlyph> glyphs;
+    ParseRichText(t.text, t.richText, t.color, sizePx, chars);
+    glyphs.clear();
+    const TextExtent e = LayoutText(BakedFontMetrics(), chars, {r.x, r.y, r.width, r.height, true},
+                                    HorizontalOf(t.alignment), VerticalOf(t.alignment), glyphs);
+    return {e.x, e.y, e.width, e.height};
+}
+
+}  // namespace
 
 void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
     out.clear();
@@ -42,6 +90,8 @@ void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
                                      if (t->color.a <= 0) continue;
                                      info.kind = WidgetKind::Text;
                                      info.text = t->PlainText();
+                                     info.fontSize = t->fontSize * f.scale.y;
+                                     info.textRect = DrawnTextBlock(*t, rect, info.fontSize);
                                  } else if (auto* img = dynamic_cast<Image*>(c.get())) {
                                      if (img->color.a <= 0) continue;
                                      info.kind = WidgetKind::Image;

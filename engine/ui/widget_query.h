@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -31,6 +32,11 @@ struct WidgetInfo {
     bool interactable = false;  // buttons and sliders, canvas groups included
     std::optional<float> fill;  // sliders: normalized value; filled images: fill amount
     Rect rect;                  // screen pixels
+    // Texts: the size the renderer draws them at (their font size times the canvas and
+    // parents' scale) and the block their laid out lines fill, in screen pixels, measured
+    // with the renderer's font metrics. Empty texts have an empty block.
+    float fontSize = 0;
+    Rect textRect;
     Vec2 center() const { return rect.center(); }
 };
 
@@ -42,6 +48,11 @@ void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out);
 std::vector<WidgetInfo> FindButtons(Scene& scene);
 // The topmost visible button of that object name, or null.
 Button* FindVisibleButton(Scene& scene, std::string_view name);
+
+// How a text's alignment places its lines in its rect, for the renderer and the query alike.
+enum class TextAlignment : uint8_t;
+HAlign HorizontalOf(TextAlignment a);
+VAlign VerticalOf(TextAlignment a);
 
 // A widget's screen centre: where a script touches to press it.
 Vec2 ScreenCenterOf(const Object& object);

@@ -73,6 +73,7 @@ class Button : public Component {
   public:
     bool interactable = true;
     Event<> onClick;              // a touch began and ended over it while it was interactable
+    Event<> onRefused;            // the same touch while it was not: a tap on a greyed button
     Handle<Image> targetGraphic;  // the face; the own object's Image when not set
 
     Image* image() const;

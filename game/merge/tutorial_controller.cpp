@@ -111,7 +111,6 @@ void TutorialController::Subscribe(bool on) {
     auto* lm = LevelManager::Instance();
     if (lm && lm->controller) {
         LevelController& hub = *lm->controller;
-        Wire(on, hub.OnFirstTouchOccured, this, &TutorialController::OnFirstTouchOccured);
         Wire(on, hub.OnMergeableSpawned, this, &TutorialController::OnMergeableSpawned);
         Wire(on, hub.OnMergeableMerged, this, &TutorialController::OnMergeableMerged);
         Wire(on, hub.OnButtonSpawnMergeableClicked, this,
@@ -163,11 +162,7 @@ void TutorialController::OnStartGame() {
         inv->SetMoneyAmount(kMinLevelOneMoney);
     ToggleGOButton(false);
     ShowHint(strHintSpawnNew);
-    ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable), true);
-}
-
-void TutorialController::OnFirstTouchOccured() {
-    if (IsCounting() && viewPlay) StartSequence(viewPlay->ShowControlsHelpers(true));
+    ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable, kSpawnPoint), true);
 }
 
 void TutorialController::OnMergeableSpawned(MergeableController* /*mergeable*/) {
@@ -201,7 +196,7 @@ void TutorialController::OnTutorialPlayed(const std::string& strKey, bool bSet) 
     if (!bSet) return;
     if (strKey == strKeySpawnNew) {
         ShowHint(strHintSpawnNewOneMore);
-        ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable), true);
+        ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable, kSpawnPoint), true);
     } else if (strKey == strKeySpawnNewOneMore) {
         // A battery thrown away before the second purchase leaves nothing to merge yet; the
         // next guidance then comes with the first merge.
@@ -215,7 +210,7 @@ void TutorialController::OnTutorialPlayed(const std::string& strKey, bool bSet) 
         ShowHint(strHintMerge);
     } else if (strKey == strKeyMerge) {
         ToggleGOButton(true);
-        ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnGO), true);
+        ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnGO, kGoPoint), true);
         ShowHint(strHintGo);
     }
 }
@@ -259,10 +254,11 @@ void TutorialController::ShowHand(bool bShow) {
     if (engine::ui::RectTransform* hand = HandRect()) hand->object().SetActive(bShow);
 }
 
-engine::Vec3 TutorialController::ButtonScreenPosition(const engine::ui::RectTransform* rect) const {
+engine::Vec3 TutorialController::ButtonScreenPosition(const engine::ui::RectTransform* rect,
+                                                      engine::Vec2 share) const {
     if (!rect) return {};
-    engine::Vec2 c = rect->ScreenRect().center();
-    return {c.x, c.y, 0};
+    const engine::ui::Rect r = rect->ScreenRect();
+    return {r.x + r.width * share.x, r.y + r.height * share.y, 0};
 }
 
 engine::Vec3 TutorialController::HandLocalPositionAt(engine::Vec3 v3Screen) const {

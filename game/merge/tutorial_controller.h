@@ -49,6 +49,11 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     static constexpr float kHintFadeInSeconds = 1;
     static constexpr float kHintFadeOutSeconds = 1.5f;
 
+    // Where the hand's fingertip taps: the hand hangs below and right of it, so on spawn it
+    // points at the battery and leaves the price clear, and on GO it leaves the label clear.
+    static constexpr engine::Vec2 kSpawnPoint{0.18f, 0.4f};
+    static constexpr engine::Vec2 kGoPoint{0.3f, 0.2f};
+
     ViewPlayController* viewPlay = nullptr;            // set by the scene before the object wakes
     engine::ui::RectTransform* recttrBtnGO = nullptr;  // taken from the view on creation
     engine::ui::RectTransform* recttrBtnSpawnMergeable = nullptr;
@@ -74,7 +79,6 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     void OnPrepareNewGame(bool bIsRematch);
     void OnStartGame();
     // Hub handlers.
-    void OnFirstTouchOccured();
     void OnMergeableSpawned(MergeableController* mergeable);
     void OnMergeableMerged(MergeableController* mergeableNew);
     void OnButtonSpawnMergeableClicked();
@@ -92,7 +96,9 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     engine::ui::RectTransform* HandRect() const;  // the play view's hand; null without one
     // The hand's local position that puts its pivot on a screen point.
     engine::Vec3 HandLocalPositionAt(engine::Vec3 v3Screen) const;
-    engine::Vec3 ButtonScreenPosition(const engine::ui::RectTransform* rect) const;
+    // A point of the button (shares of its rect from the bottom-left) in screen pixels.
+    engine::Vec3 ButtonScreenPosition(const engine::ui::RectTransform* rect,
+                                      engine::Vec2 share = {0.5f, 0.5f}) const;
     engine::Sequence TapHandAnimation(engine::Vec3 v3Position);
     engine::Sequence DragHandAnimation(engine::Vec3 v3Start, engine::Vec3 v3Finish);
 };

@@ -51,7 +51,7 @@ void BuildGunProgress(Builder& b, Object& panel, ViewFinishController& c) {
     c.imgGunFg->SetFillAmount(0);
     c.textNewGunLabel =
         b.Text("gun-progress", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -280}, {900, 90}),
-               "0%", 64);
+               "NEXT GUN 0%", 64);
 }
 
 }  // namespace
@@ -74,14 +74,20 @@ void BuildFinishView(Builder& b, ui::View& view) {
     Object& win = b.Rect("win-panel", o, result);
     b.Text("title", win, Anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1000, 140}), "LEVEL COMPLETE!", 96)
         ->color = kWinColor;
+    c->textEarned = b.Text("earned", win, Anchored({0.5f, 1}, {0.5f, 1}, {0, -150}, {1000, 90}),
+                           "YOU EARNED $0", 64);
+    c->textEarnedSources =
+        b.Text("earned-from", win, Anchored({0.5f, 1}, {0.5f, 1}, {0, -240}, {1000, 70}),
+               "END LINE $0", 44);
+    c->textEarnedSources->color = {0.8f, 0.83f, 0.9f, 1};
     BuildGunProgress(b, win, *c);
     c->winPanelScreen = &win;
 
     Object& lose = b.Rect("lose-panel", o, result);
     b.Text("title", lose, Anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1000, 140}), "LEVEL FAILED", 96)
         ->color = kLoseColor;
-    b.Text("hint", lose, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 100}),
-           "UPGRADE AND TRY AGAIN", 56);
+    c->textLoseHint = b.Text("hint", lose, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 160}),
+                             "UPGRADE AND TRY AGAIN", 52);
     c->losePanelScreen = &lose;
     // Until the first result the view shows neither.
     win.SetActive(false);

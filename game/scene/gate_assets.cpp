@@ -82,15 +82,17 @@ struct GateLook {
 // The charge display: a bar with the percentage over it, on a small world-space canvas.
 void ChargeDisplay(Scene& s, Transform& option, GateOptionController& c) {
     Object& canvasObject = s.CreateObject("IndicatorsCanvas", &option);
-    canvasObject.transform().SetLocalPosition({0, 0.55f, kFaceZ});
+    canvasObject.transform().SetLocalPosition({0, 0.5f, kFaceZ});
     canvasObject.transform().SetLocalScale({0.01f, 0.01f, 0.01f});  // 100 canvas units a metre
     auto* canvasRect = canvasObject.AddComponent<ui::RectTransform>();
-    canvasRect->sizeDelta = {340, 90};
+    // Tall enough for a percentage read from where the runner must choose its side, and low
+    // enough to stay under the amount (scaled up by the option over the middle).
+    canvasRect->sizeDelta = {380, 110};
     auto* canvas = canvasObject.AddComponent<ui::Canvas>();
     canvas->renderMode = ui::RenderMode::WorldSpace;
 
     ui::RectTransform& bar =
-        UiRect(s, canvasObject.transform(), "ChargeSlider", {0, 0}, {1, 0.45f}, {0, 0});
+        UiRect(s, canvasObject.transform(), "ChargeSlider", {0, 0}, {1, 0.3f}, {0, 0});
     ui::RectTransform& back = UiRect(s, bar.transform(), "Background", {0, 0}, {1, 1}, {0, 0});
     back.object().AddComponent<ui::Image>()->color = {0.12f, 0.12f, 0.16f, 0.9f};
     ui::RectTransform& fill = UiRect(s, bar.transform(), "Fill", {0, 0}, {1, 1}, {0, 0});
@@ -100,10 +102,10 @@ void ChargeDisplay(Scene& s, Transform& option, GateOptionController& c) {
     slider->fillRect = &fill;
 
     ui::RectTransform& percent =
-        UiRect(s, canvasObject.transform(), "ChargePercent", {0, 0.5f}, {1, 1}, {0, 0});
+        UiRect(s, canvasObject.transform(), "ChargePercent", {0, 0.32f}, {1, 1}, {0, 0});
     auto* text = percent.object().AddComponent<ui::Text>();
     text->text = "0.0%";
-    text->fontSize = 40;
+    text->fontSize = 56;
     text->raycastTarget = false;
 
     c.goIndicatorsCanvas = &canvasObject;

@@ -73,7 +73,7 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->spMetaButtonActive = kSpMetaButtonActive;
     c->spMetaButtonDeactive = kSpMetaButtonDeactive;
 
-    const MoneyLine money = b.Money(o);
+    const MoneyLine money = b.Money(o, kHudPlateHeight);
     c->textMoney = money.textMoney;
     c->trMoneyIcon = money.trMoneyIcon;
     c->textLevelFrom =
@@ -88,18 +88,22 @@ void BuildPlayView(Builder& b, ui::View& view) {
 
     // The hint's holder rises by its transform's local y, from fCTAMinY to fCTAMaxY.
     Object& ctaHolder =
-        b.Rect("cta-holder", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 140}));
+        b.Rect("cta-holder", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1000, 180}));
     ctaHolder.transform().SetLocalPosition({0, c->fCTAMinY, 0});
     c->recttrCTA = ctaHolder.GetComponent<ui::RectTransform>();
-    c->textCTA = b.Text("cta", ctaHolder, Stretched(), "", 72);
+    c->textCTA = b.Text("cta", ctaHolder, Stretched(), "", 64);  // two lines at most
     c->textCTA->color = kHintColor;
     c->textCTA->transform().SetLocalScale(engine::Vec3::Zero());
 
+    // Before the run's first touch: what to do, and a hand sliding to show it, under the runner.
     Object& help =
-        b.Image("controls-help", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {820, 200}),
+        b.Image("controls-help", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {820, 340}),
                 "panel_rounded", kPanelColor)
             ->object();
-    b.Text("label", help, Stretched(), "SLIDE TO STEER", 56);
+    b.Text("label", help, Anchored({0.5f, 1}, {0.5f, 1}, {0, -20}, {780, 100}), "HOLD & SLIDE", 72);
+    Object& slideHand =
+        b.HandPointer("hand", help, Anchored({0.5f, 0}, {0.35f, 1}, {0, 200}, {150, 150}));
+    c->trControlsHelpersHand = &slideHand.transform();
     help.SetActive(false);
     c->goControlsHelpers = &help;
 
@@ -114,9 +118,7 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->trMetaPanelLevelStart = &panel.transform();
     // Placed by the tutorial in screen pixels from the bottom-left corner. A later sibling of
     // the panel, so it is drawn over the buttons it points at.
-    Object& hand =
-        b.Image("hand", o, Anchored({0, 0}, {0.35f, 0.9f}, {}, {160, 160}), "hand_pointer")
-            ->object();
+    Object& hand = b.HandPointer("hand", o, Anchored({0, 0}, {0.35f, 1}, {}, {160, 160}));
     hand.SetActive(false);
     c->recttrHandImage = hand.GetComponent<ui::RectTransform>();
 

@@ -3,6 +3,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/ui/button_state_look.h"
 #include "game/ui/meta_button_controller.h"
 
 namespace game::view_assets {
@@ -56,7 +57,9 @@ ui::Button* Builder::Button(const std::string& name, Object& parent, const Place
     Object& o = Rect(name, parent, p);
     auto* face = o.AddComponent<ui::Image>();
     face->sprite = sprite;
-    return o.AddComponent<ui::Button>();
+    ui::Button* button = o.AddComponent<ui::Button>();
+    o.AddComponent<ButtonStateLook>();
+    return button;
 }
 
 ui::Button* Builder::LabelledButton(const std::string& name, Object& parent, const Place& p,
@@ -77,8 +80,11 @@ ui::Slider* Builder::Slider(const std::string& name, Object& parent, const Place
     return slider;
 }
 
-MoneyLine Builder::Money(Object& parent) {
+MoneyLine Builder::Money(Object& parent, float plateHeight) {
     MoneyLine line;
+    // A dark plate under the line, so the world passing behind never runs through its text.
+    Image("hud-plate", parent, Anchored({0.5f, 1}, {0.5f, 1}, {0, -30}, {600, plateHeight}),
+          "panel_hud", kHudPlateColor);
     line.trMoneyIcon =
         &Image("money-icon", parent, Anchored({0.5f, 1}, {0.5f, 0.5f}, {-150, -90}, {90, 90}),
                "icon_money")
@@ -88,20 +94,59 @@ MoneyLine Builder::Money(Object& parent) {
     return line;
 }
 
+engine::Object& Builder::HandPointer(const std::string& name, engine::Object& parent,
+                                     const Place& p) {
+    // The whole hand's rect: the fingertip at its top, a little left of the middle.
+    Object& hand = Image(name, parent, p, "hand_pointer")->object();
+    struct Part {
+        engine::Vec2 min, max;
+        const char* sprite;
+    };
+    // A pointing hand, index finger up, in shares of the rect: finger, the three folded
+    // fingers, the thumb across the palm's left, the palm and the cuff.
+    constexpr Part kParts[] = {
+        {{0.25f, 0.42f}, {0.45f, 1.0f}, "hand_finger"},
+        {{0.22f, 0.06f}, {0.86f, 0.56f}, "hand_palm"},
+        {{0.45f, 0.40f}, {0.61f, 0.66f}, "hand_finger"},
+        {{0.60f, 0.38f}, {0.74f, 0.62f}, "hand_finger"},
+        {{0.73f, 0.34f}, {0.86f, 0.56f}, "hand_finger"},
+        {{0.04f, 0.22f}, {0.36f, 0.42f}, "hand_finger"},
+        {{0.28f, 0.0f}, {0.80f, 0.12f}, "hand_cuff"},
+    };
+    constexpr float kOutline = 0.035f;
+    for (const char* layer : {"outline", "fill"}) {
+        const bool outline = layer[0] == 'o';
+        for (const Part& part : kParts) {
+            engine::Vec2 min = part.min, max = part.max;
+            if (outline) {
+                min = {min.x - kOutline, min.y - kOutline};
+                max = {max.x + kOutline, max.y + kOutline};
+            }
+            const std::string sprite = outline ? std::string("hand_outline") : part.sprite;
+            // Round parts keep their outline round.
+            const std::string look =
+                outline && std::string(part.sprite) != "hand_palm" ? "hand_outline_round" : sprite;
+            Image(layer, hand, StretchedIn(min, max), look);
+        }
+    }
+    return hand;
+}
+
 MetaButtonController* Builder::MetaButton(const std::string& name, Object& parent, const Place& p,
                                           const std::string& title, const std::string& icon) {
     ui::Button* button = Button(name, parent, p, kSpMetaButtonDeactive);
     Object& o = button->object();
     auto* meta = o.AddComponent<MetaButtonController>();
     meta->button = button;
+    // Top to bottom in the 300 of its height: title (one line), icon, level, price, each in a
+    // band of its own, so none runs into another.
     meta->textTitle =
-        Text("title", o, Anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {186, 60}), title, 30);
-    meta->imgIcon =
-        Image("icon", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 24}, {110, 110}), icon);
+        Text("title", o, Anchored({0.5f, 1}, {0.5f, 1}, {0, -10}, {190, 44}), title, 25);
+    meta->imgIcon = Image("icon", o, Anchored({0.5f, 1}, {0.5f, 1}, {0, -60}, {96, 96}), icon);
     meta->textLevel =
-        Text("level", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 84}, {186, 50}), "LV.1", 34);
+        Text("level", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 82}, {186, 52}), "LV.1", 32);
     meta->textPrice =
-        Text("price", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 18}, {186, 60}), "$0", 40);
+        Text("price", o, Anchored({0.5f, 0}, {0.5f, 0}, {0, 16}, {186, 60}), "$0", 40);
     return meta;
 }
 

@@ -29,6 +29,9 @@ constexpr engine::Color kLoadingColor{0.08f, 0.09f, 0.14f, 1};
 constexpr engine::Color kSliderBackColor{0.18f, 0.2f, 0.28f, 1};
 constexpr engine::Color kSliderFillColor{0.98f, 0.78f, 0.18f, 1};
 constexpr engine::Color kHintColor{1, 1, 1, 1};
+constexpr engine::Color kHudPlateColor{0.06f, 0.07f, 0.12f, 0.94f};
+constexpr float kMoneyPlateHeight = 120;  // the money line alone
+constexpr float kHudPlateHeight = 230;    // money and the level under it
 
 // Where a rect sits in its parent: anchors, pivot, offset from the anchors and size, in
 // canvas units of the 1080x1920 reference.
@@ -79,8 +82,12 @@ class Builder {
                                        const Place& p, const std::string& sprite,
                                        const std::string& label, float fontSize);
     engine::ui::Slider* Slider(const std::string& name, engine::Object& parent, const Place& p);
-    // The money at the top of a view: the icon left of the middle, the amount beside it.
-    MoneyLine Money(engine::Object& parent);
+    // The money at the top of a view: the icon left of the middle, the amount beside it, on a
+    // plate that tall from 30 under the top (taller when the view adds a line under it).
+    MoneyLine Money(engine::Object& parent, float plateHeight = kMoneyPlateHeight);
+    // A pointing hand drawn from the sprite table's hand parts; its rect's top is the
+    // fingertip.
+    engine::Object& HandPointer(const std::string& name, engine::Object& parent, const Place& p);
     // An upgrade button 196x300: title on top, icon, level and price under it; its face starts
     // as the unaffordable one.
     MetaButtonController* MetaButton(const std::string& name, engine::Object& parent,

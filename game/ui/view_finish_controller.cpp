@@ -1,7 +1,9 @@
 #include "game/ui/view_finish_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -16,6 +18,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/core/level_meta_data_so.h"
 #include "game/level/level_spawner.h"
 #include "game/level/level_theme.h"
 #include "game/storage/inventory_manager.h"
@@ -57,6 +60,8 @@ void ViewFinishController::Subscribe(bool on) {
         Wire(on, hub.OnLevelFailed, this, &ViewFinishController::OnLevelFailed);
         Wire(on, hub.OnLevelCompleted, this, &ViewFinishController::OnLevelCompleted);
         Wire(on, hub.OnLevelDraw, this, &ViewFinishController::OnLevelDraw);
+        Wire(on, hub.OnStageChanged, this, &ViewFinishController::OnStageChanged);
+        Wire(on, hub.OnLevelEndPodiumReached, this, &ViewFinishController::OnLevelEndPodiumReached);
     }
     if (auto* events = StorageEventsManager::Instance())
         Wire(on, events->OnStorageMoneyAmountChanged, this,
@@ -113,6 +118,7 @@ void ViewFinishController::UpdateMetaPanel() {
                      inv->GetCleanerPowerLevel());
     UpdateMetaButton(btnIncome, textBtnIncomePrice, textBtnIncomeLevel,
                      lm->CalculateCostForNextIncomeUpgrade(false), inv->GetIncomeLevel());
+    UpdateLoseHint();
 }
 
 void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
@@ -127,6 +133,71 @@ void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
     SetText(textPrice, LevelManager::GetPriceWithTags(fPrice));
 }
 
+// A loss points at the cheapest upgrade the player can afford now, or says to play again.
+void ViewFinishController::UpdateLoseHint() {
+    if (!textLoseHint) return;
+    const MetaButtonController* best = nullptr;
+    float fBest = 0;
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (lm && inv) {
+        const std::pair<const MetaButtonController*, float> options[] = {
+            {btnIncome, lm->CalculateCostForNextIncomeUpgrade(false)},
+            {btnCleanerWidth, lm->CalculateCostForNextCleanerWidthUpgrade(false)},
+            {btnCleanerPower, lm->CalculateCostForNextCleanerPowerUpgrade(false)},
+        };
+        for (const auto& [button, fPrice] : options)
+            if (button && button->textTitle && inv->HasEnoughMoney(fPrice) &&
+                (!best || fPrice < fBest)) {
+                best = button;
+                fBest = fPrice;
+            }
+    }
+    textLoseHint->text =
+        best ? FormatPattern(strLoseHintUpgrade, {best->textTitle->text}) : strLoseHintNoMoney;
+}
+
+// ---- What the run earned
+
+void ViewFinishController::OnStageChanged(Stage stage) {
+    if (stage != Stage::LevelRun) return;
+    bCounting_ = true;
+    bPodiumReached_ = false;
+    fEarned_ = 0;
+    auto* inv = InventoryManager::Instance();
+    fLastMoney_ = inv ? inv->GetMoneyAmount() : 0;
+}
+
+void ViewFinishController::OnLevelEndPodiumReached() {
+    bPodiumReached_ = true;
+}
+
+float ViewFinishController::EarnedAtPodium() const {
+    if (!bPodiumReached_) return 0;
+    auto* lm = LevelManager::Instance();
+    auto* inv = InventoryManager::Instance();
+    if (!lm || !inv) return 0;
+    // As the podium pays it: its sum times the income level (at least 1) and multiplier.
+    const LevelMetaDataSO& meta = lm->levelMetaData;
+    return std::min(fEarned_, meta.fIncomeUpgradeLevelEarningMultiplier *
+                                  static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                                  static_cast<float>(std::max(inv->GetIncomeLevel(), 1)));
+}
+
+void ViewFinishController::ShowEarnings() {
+    const float fPodium = EarnedAtPodium();
+    const float fEndLine = std::max(0.0f, fEarned_ - fPodium);
+    SetText(textEarned,
+            FormatPattern(strEarnedPattern, {LevelManager::GetPriceWithTags(fEarned_)}));
+    std::string sources =
+        FormatPattern(strEarnedFromEndLine, {LevelManager::GetPriceWithTags(fEndLine)});
+    if (bPodiumReached_)
+        sources +=
+            "   " + FormatPattern(strEarnedFromPodium, {LevelManager::GetPriceWithTags(fPodium)});
+    // A level won without a run (nothing earned) has no sources to name.
+    SetText(textEarnedSources, fEarned_ > 0 ? sources : std::string());
+}
+
 // ---- Results
 
 void ViewFinishController::ShowResult(bool bWin) {
@@ -138,11 +209,15 @@ void ViewFinishController::ShowResult(bool bWin) {
 }
 
 void ViewFinishController::OnLevelFailed() {
+    bCounting_ = false;
     ShowResult(false);
+    UpdateLoseHint();
 }
 
 void ViewFinishController::OnLevelCompleted() {
+    bCounting_ = false;
     ShowResult(true);
+    ShowEarnings();
     UpdateNewGunPanelInfos();
 }
 
@@ -151,6 +226,8 @@ void ViewFinishController::OnLevelDraw() {
 }
 
 void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
+    if (bCounting_ && f > fLastMoney_) fEarned_ += f - fLastMoney_;
+    fLastMoney_ = f;
     OnMoneyChanged(textMoney, trMoneyIcon, f);
     UpdateMetaPanel();
 }
@@ -187,6 +264,11 @@ void ViewFinishController::UpdateNewGunPanelInfos() {
     const float fFrom = p * static_cast<float>(S - 1);
     const float fTo = p * static_cast<float>(S);
     imgGunFg->SetFillAmount(fFrom / 100);
+    // This level's own label from the moment the view shows: never the one an earlier win
+    // left (its "GUN UNLOCKED!" over an empty gun).
+    tweens.Complete(&textNewGunLabel->transform());
+    textNewGunLabel->text =
+        FormatPattern(strGunUnlockPercentPattern, {std::to_string(std::lround(fFrom))});
     engine::Handle<engine::ui::Image> hGun(imgGunFg);
     tweens
         .Fill(

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "game/core/stage.h"
 #include "game/ui/view_link.h"
 
 namespace engine {
@@ -25,7 +26,12 @@ class ViewFinishController : public engine::Component {
   public:
     static inline const std::string strMetaBtnLevelPrefix = "LV.";
     static inline const std::string strGunUnlockedPattern = "LV.{0} GUN UNLOCKED!";
-    static inline const std::string strGunUnlockPercentPattern = "{0}%";
+    static inline const std::string strGunUnlockPercentPattern = "NEXT GUN {0}%";
+    static inline const std::string strEarnedPattern = "YOU EARNED {0}";
+    static inline const std::string strEarnedFromEndLine = "END LINE {0}";
+    static inline const std::string strEarnedFromPodium = "PODIUM {0}";
+    static inline const std::string strLoseHintUpgrade = "UPGRADE {0} BELOW, THEN PLAY AGAIN";
+    static inline const std::string strLoseHintNoMoney = "NOT ENOUGH MONEY YET - PLAY AGAIN";
 
     // Interface objects are set by the scene before the view's object is first activated;
     // any of them may be absent.
@@ -48,7 +54,10 @@ class ViewFinishController : public engine::Component {
     engine::ui::Text* textBtnIncomePrice = nullptr;
     engine::ui::Text* textBtnIncomeLevel = nullptr;
     engine::ui::Text* textNewGunLabel = nullptr;
-    engine::ui::Image* imgGunFg = nullptr;  // filled 0..1 as the next gun comes closer
+    engine::ui::Text* textEarned = nullptr;         // a win: what the run earned
+    engine::ui::Text* textEarnedSources = nullptr;  // and where from
+    engine::ui::Text* textLoseHint = nullptr;       // a loss: what helps now
+    engine::ui::Image* imgGunFg = nullptr;          // filled 0..1 as the next gun comes closer
     engine::ui::Image* imgGunBgShine = nullptr;
     std::string spMetaButtonDeactive;  // face sprite of an upgrade the player cannot afford
     std::string spMetaButtonActive;
@@ -76,14 +85,29 @@ class ViewFinishController : public engine::Component {
     void OnLevelFailed();
     void OnLevelCompleted();
     void OnLevelDraw();
+    void OnStageChanged(Stage stage);
+    void OnLevelEndPodiumReached();
     // Storage handlers.
     void OnStorageMoneyAmountChanged(float f);
+
+    // What the run has earned so far, from the end line's blocks and the podium (the podium
+    // pays its own fixed sum; the rest of a run's gains are the end line's).
+    float EarnedThisRun() const { return fEarned_; }
+    float EarnedAtPodium() const;
 
   private:
     void Subscribe(bool on);
     void ShowResult(bool bWin);
     void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
                           engine::ui::Text* textLevel, float fPrice, int nLevel);
+    void ShowEarnings();
+    void UpdateLoseHint();
+
+    // The run's tally, only shown: reset when a run starts, grown by each rise of the money.
+    bool bCounting_ = false;
+    bool bPodiumReached_ = false;
+    float fEarned_ = 0;
+    float fLastMoney_ = 0;
 
     ViewLink<ViewFinishController> link_;
 };

@@ -45,6 +45,8 @@ GridManager* Board() {
     return spawner ? spawner->GetGridManager() : nullptr;
 }
 
+constexpr float kHandSlide = 220;  // canvas units each side of the help's middle
+
 void SetActive(engine::Object* o, bool active) {
     if (o) o->SetActive(active);
 }
@@ -80,6 +82,7 @@ void ViewPlayController::Subscribe(bool on) {
              &ViewPlayController::OnLevelProgressValueChanged);
         Wire(on, hub->OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
         Wire(on, hub->OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
+        Wire(on, hub->OnStageChanged, this, &ViewPlayController::OnStageChanged);
         Wire(on, hub->OnMergeableAssignedToCell, this,
              &ViewPlayController::OnMergeableAssignedToCell);
         Wire(on, hub->OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
@@ -286,7 +289,29 @@ void ViewPlayController::OnScoreValueChanged() {
 void ViewPlayController::OnFirstTouchOccured() {
     ToggleMetaPanel(false);
     ToggleSubMenusPanel(false);
+    ShowHoldAndSlide(false);
     StartSequence(ShowControlsHelpers(false));
+}
+
+// The run waits for its first touch: every run says how to play until then.
+void ViewPlayController::OnStageChanged(Stage stage) {
+    ShowHoldAndSlide(stage == Stage::LevelRun);
+}
+
+void ViewPlayController::ShowHoldAndSlide(bool bShow) {
+    if (!goControlsHelpers) return;
+    if (trControlsHelpersHand) {
+        engine::TweenManager& tweens = scene().tweens();
+        tweens.Kill(trControlsHelpersHand);
+        trControlsHelpersHand->SetLocalPosition({-kHandSlide, 0, 0});
+        if (bShow)
+            tweens.LocalMoveX(*trControlsHelpersHand, kHandSlide, 0.9f)
+                .SetEase(engine::Ease::InOutQuad)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetTarget(trControlsHelpersHand)
+                .SetRealTime();
+    }
+    goControlsHelpers->SetActive(bShow);
 }
 
 void ViewPlayController::OnMergeableAssignedToCell(MergeableController* /*mergeable*/,

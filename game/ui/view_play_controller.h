@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/seq/sequence.h"
+#include "game/core/stage.h"
 #include "game/ui/view_link.h"
 
 namespace engine {
@@ -50,6 +51,7 @@ class ViewPlayController : public engine::Component {
     engine::ui::Text* textLaserGunLevel = nullptr;
     engine::ui::Text* textScore = nullptr;
     engine::Object* goControlsHelpers = nullptr;
+    engine::Transform* trControlsHelpersHand = nullptr;    // slides while the help is up
     engine::ui::RectTransform* recttrHandImage = nullptr;  // animated by the tutorial
     engine::ui::Text* textMoney = nullptr;
     engine::Transform* trMoneyIcon = nullptr;
@@ -73,7 +75,7 @@ class ViewPlayController : public engine::Component {
     engine::ui::Text* textCTA = nullptr;
     engine::ui::RectTransform* recttrCTA = nullptr;
     float fCTAMinY = 330;  // canvas units: the hint holder's local y at rest
-    float fCTAMaxY = 685;  // and at the end of its rise
+    float fCTAMaxY = 600;  // and at the end of its rise, under the money and level plate
     engine::Transform* trSubMenusPanel = nullptr;
     engine::ui::Button* btnRunYourStore = nullptr;
     // The other three upgrades have click handlers only; with these set, the meta panel keeps
@@ -119,6 +121,8 @@ class ViewPlayController : public engine::Component {
     void OnLevelProgressValueChanged(float fMin, float fMax, float fVal);
     void OnScoreValueChanged();
     void OnFirstTouchOccured();
+    void OnStageChanged(Stage stage);
+    void ShowHoldAndSlide(bool bShow);
     void OnMergeableAssignedToCell(MergeableController* mergeable, GridCellController* gridCell);
     void OnMergeableMerged(MergeableController* mergeableNew);
     // Storage handlers.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -22,9 +24,7 @@ namespace {
 class UiCommandsTest : public testsupport::GameFixture {
   protected:
     // Level 2: level 1 plays the tutorial, which hides GO and tops the money up.
-    void BootPastTheTutorial() {
-        Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(1)}});
-    }
+    void BootPastTheTutorial() { Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(1)}}); }
     void Ready() {
         BootPastTheTutorial();
         Frames(60);
@@ -37,8 +37,25 @@ class UiCommandsTest : public testsupport::GameFixture {
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
     }
-    bool HasLine(const std::string& line) {
+    // The lines without their geometry (checked on its own below).
+    std::vector<std::string> UiLinesWithoutGeometry() {
         std::vector<std::string> lines = UiLines();
+        for (std::string& l : lines) {
+            const size_t at = l.find(R"(,"rect":)");
+            if (at != std::string::npos) l = l.substr(0, at) + "}";
+        }
+        return lines;
+    }
+    nlohmann::json UiLineOf(const std::string& name) {
+        for (const std::string& l : UiLines()) {
+            nlohmann::json j = nlohmann::json::parse(l);
+            if (j["name"] == name) return j;
+        }
+        ADD_FAILURE() << "no ui line named " << name;
+        return {};
+    }
+    bool HasLine(const std::string& line) {
+        std::vector<std::string> lines = UiLinesWithoutGeometry();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     game::ViewPlayController& view() {
@@ -103,7 +120,7 @@ TEST_F(UiCommandsTest, MissingButtonErrorNamesTheVisibleOnes) {
 TEST_F(UiCommandsTest, UiPrintsOneLinePerVisibleWidgetOfTheShownViews) {
     Ready();
     view().textLevelFrom->text = "LEVEL \"1\"";
-    const std::vector<std::string> lines = UiLines();
+    const std::vector<std::string> lines = UiLinesWithoutGeometry();
     for (
         const char* expected : {
             R"({"view":"play","kind":"image","name":"money-icon"})",
@@ -124,6 +141,43 @@ TEST_F(UiCommandsTest, UiPrintsOneLinePerVisibleWidgetOfTheShownViews) {
     // While the loading view is up, it is what a player sees on top.
     motor().StartGameInstantly(false);
     EXPECT_TRUE(HasLine(R"({"view":"loading","kind":"text","name":"label","text":"LOADING..."})"));
+}
+
+// Every line carries its screen rectangle; texts their drawn size and the block their lines
+// fill, measured with the renderer's font: what the overlap checks stand on.
+TEST_F(UiCommandsTest, UiLinesCarryTheScreenRectAndTheDrawnTextSize) {
+    Ready();
+    eng->SetScreenSize(540, 960);  // half the reference: the canvas scale is 0.5
+    Frames(1);
+    const nlohmann::json pause = UiLineOf("pause");
+    const engine::ui::Rect r =
+        engine::ui::ScreenRectOf(engine::ui::FindVisibleButton(eng->scene(), "pause")->object());
+    EXPECT_EQ(pause["rect"], nlohmann::json::array({r.x, r.y, r.width, r.height}));
+    EXPECT_FLOAT_EQ(r.center().y, 960 - 50);  // origin bottom-left, as `touch` takes it
+
+    engine::ui::Text& level = *view().textLevelFrom;
+    level.text = "LEVEL 1";
+    nlohmann::json j = UiLineOf("level");
+    EXPECT_FLOAT_EQ(j["fontSize"].get<float>(), level.fontSize * 0.5f);
+    const auto rect = j["rect"].get<std::vector<float>>();
+    const auto block = j["textRect"].get<std::vector<float>>();
+    EXPECT_GT(block[2], 0);
+    EXPECT_LE(block[2], rect[2]);
+    // A line is as tall as the font's line height: DejaVu's is 1.164 em.
+    EXPECT_NEAR(block[3], level.fontSize * 0.5f * 1.164f, 0.5f);
+
+    // Twice the size, twice the width; a text too long for its rect overflows it.
+    level.fontSize *= 2;
+    const float wider = UiLineOf("level")["textRect"][2].get<float>();
+    EXPECT_NEAR(wider, block[2] * 2, 0.01f);
+    level.text = "LEVEL 1 LEVEL 1 LEVEL 1 LEVEL 1 LEVEL 1";
+    j = UiLineOf("level");
+    const auto big = j["textRect"].get<std::vector<float>>();
+    EXPECT_TRUE(big[2] > rect[2] || big[3] > rect[3]) << j.dump();
+
+    // Empty texts draw nothing: an empty block.
+    level.text.clear();
+    EXPECT_EQ(UiLineOf("level")["textRect"][2].get<float>(), 0);
 }
 
 }  // namespace

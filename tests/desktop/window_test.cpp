@@ -559,6 +559,59 @@ TEST(Window, ThePauseViewHoldsAFrozenLevel) {
     EXPECT_GT(moved, b.image.rgba.size() / 10) << "the level went on after RESUME";
 }
 
+// The spawn button with the money for a battery, then at $0: the same face in the bright look
+// and then in the one greyed look of unusable buttons, told apart on screen.
+TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    std::string why;
+    const std::optional<Reference> ref = PlayReference(why);  // the same layout, any money
+    ASSERT_TRUE(ref) << why;
+    engine::gl::SpriteLooks looks;
+    desktop::AddGameSpriteLooks(looks);
+    const Color greyed = looks.Find("btn_spawn_disabled").tint;
+
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    // Level 2: level 1 replays the tutorial, which tops the money up.
+    for (const char* set :
+         {"MoneyAmount float 100", "Onboarding int 1", "Stats_MaxFinishedLevel int 1"})
+        ASSERT_EQ(
+            RunVoltrun(std::string("store set ") + set + " --store " + ShellQuote(store)).status,
+            0);
+    testsupport::WriteFile(dir + "/s.txt",
+                           "wait-for ViewPlayController OnShow\nwait 1.5\n"
+                           "screenshot " +
+                               dir +
+                               "/enabled.png\n"
+                               "tap spawn\nwait 1\n"
+                               "screenshot " +
+                               dir +
+                               "/disabled.png\n"
+                               "expect-store MoneyAmount 0\nquit\n");
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
+        ShellQuote(dir + "/s.txt") + " >" + ShellQuote(dir + "/out") + " 2>" +
+        ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
+                                                         << ReadFile(dir + "/err");
+    Shot enabled, disabled;
+    ASSERT_TRUE(engine::gl::ReadPng(dir + "/enabled.png", enabled.image, &why)) << why;
+    ASSERT_TRUE(engine::gl::ReadPng(dir + "/disabled.png", disabled.image, &why)) << why;
+    const Vec2 face = ref->spawnFacePoint;
+    EXPECT_GT(enabled.ShareNear(face, 2, ref->spawnFace, kTolerance), 0.9f)
+        << "enabled face " << Describe(enabled.At(face)) << " expected "
+        << Describe(ref->spawnFace);
+    EXPECT_GT(disabled.ShareNear(face, 2, greyed, kTolerance), 0.9f)
+        << "disabled face " << Describe(disabled.At(face)) << " expected " << Describe(greyed);
+    const Color a = enabled.At(face), b = disabled.At(face);
+    EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.3f)
+        << "the two looks are hard to tell apart";
+}
+
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {
     cli::ScriptParse ok = cli::ParseScript("screenshot shots/merge stage.png\n");
     ASSERT_TRUE(ok.error.empty()) << ok.error;

@@ -14,6 +14,7 @@
 #include "board_fixture.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/view.h"
 #include "engine/ui/widget_query.h"
 #include "engine/ui/widgets.h"
@@ -68,6 +69,29 @@ class TutorialTest : public boardtest::BoardFixture {
         return {r.x + r.width * hand().pivot.x, r.y + r.height * hand().pivot.y};
     }
     engine::Vec2 CentreOf(engine::ui::Button* b) { return engine::ui::ScreenCenterOf(b->object()); }
+    static constexpr engine::Vec2 kSpawnPoint = game::TutorialController::kSpawnPoint;
+    static constexpr engine::Vec2 kGoPoint = game::TutorialController::kGoPoint;
+    engine::Vec2 PointOf(engine::ui::Button* b, engine::Vec2 share) {
+        const engine::ui::Rect r = engine::ui::ScreenRectOf(b->object());
+        return {r.x + r.width * share.x, r.y + r.height * share.y};
+    }
+    // The fingertip is on the button, where a tap presses it.
+    bool OnButton(engine::ui::Button* b) {
+        return engine::ui::EventSystem::Of(eng->scene())->ButtonUnder(HandPoint()) == b;
+    }
+    // The hand's drawn rect crosses the block a text's lines fill.
+    bool HandCovers(const engine::ui::Text& t) {
+        std::vector<engine::ui::WidgetInfo> widgets;
+        engine::ui::ListVisibleWidgets(eng->scene(), widgets);
+        const engine::ui::Rect h = hand().ScreenRect();
+        for (const engine::ui::WidgetInfo& w : widgets) {
+            if (w.object != &t.object() || w.kind != engine::ui::WidgetKind::Text) continue;
+            const engine::ui::Rect& b = w.textRect;
+            return h.x < b.xMax() && b.x < h.xMax() && h.y < b.yMax() && b.y < h.yMax();
+        }
+        ADD_FAILURE() << "the text is not on screen";
+        return true;
+    }
     // Whether a is drawn after, so over, b.
     bool DrawnOver(const engine::Object& a, const engine::Object& b) {
         std::vector<engine::ui::DrawItem> items;
@@ -173,8 +197,11 @@ TEST_F(TutorialTest, TheHandPointsAtWhatToTouchNext) {
         Settle();
         constexpr float kPixel = 0.5f;
         Step(0);
-        EXPECT_TRUE(Near(HandPoint(), CentreOf(view().btnSpawnMergeable), kPixel));
+        EXPECT_TRUE(Near(HandPoint(), PointOf(view().btnSpawnMergeable, kSpawnPoint), kPixel));
         EXPECT_TRUE(DrawnOver(hand().object(), view().btnSpawnMergeable->object()));
+        EXPECT_TRUE(OnButton(view().btnSpawnMergeable));
+        for (int f = 0; f < 60; ++f, Frames(1))  // through a whole press
+            ASSERT_FALSE(HandCovers(*view().textBtnSpawnMergeablePriceLabel)) << f;
 
         Step(1);  // the second battery: the drag hand starts on the first
         const engine::Vec2 from = ScreenOfCell(0, 0), to = ScreenOfCell(0, 1);
@@ -185,8 +212,13 @@ TEST_F(TutorialTest, TheHandPointsAtWhatToTouchNext) {
         EXPECT_TRUE(Near(HandPoint(), half, kTwoFramesOfStroke));
 
         Step(2);
-        EXPECT_TRUE(Near(HandPoint(), CentreOf(view().btnGO), kPixel));
+        EXPECT_TRUE(Near(HandPoint(), PointOf(view().btnGO, kGoPoint), kPixel));
         EXPECT_TRUE(DrawnOver(hand().object(), view().btnGO->object()));
+        EXPECT_TRUE(OnButton(view().btnGO));
+        for (int f = 0; f < 60; ++f, Frames(1))
+            ASSERT_FALSE(
+                HandCovers(*view().btnGO->object().GetComponentInChildren<engine::ui::Text>()))
+                << f;
     }
 }
 
@@ -359,19 +391,29 @@ TEST_F(TutorialTest, AStoreWithTheTutorialDoneReplaysItOnLevelOne) {
 
 // ---- Controls help ------------------------------------------------------------------------
 
-TEST_F(TutorialTest, TheFirstTouchShowsTheControlsHelpOnlyWhileTheTutorialRuns) {
-    struct Row {
-        int level;
-        bool bShown;
-    };
-    for (Row r : {Row{1, true}, Row{2, false}}) {
-        SCOPED_TRACE(r.level);
-        Play(AtLevel(r.level, {}));
+// Every run, tutorial or not, says how to play while it waits for its first touch, with a
+// sliding hand, and says nothing more once the finger is down.
+TEST_F(TutorialTest, EveryRunShowsHoldAndSlideUntilItsFirstTouch) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        Play(AtLevel(level, {}));
+        EXPECT_FALSE(view().goControlsHelpers->activeSelf()) << "not over the merge stage";
+        hub().ChangeStage(game::Stage::LevelRun);
+        Frames(1);
+        ASSERT_TRUE(view().goControlsHelpers->activeSelf());
+        auto* label = view().goControlsHelpers->GetComponentInChildren<engine::ui::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, "HOLD & SLIDE");
+        const float x0 = view().trControlsHelpersHand->localPosition().x;
+        Seconds(0.5f);
+        EXPECT_NE(view().trControlsHelpersHand->localPosition().x, x0) << "the hand slides";
+        Seconds(5);
+        EXPECT_TRUE(view().goControlsHelpers->activeSelf()) << "it waits for the player";
         hub().FirstTouchOccured();
         Frames(1);
-        EXPECT_EQ(view().goControlsHelpers->activeSelf(), r.bShown);
+        EXPECT_FALSE(view().goControlsHelpers->activeSelf());
         Seconds(3.1f);
-        EXPECT_FALSE(view().goControlsHelpers->activeSelf()) << "3 s of game time";
+        EXPECT_FALSE(view().goControlsHelpers->activeSelf());
     }
 }
 

@@ -1,10 +1,12 @@
 // The finish view in the real game scene: its panels after a win and after a loss, the money,
 // the three upgrade buttons and their refresh, the gun's progress toward the next unlock, and
 // the play button's next game, its buttons pressed by touches at their screen centres.
+#include "game/ui/button_state_look.h"
 #include "game/ui/view_finish_controller.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,7 +133,8 @@ TEST_F(ViewFinishTest, UpgradeFacesLevelsAndPricesFollowTheMoney) {
             auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
             const bool affordable = money >= prices[i];
             EXPECT_EQ(meta->button->interactable, affordable);
-            EXPECT_EQ(meta->button->image()->sprite,
+            // The view's own face (greyed in the shared look from the next frame on).
+            EXPECT_EQ(game::ButtonStateLook::Usable(meta->button->image()->sprite),
                       affordable ? view().spMetaButtonActive : view().spMetaButtonDeactive);
             EXPECT_EQ(Text(meta->textLevel), "LV." + std::to_string(i + 1));
             EXPECT_EQ(Text(meta->textPrice), game::LevelManager::GetPriceWithTags(prices[i]));
@@ -198,6 +201,53 @@ TEST_F(ViewFinishTest, PlayStartsARematchAfterALossAndTheNextLevelAfterAWin) {
     }
 }
 
+// A win says what the run earned and where from: the podium's own sum, the rest from the end
+// line's blocks; money spent or held before the run does not count.
+TEST_F(ViewFinishTest, AWinShowsWhatTheRunEarnedAndWhereFrom) {
+    struct Row {
+        bool podium;
+        float endLine;
+    };
+    for (Row r : {Row{false, 0}, Row{false, 250}, Row{true, 125}}) {
+        SCOPED_TRACE(testing::Message() << r.podium << " " << r.endLine);
+        Start(2, {{"MoneyAmount", StoreValue::Float(1000)}});
+        inventory().IncreaseMoneyAmount(500);  // before the run: not this run's earnings
+        hub().ChangeStage(game::Stage::LevelRun);
+        const float before = inventory().GetMoneyAmount();
+        if (r.endLine > 0) inventory().IncreaseMoneyAmount(r.endLine);
+        if (r.podium) hub().OnLevelEndPodiumReached.Raise();  // the runner collects its sum
+        const float earned = inventory().GetMoneyAmount() - before;
+        ASSERT_GE(earned, r.endLine);
+        End(true);
+        EXPECT_FLOAT_EQ(view().EarnedThisRun(), earned);
+        EXPECT_EQ(Text(view().textEarned),
+                  "YOU EARNED " + game::LevelManager::GetPriceWithTags(earned));
+        std::string sources = "END LINE " + game::LevelManager::GetPriceWithTags(r.endLine);
+        if (r.podium)
+            sources += "   PODIUM " + game::LevelManager::GetPriceWithTags(earned - r.endLine);
+        EXPECT_EQ(Text(view().textEarnedSources), earned > 0 ? sources : "");
+    }
+}
+
+// A loss points at what helps: the cheapest upgrade the money buys, or playing again.
+TEST_F(ViewFinishTest, ALossPointsAtWhatHelps) {
+    Start(2, {{"MoneyAmount", StoreValue::Float(0)}});
+    End(false);
+    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET - PLAY AGAIN");
+    const float income = lm().CalculateCostForNextIncomeUpgrade(false);
+    const float width = lm().CalculateCostForNextCleanerWidthUpgrade(false);
+    const float power = lm().CalculateCostForNextCleanerPowerUpgrade(false);
+    const float cheapest = std::min({income, width, power});
+    inventory().SetMoneyAmount(cheapest);
+    const char* title = cheapest == income  ? "INCOME"
+                        : cheapest == width ? "CLEAN WIDTH"
+                                            : "CLEAN POWER";
+    EXPECT_EQ(Text(view().textLoseHint),
+              std::string("UPGRADE ") + title + " BELOW, THEN PLAY AGAIN");
+    inventory().SetMoneyAmount(cheapest - 1);
+    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET - PLAY AGAIN");
+}
+
 class ViewFinishGunTest : public ViewFinishTest {
   protected:
     static engine::Color Grey(float v) { return {v, v, v, 1}; }
@@ -216,12 +266,12 @@ TEST_F(ViewFinishGunTest, GunProgressPerLevelOfTheCycle) {
         const char* done;  // the label when it has finished
     };
     const Row rows[] = {
-        {1, 5, 0, 20, 0.2f, "20%"},
-        {3, 5, 40, 60, 0.2f, "60%"},
+        {1, 5, 0, 20, 0.2f, "NEXT GUN 20%"},
+        {3, 5, 40, 60, 0.2f, "NEXT GUN 60%"},
         {5, 5, 80, 100, 0.2f, "LV.2 GUN UNLOCKED!"},
-        {6, 5, 0, 20, 0.3f, "20%"},
+        {6, 5, 0, 20, 0.3f, "NEXT GUN 20%"},
         {10, 5, 80, 100, 0.3f, "LV.3 GUN UNLOCKED!"},
-        {7, 3, 0, 33, 0.1f, "33%"},  // gun 3 of a table of three wraps to the first colour
+        {7, 3, 0, 33, 0.1f, "NEXT GUN 33%"},  // gun 3 of a table of three wraps to the first colour
         {9, 3, 67, 100, 0.4f, "LV.4 GUN UNLOCKED!"},
     };
     for (const Row& r : rows) {
@@ -232,22 +282,26 @@ TEST_F(ViewFinishGunTest, GunProgressPerLevelOfTheCycle) {
                                                                       Grey(0.3f)};
         if (r.perGun == 3 && r.level == 9)
             lm().levelSpawner->aLevelThemes.front().acolLaserGunColors.push_back(Grey(0.4f));
-        view().textNewGunLabel->text = "before";
+        // What an earlier win left: its unlock label must not show over this level's gun.
+        view().textNewGunLabel->text = "LV.2 GUN UNLOCKED!";
         view().imgGunBgShine->object().SetActive(true);
 
         hub().CompleteLevel();
+        const std::string start = "NEXT GUN " + std::to_string(std::lround(r.from)) + "%";
+        EXPECT_EQ(Label(), start) << "this level's own label from the start";
         const bool unlocked = r.to == 100;
         EXPECT_NEAR(Fill(), r.from / 100.0f, 0.005f) << "set at once";
         EXPECT_FALSE(Shine());
         EXPECT_EQ(view().imgGunFg->color, Grey(r.colour));
         Seconds(1.9f);
         EXPECT_NEAR(Fill(), r.from / 100.0f, 0.005f) << "still waiting";
-        EXPECT_EQ(Label(), "before");
+        EXPECT_EQ(Label(), start);
         Seconds(0.6f);
         EXPECT_GT(Fill(), r.from / 100.0f + 0.001f);
         EXPECT_LT(Fill(), r.to / 100.0f);
         ASSERT_EQ(Label().back(), '%');
-        const float shown = static_cast<float>(std::stoi(Label()));
+        ASSERT_EQ(Label().rfind("NEXT GUN ", 0), 0u) << Label();
+        const float shown = static_cast<float>(std::stoi(Label().substr(9)));
         EXPECT_GT(shown, r.from);
         EXPECT_LT(shown, r.to);
         Seconds(0.6f);
@@ -260,11 +314,11 @@ TEST_F(ViewFinishGunTest, GunProgressPerLevelOfTheCycle) {
 TEST_F(ViewFinishGunTest, ALossLeavesTheGunAlone) {
     Start(3);
     view().imgGunFg->SetFillAmount(0.7f);
-    view().textNewGunLabel->text = "70%";
+    view().textNewGunLabel->text = "NEXT GUN 70%";
     End(false);
     Seconds(3);
     EXPECT_FLOAT_EQ(Fill(), 0.7f);
-    EXPECT_EQ(Label(), "70%");
+    EXPECT_EQ(Label(), "NEXT GUN 70%");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The play view in the real game scene: its texts and button states as money and the spawn
 // goal change, its buttons pressed by touches at their screen centres, the upgrade and GO
 // guards, pause and resume, the call-to-action hint and the controls help.
+#include "game/ui/button_state_look.h"
 #include "game/ui/view_play_controller.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,40 @@ TEST_F(ViewPlayTest, LevelTextFollowsEachNewGame) {
     Seconds(1);
     EXPECT_EQ(Text(view().textLevelFrom), "LEVEL 2");
     EXPECT_EQ(log.Count("<color='green'>ViewPlayController OnShow</color>"), 2u);
+}
+
+// Spawn at $0 and GO on an empty board wear the one greyed look of unusable buttons (face and
+// texts), shake when tapped anyway with nothing bought or logged, and come back bright as soon
+// as they can be used.
+TEST_F(ViewPlayTest, UnusableButtonsShareTheGreyedLookAndShakeWhenTapped) {
+    Ready(0);
+    engine::ui::Button* spawn = view().btnSpawnMergeable;
+    engine::ui::Button* go = view().btnGO;
+    EXPECT_EQ(spawn->image()->sprite, "btn_spawn_disabled");
+    EXPECT_EQ(go->image()->sprite, "btn_go_disabled");
+    const float dimmed = view().textBtnSpawnMergeablePriceLabel->color.a;
+    EXPECT_LT(dimmed, 1) << "its price dims with it";
+    auto* look = spawn->object().GetComponent<game::ButtonStateLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->greyed());
+
+    const size_t lines = log.lines.size();
+    const engine::Vec3 home = spawn->transform().localPosition();
+    Tap("spawn");  // two frames: the shake has begun
+    EXPECT_NE(spawn->transform().localPosition().x, home.x) << "a tap anyway shakes it";
+    Seconds(0.5f);
+    EXPECT_EQ(spawn->transform().localPosition(), home) << "and it comes back to its place";
+    EXPECT_EQ(board()->GetBusyCellsCount(), 0);
+    EXPECT_EQ(log.lines.size(), lines) << "the shake is only drawn";
+
+    inventory().SetMoneyAmount(100);
+    Frames(1);
+    EXPECT_EQ(spawn->image()->sprite, "btn_spawn");
+    EXPECT_FALSE(look->greyed());
+    EXPECT_FLOAT_EQ(view().textBtnSpawnMergeablePriceLabel->color.a,
+                    dimmed / game::ButtonStateLook::kDimmedTextAlpha);
+    Tap("spawn");
+    EXPECT_EQ(go->image()->sprite, "btn_go") << "a battery on the board: GO can be used";
 }
 
 TEST_F(ViewPlayTest, SpawnButtonIsInteractableFromExactlyThePrice) {
@@ -209,7 +244,9 @@ TEST_F(ViewPlayTest, UpgradeWithoutTheMoneyPlaysThePulseAndRaisesNothing) {
         (hub().*u.request).Subscribe(this, [&](int n) { requested.push_back(n); });
         auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
         EXPECT_FALSE(meta->button->interactable);
-        EXPECT_EQ(meta->button->image()->sprite, view().spMetaButtonDeactive);
+        // The view's unaffordable face, in the greyed look every unusable button shares.
+        EXPECT_EQ(meta->button->image()->sprite,
+                  game::ButtonStateLook::Greyed(view().spMetaButtonDeactive));
         const int64_t pulses = engine::Haptics().playedCount();
         // The button cannot be pressed now, so the handler is called as its click would.
         (view().*u.onClick)();

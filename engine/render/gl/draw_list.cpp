@@ -113,36 +113,6 @@ QuadCorners Corners(const Mat4& m, float x0, float y0, float x1, float y1) {
              m.MultiplyPoint3x4({x1, y1, 0}), m.MultiplyPoint3x4({x0, y1, 0})}};
 }
 
-HAlign HorizontalOf(ui::TextAlignment a) {
-    switch (a) {
-        case ui::TextAlignment::TopLeft:
-        case ui::TextAlignment::Left:
-        case ui::TextAlignment::BottomLeft:
-            return HAlign::Left;
-        case ui::TextAlignment::TopRight:
-        case ui::TextAlignment::Right:
-        case ui::TextAlignment::BottomRight:
-            return HAlign::Right;
-        default:
-            return HAlign::Center;
-    }
-}
-
-VAlign VerticalOf(ui::TextAlignment a) {
-    switch (a) {
-        case ui::TextAlignment::TopLeft:
-        case ui::TextAlignment::Top:
-        case ui::TextAlignment::TopRight:
-            return VAlign::Top;
-        case ui::TextAlignment::BottomLeft:
-        case ui::TextAlignment::Bottom:
-        case ui::TextAlignment::BottomRight:
-            return VAlign::Bottom;
-        default:
-            return VAlign::Middle;
-    }
-}
-
 Mat4 LocalMatrix(const Transform& t) {
     return Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
 }
@@ -599,8 +569,8 @@ void DrawListBuilder::BuildInterface(Scene& scene, const FontAtlas& atlas, const
             c.a = item.alpha;
             ParseRichText(text->text, text->richText, c, text->fontSize * scale.y, chars_);
             AddTextQuads(atlas, chars_, {r.x, r.y, r.width, r.height, true},
-                         HorizontalOf(text->alignment), VerticalOf(text->alignment), toSpace, batch,
-                         glyphs_);
+                         ui::HorizontalOf(text->alignment), ui::VerticalOf(text->alignment),
+                         toSpace, batch, glyphs_);
             ++stats.uiItems;
         }
     }

@@ -8,27 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/font_metrics.h"
+
 namespace engine::gl {
 
-enum class FontFace : uint8_t { Regular, Bold };
+using engine::FontFace;
+using engine::FontMetrics;
+using engine::Glyph;
 
-// Everything in pixels of the bake size (bakeEm() pixels to the em), y up from the baseline.
-struct Glyph {
-    float advance = 0;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the quad, padding included
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v0 at y1 (the top)
-    int index = 0;                         // the font's own glyph number, for kerning
-    bool visible = false;                  // a space has no quad
-};
-
-struct FontMetrics {
-    float ascent = 0;   // above the baseline
-    float descent = 0;  // below it, negative
-    float lineGap = 0;
-    float lineHeight() const { return ascent - descent + lineGap; }
-};
-
-class FontAtlas {
+class FontAtlas : public GlyphSource {
   public:
     FontAtlas();
     ~FontAtlas();
@@ -38,13 +26,14 @@ class FontAtlas {
     // Bakes printable ASCII and Latin-1's signs of both faces; the bytes are kept for kerning.
     // False with the reason when a face cannot be read.
     bool Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold, std::string* error);
-    bool baked() const { return width_ > 0; }
+    bool baked() const override { return width_ > 0; }
 
     // The glyph for a code point; '?' stands in for one the atlas lacks.
-    const Glyph& Find(FontFace face, uint32_t codepoint) const;
-    float Kerning(FontFace face, const Glyph& left, const Glyph& right) const;
-    const FontMetrics& metrics(FontFace face) const { return metrics_[static_cast<int>(face)]; }
-    float bakeEm() const { return kBakeEm; }
+    const Glyph& Find(FontFace face, uint32_t codepoint) const override;
+    float Kerning(FontFace face, const Glyph& left, const Glyph& right) const override;
+    const FontMetrics& metrics(FontFace face) const override {
+        return metrics_[static_cast<int>(face)];
+    }
     // The distance value at a glyph's edge, 0..1 (the shader's cut).
     static constexpr float kEdge = 128.0f / 255.0f;
 
@@ -52,8 +41,7 @@ class FontAtlas {
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // width × height, row 0 first
 
-    static constexpr float kBakeEm = 32;  // pixels per em in the atlas
-    static constexpr int kPadding = 4;    // distance field margin around each glyph, pixels
+    static constexpr int kPadding = 4;  // distance field margin around each glyph, pixels
 
   private:
     struct Face;

@@ -81,6 +81,14 @@ void SpriteLooks::SetPrefix(std::string prefix, SpriteLook look) {
 
 const SpriteLook& SpriteLooks::Find(std::string_view name) const {
     if (name.empty()) return plain_;
+    if (name.size() > kDisabledSuffix.size() && name.ends_with(kDisabledSuffix) &&
+        !byName_.contains(name)) {
+        if (auto it = greyed_.find(name); it != greyed_.end()) return it->second;
+        SpriteLook look = Find(name.substr(0, name.size() - kDisabledSuffix.size()));
+        look.tint = {disabledTint.r, disabledTint.g, disabledTint.b, disabledTint.a * look.tint.a};
+        look.markColor = disabledMarkColor;
+        return greyed_.emplace(std::string(name), std::move(look)).first->second;
+    }
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     for (const auto& [prefix, look] : byPrefix_)
         if (name.substr(0, prefix.size()) == prefix) return look;

@@ -77,11 +77,16 @@ class SpriteLooks {
     void Set(std::string name, SpriteLook look);
     // For names that start with `prefix` and have no look of their own; the longest prefix wins.
     void SetPrefix(std::string prefix, SpriteLook look);
-    // The empty name is a plain block of colour; an unknown name, `fallback`.
+    // The empty name is a plain block of colour; an unknown name, `fallback`. A name ending in
+    // kDisabledSuffix is its base's shape in the one greyed look every unusable button shares.
     const SpriteLook& Find(std::string_view name) const;
     SpriteLook fallback;
+    static constexpr std::string_view kDisabledSuffix = "_disabled";
+    Color disabledTint{0.42f, 0.45f, 0.53f, 1};
+    Color disabledMarkColor{0.75f, 0.77f, 0.82f, 1};
 
   private:
+    mutable std::map<std::string, SpriteLook, std::less<>> greyed_;  // made on first use
     std::map<std::string, SpriteLook, std::less<>> byName_;
     std::vector<std::pair<std::string, SpriteLook>> byPrefix_;
     SpriteLook plain_;

@@ -1,9 +1,9 @@
-#include "engine/render/gl/text_layout.h"
+#include "engine/render/text_layout.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace engine::gl {
+namespace engine {
 
 namespace {
 
@@ -173,7 +173,7 @@ FontFace FaceOf(const StyledChar& c) {
 // The width of a line's characters so far, kerning included, one character at a time.
 class LineWidth {
   public:
-    explicit LineWidth(const FontAtlas& atlas) : atlas_(atlas) {}
+    explicit LineWidth(const GlyphSource& atlas) : atlas_(atlas) {}
     void Add(const StyledChar& c) {
         const FontFace face = FaceOf(c);
         const Glyph& g = atlas_.Find(face, c.codepoint);
@@ -186,14 +186,15 @@ class LineWidth {
     float width() const { return width_; }
 
   private:
-    const FontAtlas& atlas_;
+    const GlyphSource& atlas_;
     const Glyph* prev_ = nullptr;
     FontFace prevFace_ = FontFace::Regular;
     float width_ = 0;
 };
 
 // Width of chars [begin, end) on one line.
-float Measure(const FontAtlas& atlas, std::span<const StyledChar> chars, size_t begin, size_t end) {
+float Measure(const GlyphSource& atlas, std::span<const StyledChar> chars, size_t begin,
+              size_t end) {
     LineWidth w(atlas);
     for (size_t i = begin; i < end; ++i) w.Add(chars[i]);
     return w.width();
@@ -201,8 +202,8 @@ float Measure(const FontAtlas& atlas, std::span<const StyledChar> chars, size_t 
 
 }  // namespace
 
-TextExtent LayoutText(const FontAtlas& atlas, std::span<const StyledChar> chars, const TextBox& box,
-                      HAlign h, VAlign v, std::vector<PlacedGlyph>& out) {
+TextExtent LayoutText(const GlyphSource& atlas, std::span<const StyledChar> chars,
+                      const TextBox& box, HAlign h, VAlign v, std::vector<PlacedGlyph>& out) {
     TextExtent extent;
     if (chars.empty() || !atlas.baked()) return extent;
     const bool wrap = box.wrap && box.width > 0;
@@ -245,11 +246,13 @@ TextExtent LayoutText(const FontAtlas& atlas, std::span<const StyledChar> chars,
     if (v == VAlign::Middle) top = box.y + box.height * 0.5f + total * 0.5f;
     if (v == VAlign::Bottom) top = box.y + total;
 
+    float left = box.x + box.width;
     for (const Line& l : lines) {
         const float baseline = top - l.em * m.ascent * perEm;
         float pen = box.x;
         if (h == HAlign::Center) pen = box.x + (box.width - l.width) * 0.5f;
         if (h == HAlign::Right) pen = box.x + box.width - l.width;
+        left = std::min(left, pen);
         const Glyph* prev = nullptr;
         FontFace prevFace = FontFace::Regular;
         for (size_t i = l.begin; i < l.end; ++i) {
@@ -269,8 +272,10 @@ TextExtent LayoutText(const FontAtlas& atlas, std::span<const StyledChar> chars,
         extent.width = std::max(extent.width, l.width);
     }
     extent.height = total;
+    extent.x = left;
+    extent.y = top;  // below the last line
     extent.lines = static_cast<int>(lines.size());
     return extent;
 }
 
-}  // namespace engine::gl
+}  // namespace engine
