@@ -56,12 +56,25 @@ const Moment kMoments[] = {
     {"finish after a failure", false, false, "wait-for OnStageLoaded\nwait 1\nkey L\nwait 2\n"},
     {"finish after a failure, broke", true, false,
      "wait-for OnStageLoaded\nwait 1\nkey L\nwait 2\n"},
-    // X asks to confirm once the exit-confirmation view is in: add its `tap` to these two.
-    {"main", false, false, "wait-for OnStageLoaded\nwait 1\ntap exit\nwait 1\n"},
+    {"exit question in the merge stage", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap exit\nwait 1\n"},
+    {"main", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap exit\nwait 0.5\ntap exit-confirm\nwait 1\n"},
     {"settings", false, false,
-     "wait-for OnStageLoaded\nwait 1\ntap exit\nwait 1\ntap settings\nwait 1\n"},
-    // The pause and exit-confirmation views join this table as rows of their own, e.g.
-    //   {"pause", false, false, "wait-for OnStageLoaded\nwait 1\ntap pause\nwait 1\n"},
+     "wait-for OnStageLoaded\nwait 1\ntap exit\nwait 0.5\ntap exit-confirm\nwait 1\ntap "
+     "settings\nwait "
+     "1\n"},
+    {"pause in the merge stage", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap pause\nwait 1\n"},
+    {"pause in the run", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap spawn\ntap spawn\nwait 0.5\ntap go\n"
+     "wait-for OnStageChanged: </color>LevelRun\nwait 0.5\nsteer 60\nwait 1\ntap pause\nwait 1\n"},
+    {"settings over the pause", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap pause\nwait 1\ntap pause-settings\nwait 1\n"},
+    {"exit question over the pause", false, false,
+     "wait-for OnStageLoaded\nwait 1\ntap spawn\ntap spawn\nwait 0.5\ntap go\n"
+     "wait-for OnStageChanged: </color>LevelRun\nwait 0.5\nsteer 60\nwait 1\ntap pause\nwait 1\n"
+     "tap pause-exit\nwait 1\n"},
 };
 
 struct Screen {
