@@ -110,6 +110,17 @@ ScreenBand CameraController::MergeBand() const {
         if (play->textMoney) lowest(&play->textMoney->object());
         if (play->trMoneyIcon) lowest(&play->trMoneyIcon->object());
         if (play->textLevelFrom) lowest(&play->textLevelFrom->object());
+        // The hints pop in under the HUD and rise from there: their resting place, not where
+        // a rising one is now, or the board would follow it up.
+        if (const engine::ui::RectTransform* cta = play->recttrCTA) {
+            const engine::ui::Rect r = engine::ui::ScreenRectOf(cta->object());
+            if (r.height > 0 && cta->sizeDelta.y > 0) {
+                const float scale = r.height / cta->sizeDelta.y;
+                const float rest =
+                    r.y + (play->fCTAMinY - cta->transform().localPosition().y) * scale;
+                if (rest > h * 0.5f) hud = std::min(hud, rest);
+            }
+        }
         if (hud < h) top = hud;
     }
     const float my = h * kMergeBandMargin, mx = w * kMergeBandMargin;

@@ -74,8 +74,10 @@ class ViewPlayController : public engine::Component {
     std::string spMetaButtonActive;
     engine::ui::Text* textCTA = nullptr;
     engine::ui::RectTransform* recttrCTA = nullptr;
-    float fCTAMinY = 330;  // canvas units: the hint holder's local y at rest
-    float fCTAMaxY = 600;  // and at the end of its rise, under the money and level plate
+    // Canvas units over the screen's middle: the hint holder's local y at rest, just under the
+    // money and level plate and above the board, and at the end of its short rise.
+    float fCTAMinY = 560;
+    float fCTAMaxY = 600;
     engine::Transform* trSubMenusPanel = nullptr;
     engine::ui::Button* btnRunYourStore = nullptr;
     // The other three upgrades have click handlers only; with these set, the meta panel keeps

@@ -11,6 +11,7 @@
 #include "board_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/view.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
@@ -223,7 +224,7 @@ class MergeFramingTest : public boardtest::BoardFixture {
                 }
         return e;
     }
-    // The play view's panel top and the lowest edge of its money and level.
+    // The play view's panel top and the lowest edge of its money, level and resting hints.
     void Interface(float& panelTop, float& hudBottom) {
         std::vector<engine::ui::WidgetInfo> widgets;
         engine::ui::ListVisibleWidgets(eng->scene(), widgets);
@@ -236,6 +237,13 @@ class MergeFramingTest : public boardtest::BoardFixture {
             if (top && (w.name == "money" || w.name == "level"))
                 hudBottom = std::min(hudBottom, w.rect.y);
         }
+        // And the hints' resting place under them.
+        auto* play = game::UIManager::Instance()
+                         ->viewPlay->object()
+                         .GetComponent<game::ViewPlayController>();
+        const engine::Object& hint = play->recttrCTA->object();
+        ASSERT_EQ(hint.transform().localPosition().y, play->fCTAMinY) << "no hint is rising";
+        hudBottom = std::min(hudBottom, engine::ui::ScreenRectOf(hint).y);
     }
 };
 

@@ -84,7 +84,7 @@ wait-for LevelEventsManager OnLevelCompleted
     // The `ui` after focus came back still shows the pause view.
     EXPECT_NE(
         run.out.find(
-            R"({"view":"pause","kind":"button","name":"resume","text":"RESUME","interactable":true})"),
+            R"({"view":"pause","kind":"button","name":"resume","text":"RESUME","interactable":true,"rect":[)"),
         std::string::npos);
     EXPECT_NE(run.out.find("<color='white'>GameMotor.SetState</color>: RESUMING\n"
                            "<color='white'>GameMotor.SetState</color>: PLAYING\n"),
