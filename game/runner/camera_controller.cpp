@@ -1,6 +1,7 @@
 #include "game/runner/camera_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/scene.h"
 #include "engine/core/smooth_damp.h"
@@ -110,21 +111,22 @@ ScreenBand CameraController::MergeBand() const {
         if (play->textMoney) lowest(&play->textMoney->object());
         if (play->trMoneyIcon) lowest(&play->trMoneyIcon->object());
         if (play->textLevelFrom) lowest(&play->textLevelFrom->object());
-        // The hints pop in under the HUD and rise from there: their resting place, not where
-        // a rising one is now, or the board would follow it up.
-        if (const engine::ui::RectTransform* cta = play->recttrCTA) {
-            const engine::ui::Rect r = engine::ui::ScreenRectOf(cta->object());
-            if (r.height > 0 && cta->sizeDelta.y > 0) {
-                const float scale = r.height / cta->sizeDelta.y;
-                const float rest =
-                    r.y + (play->fCTAMinY - cta->transform().localPosition().y) * scale;
-                if (rest > h * 0.5f) hud = std::min(hud, rest);
-            }
-        }
         if (hud < h) top = hud;
     }
     const float my = h * kMergeBandMargin, mx = w * kMergeBandMargin;
     return {mx, w - mx, bottom + my, std::max(top - my, bottom + my + 1)};
+}
+
+float CameraController::MergeHintBottom() const {
+    const auto* ui = UIManager::Instance();
+    const auto* play =
+        ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+    const engine::ui::RectTransform* cta = play ? play->recttrCTA : nullptr;
+    if (!cta || cta->sizeDelta.y <= 0) return std::numeric_limits<float>::infinity();
+    // Where the holder rests, not where a rising hint is now, or the board would follow it up.
+    const engine::ui::Rect r = engine::ui::ScreenRectOf(cta->object());
+    const float scale = r.height / cta->sizeDelta.y;
+    return r.y + (play->fCTAMinY - cta->transform().localPosition().y) * scale;
 }
 
 std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
@@ -178,6 +180,7 @@ void CameraController::FrameMergeBoard() {
     f.nWidth = camera->pixelWidth();
     f.nHeight = camera->pixelHeight();
     f.band = MergeBand();
+    f.fHintBottom = MergeHintBottom();
     f.points = MergeBoardPoints();
     if (f.points.empty()) {
         f.position = transform().position();
@@ -190,6 +193,17 @@ void CameraController::FrameMergeBoard() {
                            [&cam](engine::Vec3 w) { return cam.WorldToScreenPoint(w); }};
     const engine::Transform& eye = camera->transform();
     f.position = FramePointsInBand(f.points, eye.forward(), eye.up(), f.band, fc);
+    // As large as the band allows, then as far under the hints as that size leaves room for,
+    // so a board that does not fill the band keeps clear of them.
+    ScreenBand e;
+    fc.place(f.position);
+    if (const float hint = f.fHintBottom; hint < f.band.yMax && ScreenExtent(f.points, fc, e)) {
+        ScreenBand lower = f.band;
+        lower.yMax = std::max(std::max(hint, f.band.yMin), f.band.yMin + (e.yMax - e.yMin) + 1);
+        if (lower.yMax < f.band.yMax)
+            f.position = FramePointsInBand(f.points, eye.forward(), eye.up(), lower, fc);
+    }
+    fc.place(f.position);
     framed_ = std::move(f);
 }
 
@@ -199,6 +213,7 @@ void CameraController::HoldMergeView() {
     now.nWidth = camera->pixelWidth();
     now.nHeight = camera->pixelHeight();
     now.band = MergeBand();
+    now.fHintBottom = MergeHintBottom();
     now.points = MergeBoardPoints();
     if (framed_ && *framed_ == now && transform().position() == framed_->position &&
         !camera->orthographic() && camera->fieldOfView == kMergeFieldOfView)

@@ -62,6 +62,8 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     // The free band for the board, in screen pixels: above the play view's meta panel, below
     // its money and level; shares of the screen when there is no play view.
     ScreenBand MergeBand() const;
+    // The lowest screen y of the hints at rest (they pop in under the HUD); infinite if none.
+    float MergeHintBottom() const;
     // What the merge view must show: the board's cells with the batteries and labels standing
     // on them, and the bin.
     std::vector<engine::Vec3> MergeBoardPoints() const;
@@ -85,11 +87,12 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     struct Framing {
         int nWidth = 0, nHeight = 0;
         ScreenBand band;
+        float fHintBottom = 0;
         std::vector<engine::Vec3> points;
         engine::Vec3 position;
         bool operator==(const Framing& o) const {
             return nWidth == o.nWidth && nHeight == o.nHeight && band == o.band &&
-                   points == o.points;
+                   fHintBottom == o.fHintBottom && points == o.points;
         }
     };
     std::optional<Framing> framed_;

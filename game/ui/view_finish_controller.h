@@ -30,8 +30,8 @@ class ViewFinishController : public engine::Component {
     static inline const std::string strEarnedPattern = "YOU EARNED {0}";
     static inline const std::string strEarnedFromEndLine = "END LINE {0}";
     static inline const std::string strEarnedFromPodium = "PODIUM {0}";
-    static inline const std::string strLoseHintUpgrade = "UPGRADE {0} BELOW, THEN PLAY AGAIN";
-    static inline const std::string strLoseHintNoMoney = "NOT ENOUGH MONEY YET - PLAY AGAIN";
+    static inline const std::string strLoseHintUpgrade = "UPGRADE {0} BELOW,\nTHEN PLAY AGAIN";
+    static inline const std::string strLoseHintNoMoney = "NOT ENOUGH MONEY YET:\nPLAY AGAIN";
 
     // Interface objects are set by the scene before the view's object is first activated;
     // any of them may be absent.

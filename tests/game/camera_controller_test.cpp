@@ -224,7 +224,7 @@ class MergeFramingTest : public boardtest::BoardFixture {
                 }
         return e;
     }
-    // The play view's panel top and the lowest edge of its money, level and resting hints.
+    // The play view's panel top and the lowest edge of its money and level.
     void Interface(float& panelTop, float& hudBottom) {
         std::vector<engine::ui::WidgetInfo> widgets;
         engine::ui::ListVisibleWidgets(eng->scene(), widgets);
@@ -237,13 +237,15 @@ class MergeFramingTest : public boardtest::BoardFixture {
             if (top && (w.name == "money" || w.name == "level"))
                 hudBottom = std::min(hudBottom, w.rect.y);
         }
-        // And the hints' resting place under them.
+    }
+    // Where the hints pop in, under the money and level.
+    float HintBottom() {
         auto* play = game::UIManager::Instance()
                          ->viewPlay->object()
                          .GetComponent<game::ViewPlayController>();
         const engine::Object& hint = play->recttrCTA->object();
-        ASSERT_EQ(hint.transform().localPosition().y, play->fCTAMinY) << "no hint is rising";
-        hudBottom = std::min(hudBottom, engine::ui::ScreenRectOf(hint).y);
+        EXPECT_EQ(hint.transform().localPosition().y, play->fCTAMinY) << "no hint is rising";
+        return engine::ui::ScreenRectOf(hint).y;
     }
 };
 
@@ -275,10 +277,15 @@ TEST_F(MergeFramingTest, EveryBoardShowsWholeAndCentredInTheFreeBandOnEveryPortr
             EXPECT_LE(e.xMax, static_cast<float>(s.w));
             EXPECT_GT(e.yMin, panelTop) << "clear of the meta panel";
             EXPECT_LT(e.yMax, hudBottom) << "clear of the money and level";
-            // Centred in the band, and as large as it fits: it reaches the band's margins
-            // across or along.
+            // As large as it fits: it reaches the band's margins across or along; then clear of
+            // the hints if that size leaves room under them, else down on the panel.
             const float slack = 0.05f * static_cast<float>(s.h);
-            EXPECT_NEAR((e.yMin + e.yMax) * 0.5f, (panelTop + hudBottom) * 0.5f, slack * 0.1f);
+            const float hint = HintBottom();
+            ASSERT_LT(hint, hudBottom);
+            if (e.yMax - e.yMin < hint - panelTop - slack)
+                EXPECT_LE(e.yMax, hint) << "the board leaves the hints room";
+            else
+                EXPECT_NEAR(e.yMin, panelTop, slack) << "a tall board stands on the panel";
             EXPECT_NEAR((e.xMin + e.xMax) * 0.5f, static_cast<float>(s.w) * 0.5f, 2);
             const bool fillsAcross = e.xMax - e.xMin > 0.9f * static_cast<float>(s.w);
             const bool fillsAlong = e.yMax - e.yMin > hudBottom - panelTop - slack;

@@ -233,7 +233,7 @@ TEST_F(ViewFinishTest, AWinShowsWhatTheRunEarnedAndWhereFrom) {
 TEST_F(ViewFinishTest, ALossPointsAtWhatHelps) {
     Start(2, {{"MoneyAmount", StoreValue::Float(0)}});
     End(false);
-    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET - PLAY AGAIN");
+    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET:\nPLAY AGAIN");
     const float income = lm().CalculateCostForNextIncomeUpgrade(false);
     const float width = lm().CalculateCostForNextCleanerWidthUpgrade(false);
     const float power = lm().CalculateCostForNextCleanerPowerUpgrade(false);
@@ -243,9 +243,9 @@ TEST_F(ViewFinishTest, ALossPointsAtWhatHelps) {
                         : cheapest == width ? "CLEAN WIDTH"
                                             : "CLEAN POWER";
     EXPECT_EQ(Text(view().textLoseHint),
-              std::string("UPGRADE ") + title + " BELOW, THEN PLAY AGAIN");
+              std::string("UPGRADE ") + title + " BELOW,\nTHEN PLAY AGAIN");
     inventory().SetMoneyAmount(cheapest - 1);
-    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET - PLAY AGAIN");
+    EXPECT_EQ(Text(view().textLoseHint), "NOT ENOUGH MONEY YET:\nPLAY AGAIN");
 }
 
 class ViewFinishGunTest : public ViewFinishTest {
