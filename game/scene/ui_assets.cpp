@@ -116,6 +116,9 @@ void BuildPlayView(Builder& b, ui::View& view) {
                             "panel_bottom", kPanelColor, true)
                         ->object();
     c->trMetaPanelLevelStart = &panel.transform();
+    // On a phone the safe area ends above the home bar: the panel's colour goes on to the
+    // screen's edge, so the world does not show through under it.
+    b.Image("meta-panel-skirt", panel, {{0, 0}, {1, 0}, {0.5f, 1}, {}, {0, 600}}, "", kPanelColor);
     // Placed by the tutorial in screen pixels from the bottom-left corner. A later sibling of
     // the panel, so it is drawn over the buttons it points at.
     Object& hand = b.HandPointer("hand", o, Anchored({0, 0}, {0.35f, 1}, {}, {160, 160}));

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,28 +73,45 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// The game as the window's starts it (the boot scene, then the game scene) on the window's
+// screen, with `setup` applied to its store first, played as the scripts wait: until the play
+// view has shown, then 1.5 s. The game's log lines are dropped while it lives.
+class WindowGame {
+  public:
+    explicit WindowGame(const std::function<void(engine::Store&)>& setup)
+        : saved_(engine::SetLogSink([this](std::string_view line) {
+              if (line.find("ViewPlayController OnShow") != std::string_view::npos) shown_ = true;
+          })),
+          eng(Config()) {
+        setup(eng.store());
+        eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
+        eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
+        eng.LoadScene(game::kBootSceneName);
+        for (int i = 0; i < 60 * 60 && !shown_; ++i) eng.Frame(kDt);
+        for (int i = 0; i < 90; ++i) eng.Frame(kDt);
+    }
+    ~WindowGame() { engine::SetLogSink(std::move(saved_)); }
+
+  private:
+    static engine::EngineConfig Config() {
+        engine::EngineConfig config;
+        config.screenWidth = kWidth;
+        config.screenHeight = kHeight;
+        return config;
+    }
+    bool shown_ = false;
+    engine::LogSink saved_;
+
+  public:
+    engine::Engine eng;
+};
+
 std::optional<Reference> PlayReference(std::string& why) {
-    // As the script does: wait for the play view's show line, then 1.5 s.
-    bool shown = false;
-    engine::LogSink quiet = engine::SetLogSink([&shown](std::string_view line) {
-        if (line.find("ViewPlayController OnShow") != std::string_view::npos) shown = true;
+    WindowGame game([](engine::Store& store) {
+        store.SetFloat("MoneyAmount", 1000);
+        store.SetInt("Onboarding", 1);
     });
-    struct Restore {
-        engine::LogSink& sink;
-        ~Restore() { engine::SetLogSink(std::move(sink)); }
-    } restore{quiet};
-    engine::EngineConfig config;
-    config.screenWidth = kWidth;
-    config.screenHeight = kHeight;
-    engine::Engine eng(std::move(config));
-    eng.store().SetFloat("MoneyAmount", 1000);
-    eng.store().SetInt("Onboarding", 1);
-    // As the window's game starts: the boot scene, then the game scene.
-    eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
-    eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
-    eng.LoadScene(game::kBootSceneName);
-    for (int i = 0; i < 60 * 60 && !shown; ++i) eng.Frame(kDt);
-    for (int i = 0; i < 90; ++i) eng.Frame(kDt);
+    engine::Engine& eng = game.eng;
     for (int k = 0; k < 2; ++k) {
         auto at = cli::FindVisibleButtonCentre(eng.scene(), "spawn", why);
         if (!at) return std::nullopt;
@@ -317,27 +335,12 @@ struct LabelRef {
 };
 
 std::vector<LabelRef> PlayLabelReference(std::string& why) {
-    bool shown = false;
-    engine::LogSink quiet = engine::SetLogSink([&shown](std::string_view line) {
-        if (line.find("ViewPlayController OnShow") != std::string_view::npos) shown = true;
+    WindowGame game([](engine::Store& store) {
+        store.SetFloat("MoneyAmount", 1000);
+        store.SetInt("Onboarding", 1);
+        store.SetInt("Stats_MaxFinishedLevel", 14);
+        store.SetString("SavedGrid", kLabelBoard);
     });
-    struct Restore {
-        engine::LogSink& sink;
-        ~Restore() { engine::SetLogSink(std::move(sink)); }
-    } restore{quiet};
-    engine::EngineConfig config;
-    config.screenWidth = kWidth;
-    config.screenHeight = kHeight;
-    engine::Engine eng(std::move(config));
-    eng.store().SetFloat("MoneyAmount", 1000);
-    eng.store().SetInt("Onboarding", 1);
-    eng.store().SetInt("Stats_MaxFinishedLevel", 14);
-    eng.store().SetString("SavedGrid", kLabelBoard);
-    eng.RegisterScene(game::kBootSceneName, game::BuildBootScene);
-    eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
-    eng.LoadScene(game::kBootSceneName);
-    for (int i = 0; i < 60 * 60 && !shown; ++i) eng.Frame(kDt);
-    for (int i = 0; i < 90; ++i) eng.Frame(kDt);
 
     std::vector<LabelRef> out;
     const engine::Transform& eye = game::CameraController::Instance()->camera->transform();
