@@ -1,7 +1,8 @@
 // The web page in Debian's chromium with software WebGL: it boots into the game, taps on the
-// canvas buy a battery and press GO, the console carries the game's log lines, the picture is
-// not blank, and the money and the board survive a reload and a browser restart. A wide window
-// shows the game in a column over its backdrop; a phone page is the game edge to edge.
+// canvas buy a battery and press GO, II pauses a run that then stands still, the console
+// carries the game's log lines, the picture is not blank, and the money and the board survive
+// a reload and a browser restart. A wide window shows the game in a column over its backdrop;
+// a phone page is the game edge to edge.
 //
 // Everything goes by the game's own rules from an empty store, through real input only: the
 // first level's tutorial grants the money for its batteries, the developer key W completes
@@ -180,6 +181,24 @@ async function main() {
     const spread = colourSpread(shot);
     check('the picture is not blank', spread.colours >= 8 && spread.topShare < 0.9,
           `${spread.colours} colours, the commonest ${(spread.topShare * 100).toFixed(0)}%`);
+
+    // The run's first touch, then II: the pause view over a level that stands still, until
+    // RESUME.
+    const mid = await areas(page);
+    await page.touchscreen.tap(mid.game.x + mid.game.width / 2, mid.game.y + mid.game.height * 0.6);
+    check('a touch starts the run', await waitForLine(log, 'OnFirstTouchOccured', 30000));
+    await page.waitForTimeout(1000);
+    const pauseAt = await button(page, 'pause', true);
+    await page.touchscreen.tap(pauseAt.x, pauseAt.y);
+    check('II shows the pause view',
+          await waitForLine(log, "<color='green'>ViewPauseController OnShow</color>", 30000));
+    const frozenA = await page.screenshot({path: path.join(args.out, 'paused.png')});
+    await page.waitForTimeout(1000);
+    const frozenB = await page.screenshot();
+    check('a paused level stands still: two pictures a second apart are the same', frozenA.equals(frozenB));
+    const resumeAt = await button(page, 'resume', true);
+    await page.touchscreen.tap(resumeAt.x, resumeAt.y);
+    check('RESUME goes on with the level', await waitForLine(log, 'GameMotor.ResumeGame', 30000));
 
     const kept = await settled(page);
     const firstFrameMs = await page.evaluate(() => window.voltrun.stats.firstFrameMs);
