@@ -249,6 +249,28 @@ std::string Describe(Color c) {
 // ambient floor add up to about 1 there), so a little tolerance covers lighting and blending.
 constexpr float kTolerance = 0.08f;
 
+// Sets stored values through the store tool, each "KEY TYPE VALUE".
+testing::AssertionResult Store(const std::string& store, const std::vector<std::string>& sets) {
+    for (const std::string& set : sets)
+        if (RunVoltrun("store set " + set + " --store " + ShellQuote(store)).status != 0)
+            return testing::AssertionFailure() << "store set " << set << " failed";
+    return testing::AssertionSuccess();
+}
+
+// Plays the script `dir`/s.txt in the window under Xvfb on Mesa's software GL, with the store
+// at `store`; the log, output and errors go to `dir`.
+testing::AssertionResult PlayInWindow(const std::string& dir, const std::string& store) {
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
+        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window run failed:\n" << ReadFile(dir + "/err");
+}
+
 TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
@@ -258,9 +280,7 @@ TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
 
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
-    ASSERT_EQ(RunVoltrun("store set MoneyAmount float 1000 --store " + ShellQuote(store)).status,
-              0);
-    ASSERT_EQ(RunVoltrun("store set Onboarding int 1 --store " + ShellQuote(store)).status, 0);
+    ASSERT_TRUE(Store(store, {"MoneyAmount float 1000", "Onboarding int 1"}));
     testsupport::WriteFile(dir + "/s.txt",
                            "wait-for ViewPlayController OnShow\n"
                            "wait 1.5\n"
@@ -275,15 +295,7 @@ TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
                                "/two.png\n"
                                "expect-store MoneyAmount 800\n"
                                "quit\n");
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
-        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
-        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
-                                                         << ReadFile(dir + "/err");
+    ASSERT_TRUE(PlayInWindow(dir, store));
     EXPECT_EQ(ReadFile(dir + "/err").find("playing headless"), std::string::npos)
         << ReadFile(dir + "/err");
 
@@ -401,24 +413,14 @@ TEST(Window, BatteryLevelsAreUprightLargeAndStandOutFromTheirBatteries) {
 
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
-    for (const std::string& set :
-         {std::string("MoneyAmount float 1000"), std::string("Onboarding int 1"),
-          std::string("Stats_MaxFinishedLevel int 14"),
-          "SavedGrid string " + ShellQuote(kLabelBoard)})
-        ASSERT_EQ(RunVoltrun("store set " + set + " --store " + ShellQuote(store)).status, 0);
+    ASSERT_TRUE(
+        Store(store, {"MoneyAmount float 1000", "Onboarding int 1", "Stats_MaxFinishedLevel int 14",
+                      "SavedGrid string " + ShellQuote(kLabelBoard)}));
     testsupport::WriteFile(dir + "/s.txt",
                            "wait-for ViewPlayController OnShow\nwait 1.5\n"
                            "screenshot " +
                                dir + "/board.png\nquit\n");
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
-        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
-        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
-                                                         << ReadFile(dir + "/err");
+    ASSERT_TRUE(PlayInWindow(dir, store));
     Shot shot;
     ASSERT_TRUE(engine::gl::ReadPng(dir + "/board.png", shot.image, &why)) << why;
     ASSERT_EQ(shot.image.width, kWidth);
@@ -526,9 +528,7 @@ TEST(Window, ThePauseViewHoldsAFrozenLevel) {
 
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
-    ASSERT_EQ(RunVoltrun("store set MoneyAmount float 1000 --store " + ShellQuote(store)).status,
-              0);
-    ASSERT_EQ(RunVoltrun("store set Onboarding int 1 --store " + ShellQuote(store)).status, 0);
+    ASSERT_TRUE(Store(store, {"MoneyAmount float 1000", "Onboarding int 1"}));
     testsupport::WriteFile(dir + "/s.txt",
                            "wait-for OnStageLoaded\nwait 2.5\n"
                            "tap spawn\ntap spawn\ntap spawn\ntap spawn\n"
@@ -538,15 +538,7 @@ TEST(Window, ThePauseViewHoldsAFrozenLevel) {
                            "wait 0.5\nscreenshot " +
                                dir + "/a.png\nwait 1\nscreenshot " + dir +
                                "/b.png\ntap resume\nwait 1\nscreenshot " + dir + "/c.png\nquit\n");
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
-        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
-        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
-                                                         << ReadFile(dir + "/err");
+    ASSERT_TRUE(PlayInWindow(dir, store));
 
     Shot a, b, c;
     for (auto [shot, name] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}})
@@ -577,11 +569,8 @@ TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
     // Level 2: level 1 replays the tutorial, which tops the money up.
-    for (const char* set :
-         {"MoneyAmount float 100", "Onboarding int 1", "Stats_MaxFinishedLevel int 1"})
-        ASSERT_EQ(
-            RunVoltrun(std::string("store set ") + set + " --store " + ShellQuote(store)).status,
-            0);
+    ASSERT_TRUE(Store(
+        store, {"MoneyAmount float 100", "Onboarding int 1", "Stats_MaxFinishedLevel int 1"}));
     testsupport::WriteFile(dir + "/s.txt",
                            "wait-for ViewPlayController OnShow\nwait 1.5\n"
                            "screenshot " +
@@ -592,15 +581,7 @@ TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
                                dir +
                                "/disabled.png\n"
                                "expect-store MoneyAmount 0\nquit\n");
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
-        ShellQuote(dir + "/s.txt") + " >" + ShellQuote(dir + "/out") + " 2>" +
-        ShellQuote(dir + "/err");
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the window run failed:\n"
-                                                         << ReadFile(dir + "/err");
+    ASSERT_TRUE(PlayInWindow(dir, store));
     Shot enabled, disabled;
     ASSERT_TRUE(engine::gl::ReadPng(dir + "/enabled.png", enabled.image, &why)) << why;
     ASSERT_TRUE(engine::gl::ReadPng(dir + "/disabled.png", disabled.image, &why)) << why;
