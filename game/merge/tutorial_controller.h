@@ -50,8 +50,9 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     static constexpr float kHintFadeOutSeconds = 1.5f;
 
     // Where the hand's fingertip taps: the hand hangs below and right of it, so on spawn it
-    // points at the battery and leaves the price clear, and on GO it leaves the label clear.
-    static constexpr engine::Vec2 kSpawnPoint{0.18f, 0.4f};
+    // points at the battery and leaves the price and the upgrades under the button clear at
+    // every scale of its press, and on GO it leaves the label clear.
+    static constexpr engine::Vec2 kSpawnPoint{0.18f, 0.65f};
     static constexpr engine::Vec2 kGoPoint{0.3f, 0.2f};
 
     ViewPlayController* viewPlay = nullptr;            // set by the scene before the object wakes

@@ -18,6 +18,7 @@
 #include "engine/ui/view.h"
 #include "engine/ui/widget_query.h"
 #include "engine/ui/widgets.h"
+#include "game/ui/meta_button_controller.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/view_play_controller.h"
 
@@ -200,8 +201,13 @@ TEST_F(TutorialTest, TheHandPointsAtWhatToTouchNext) {
         EXPECT_TRUE(Near(HandPoint(), PointOf(view().btnSpawnMergeable, kSpawnPoint), kPixel));
         EXPECT_TRUE(DrawnOver(hand().object(), view().btnSpawnMergeable->object()));
         EXPECT_TRUE(OnButton(view().btnSpawnMergeable));
+        // Neither the price nor the upgrades' texts under the button.
+        std::vector<engine::ui::Text*> clear = {view().textBtnSpawnMergeablePriceLabel};
+        for (game::MetaButtonController* m : {view().btnStartingLevel, view().btnShield})
+            m->object().GetComponentsInChildren(clear);
         for (int f = 0; f < 60; ++f, Frames(1))  // through a whole press
-            ASSERT_FALSE(HandCovers(*view().textBtnSpawnMergeablePriceLabel)) << f;
+            for (const engine::ui::Text* t : clear)
+                ASSERT_FALSE(HandCovers(*t)) << f << " " << t->text;
 
         Step(1);  // the second battery: the drag hand starts on the first
         const engine::Vec2 from = ScreenOfCell(0, 0), to = ScreenOfCell(0, 1);
