@@ -319,10 +319,7 @@ bool GridManager::IsOwnCell(const GridCellController* cell) const {
 
 std::vector<GridCellController*> GridManager::GetCells() const {
     std::vector<GridCellController*> cells;
-    if (!grid) return cells;
-    for (const auto& row : *grid)
-        for (const auto& h : row)
-            if (GridCellController* cell = h.Get()) cells.push_back(cell);
+    ForEachCell([&cells](GridCellController* cell) { cells.push_back(cell); });
     return cells;
 }
 

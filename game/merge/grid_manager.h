@@ -75,6 +75,14 @@ class GridManager : public engine::Component {
     int GetBusyCellsCount() const;
     int GetMergeablesCount() const;
     std::vector<GridCellController*> GetCells() const;
+    // Each cell, row by row, without building a list: for readers that run every frame.
+    template <class F>
+    void ForEachCell(F&& f) const {
+        if (!grid) return;
+        for (const auto& row : *grid)
+            for (const auto& h : row)
+                if (GridCellController* cell = h.Get()) f(cell);
+    }
     std::vector<GridCellController*> GetCellsAtLevel(int nLevel) const;
     MergeableController* GetMergeableAtCell(const GridCellController* gridCell) const;
     MergeableController* GetMergeableAtCellCoordinate(int nRow, int nCol) const;

@@ -34,6 +34,12 @@ constexpr float kBoardStandHeight = 2.1f;
 constexpr float kPanelTopShare = 700.0f / 1920, kHudBottomShare = 1 - 240.0f / 1920;
 
 using engine::Wire;
+
+// The play view, whose interface the merge view frames the board around.
+const ViewPlayController* PlayView() {
+    const auto* ui = UIManager::Instance();
+    return ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+}
 }  // namespace
 
 void CameraController::Awake() {
@@ -87,9 +93,7 @@ ScreenBand CameraController::MergeBand() const {
     const float w = camera ? static_cast<float>(camera->pixelWidth()) : 1080;
     const float h = camera ? static_cast<float>(camera->pixelHeight()) : 1920;
     float bottom = h * kPanelTopShare, top = h * kHudBottomShare;
-    const auto* ui = UIManager::Instance();
-    const auto* play =
-        ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+    const ViewPlayController* play = PlayView();
     if (play) {
         // What the view draws there now, so the band follows the interface wherever it moves:
         // the panel's top, and the lowest edge of the money and level (with any plate they sit
@@ -118,9 +122,7 @@ ScreenBand CameraController::MergeBand() const {
 }
 
 float CameraController::MergeHintBottom() const {
-    const auto* ui = UIManager::Instance();
-    const auto* play =
-        ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+    const ViewPlayController* play = PlayView();
     const engine::ui::RectTransform* cta = play ? play->recttrCTA : nullptr;
     if (!cta || cta->sizeDelta.y <= 0) return std::numeric_limits<float>::infinity();
     // Where the holder rests, not where a rising hint is now, or the board would follow it up.
@@ -129,8 +131,8 @@ float CameraController::MergeHintBottom() const {
     return r.y + (play->fCTAMinY - cta->transform().localPosition().y) * scale;
 }
 
-std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
-    std::vector<engine::Vec3> points;
+void CameraController::MergeBoardPoints(std::vector<engine::Vec3>& points) const {
+    points.clear();
     auto* lm = LevelManager::Instance();
     GridManager* grid = lm && lm->levelSpawner ? lm->levelSpawner->gridManager : nullptr;
     auto box = [&points](engine::Vec3 lo, engine::Vec3 hi) {
@@ -140,7 +142,7 @@ std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
     if (grid) {
         bool any = false;
         engine::Vec3 lo, hi;
-        for (GridCellController* cell : grid->GetCells()) {
+        grid->ForEachCell([&](const GridCellController* cell) {
             const engine::Transform& t = cell->transform();
             const engine::Vec3 p = t.position(), half = t.lossyScale() * 0.5f;
             const engine::Vec3 a{p.x - half.x, 0, p.z - half.z};
@@ -149,7 +151,7 @@ std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
             hi = any ? engine::Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)}
                      : b;
             any = true;
-        }
+        });
         if (any) box(lo, hi);
     }
     // The bin as it shows while a battery is dragged.
@@ -166,7 +168,6 @@ std::vector<engine::Vec3> CameraController::MergeBoardPoints() const {
         const engine::Vec3 half{size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f};
         box(centre - half, centre + half);
     }
-    return points;
 }
 
 void CameraController::FrameMergeBoard() {
@@ -181,7 +182,7 @@ void CameraController::FrameMergeBoard() {
     f.nHeight = camera->pixelHeight();
     f.band = MergeBand();
     f.fHintBottom = MergeHintBottom();
-    f.points = MergeBoardPoints();
+    MergeBoardPoints(f.points);
     if (f.points.empty()) {
         f.position = transform().position();
         framed_ = std::move(f);
@@ -209,12 +210,14 @@ void CameraController::FrameMergeBoard() {
 
 void CameraController::HoldMergeView() {
     if (!camera) return;
-    Framing now;
+    // Checked every frame of the merge stage: the buffer is kept, so a steady frame allocates
+    // nothing.
+    Framing& now = frameCheck_;
     now.nWidth = camera->pixelWidth();
     now.nHeight = camera->pixelHeight();
     now.band = MergeBand();
     now.fHintBottom = MergeHintBottom();
-    now.points = MergeBoardPoints();
+    MergeBoardPoints(now.points);
     if (framed_ && *framed_ == now && transform().position() == framed_->position &&
         !camera->orthographic() && camera->fieldOfView == kMergeFieldOfView)
         return;

@@ -64,9 +64,9 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     ScreenBand MergeBand() const;
     // The lowest screen y of the hints at rest (they pop in under the HUD); infinite if none.
     float MergeHintBottom() const;
-    // What the merge view must show: the board's cells with the batteries and labels standing
-    // on them, and the bin.
-    std::vector<engine::Vec3> MergeBoardPoints() const;
+    // What the merge view must show, into `points` (cleared first): the board's cells with the
+    // batteries and labels standing on them, and the bin.
+    void MergeBoardPoints(std::vector<engine::Vec3>& points) const;
     void ShakeCamera(float fDelay, float fDuration, float fStrength, int nVibrato,
                      float fRandomness, bool bFadeOut);
 
@@ -96,6 +96,7 @@ class CameraController : public engine::SceneSingleton<CameraController> {
         }
     };
     std::optional<Framing> framed_;
+    Framing frameCheck_;
     void HoldMergeView();
 };
 
