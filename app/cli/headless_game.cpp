@@ -19,6 +19,7 @@
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
 #include "app/cli/ui_commands.h"
+#include "app/cli/world_probe.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
@@ -363,6 +364,12 @@ class Session {
                 case CommandKind::Ui: {
                     std::ostringstream lines;
                     PrintUi(eng_->scene(), lines);
+                    log.PrintRaw(lines.str());
+                    break;
+                }
+                case CommandKind::World: {
+                    std::ostringstream lines;
+                    PrintWorld(eng_->scene(), lines);
                     log.PrintRaw(lines.str());
                     break;
                 }

@@ -141,10 +141,11 @@ ScriptParse ParseScript(std::string_view text) {
             if ((state != "on" && state != "off") || !rest.empty())
                 return fail("focus needs on or off (focus on|off)");
             c.on = state == "on";
-        } else if (name == "release" || name == "quit" || name == "ui" || name == "pause" ||
-                   name == "resume") {
+        } else if (name == "release" || name == "quit" || name == "ui" || name == "world" ||
+                   name == "pause" || name == "resume") {
             c.kind = name == "release"  ? CommandKind::Release
                      : name == "ui"     ? CommandKind::Ui
+                     : name == "world"  ? CommandKind::World
                      : name == "pause"  ? CommandKind::Pause
                      : name == "resume" ? CommandKind::Resume
                                         : CommandKind::Quit;

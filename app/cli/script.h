@@ -23,6 +23,7 @@ enum class CommandKind {
     Drag,         // drag R C R2 C2  a battery from cell to cell
     DragBin,      // drag-bin R C  a battery into the bin
     Ui,           // ui            prints what a player sees
+    World,        // world         prints where the world's things are on screen
     Screenshot,   // screenshot FILE  the frame as drawn, as a PNG (front ends that draw)
     Steer,        // steer DX      one finger moved DX screen pixels sideways over 0.5 s
     Pause,        // pause         the application is paused (OnApplicationPause(true))

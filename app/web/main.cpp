@@ -28,6 +28,7 @@
 #include "engine/render/gl/letterbox.h"
 #include "engine/render/gl/renderer.h"
 #endif
+#include "app/cli/world_probe.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
@@ -396,6 +397,29 @@ EMSCRIPTEN_KEEPALIVE const char* voltrun_button_centre(const char* name) {
         text = "{\"x\":" + engine::FormatFloat(x) + ",\"y\":" + engine::FormatFloat(y) +
                ",\"interactable\":" + (w.interactable ? "true" : "false") + "}";
     }
+    return text.c_str();
+}
+
+// [{"thing":..,"at":[x,y],"color":[r,g,b]},..] in drawing-buffer pixels (origin bottom-left):
+// where the game's things stand on screen now, as the `world` script command prints them.
+EMSCRIPTEN_KEEPALIVE const char* voltrun_world() {
+    static std::string text;
+    text = "[";
+    web::App* app = web::g_app;
+    if (app && app->eng->HasScene()) {
+        std::vector<cli::WorldThing> things;
+        cli::ListWorldThings(app->eng->scene(), things);
+        for (const cli::WorldThing& t : things) {
+            if (text.size() > 1) text += ",";
+            const float x = t.at.x + static_cast<float>(app->game.x);
+            const float y = t.at.y + static_cast<float>(app->game.y);
+            text += "{\"thing\":\"" + t.thing + "\",\"at\":[" + engine::FormatFloat(x) + "," +
+                    engine::FormatFloat(y) + "],\"color\":[" + engine::FormatFloat(t.color.r) +
+                    "," + engine::FormatFloat(t.color.g) + "," + engine::FormatFloat(t.color.b) +
+                    "]}";
+        }
+    }
+    text += "]";
     return text.c_str();
 }
 

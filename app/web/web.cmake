@@ -64,7 +64,8 @@ set(VOLTRUN_FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(VOLTRUN_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
-add_executable(voltrun_web ${WEB_SOURCES})
+# Where the world's things are on screen, for the page's test as for scripts.
+add_executable(voltrun_web ${WEB_SOURCES} app/cli/world_probe.cpp)
 target_link_libraries(voltrun_web PRIVATE game engine_openal)
 if(VOLTRUN_WEB_GL)
   target_sources(voltrun_web PRIVATE app/desktop/game_sprites.cpp app/desktop/game_backdrop.cpp)
@@ -77,7 +78,7 @@ set(VOLTRUN_WEB_JS_LIBRARY "${CMAKE_SOURCE_DIR}/app/web/library_voltrun.js")
 set(VOLTRUN_WEB_SHELL "${CMAKE_SOURCE_DIR}/app/web/shell.html")
 set(VOLTRUN_WEB_EXPORTS
     _main _voltrun_start _voltrun_first_gesture _voltrun_touch _voltrun_key _voltrun_set_focus _voltrun_set_paused
-    _voltrun_sync_done _voltrun_store_dump _voltrun_button_centre _voltrun_game_area _voltrun_frame_count _malloc _free)
+    _voltrun_sync_done _voltrun_store_dump _voltrun_button_centre _voltrun_world _voltrun_game_area _voltrun_frame_count _malloc _free)
 list(JOIN VOLTRUN_WEB_EXPORTS "," VOLTRUN_WEB_EXPORT_LIST)
 
 target_link_options(voltrun_web PRIVATE

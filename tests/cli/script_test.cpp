@@ -23,9 +23,10 @@ TEST(Script, GoodLinesBecomeCommands) {
         "resume\n"
         "focus off\n"
         "focus on\n"
+        "world\n"
         "quit");
     ASSERT_EQ(p.error, "");
-    ASSERT_EQ(p.commands.size(), 13u);
+    ASSERT_EQ(p.commands.size(), 14u);
     EXPECT_EQ(p.commands[0].kind, CommandKind::Wait);
     EXPECT_DOUBLE_EQ(p.commands[0].seconds, 1.5);
     EXPECT_EQ(p.commands[0].line, 3);
@@ -40,7 +41,8 @@ TEST(Script, GoodLinesBecomeCommands) {
     EXPECT_EQ(p.commands[10].kind, CommandKind::Focus);
     EXPECT_FALSE(p.commands[10].on);
     EXPECT_TRUE(p.commands[11].on);
-    EXPECT_EQ(p.commands[12].kind, CommandKind::Quit);
+    EXPECT_EQ(p.commands[12].kind, CommandKind::World);
+    EXPECT_EQ(p.commands[13].kind, CommandKind::Quit);
 }
 
 TEST(Script, BadLinesNameTheirLineAndTheProblem) {
@@ -67,6 +69,7 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         {"\n\n# c\nteleport", "line 4: unknown command 'teleport'"},
         {"pause 2", "line 1: pause takes no arguments"},
         {"resume now", "line 1: resume takes no arguments"},
+        {"world all", "line 1: world takes no arguments"},
         {"focus", "line 1: focus needs on or off (focus on|off)"},
         {"focus yes", "line 1: focus needs on or off (focus on|off)"},
         {"focus on off", "line 1: focus needs on or off (focus on|off)"},

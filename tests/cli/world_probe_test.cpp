@@ -1,0 +1,90 @@
+// Where the "world" command says the game's things are: batteries over their cells with their
+// levels, the runner and its guns in the run, nothing behind the camera or off the screen.
+#include "app/cli/world_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/board_probe.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
+#include "game/merge/grid_manager.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class WorldProbeTest : public testsupport::GameFixture {
+  protected:
+    void Ready() {
+        Boot({{"Stats_MaxFinishedLevel", engine::StoreValue::Int(1)},
+              {"MoneyAmount", engine::StoreValue::Float(1000)}});
+        Frames(60);
+    }
+    std::vector<cli::WorldThing> Things() {
+        std::vector<cli::WorldThing> things;
+        cli::ListWorldThings(eng->scene(), things);
+        return things;
+    }
+    static size_t Count(const std::vector<cli::WorldThing>& things, const std::string& kind) {
+        return static_cast<size_t>(std::count_if(things.begin(), things.end(),
+                                                 [&](const auto& t) { return t.thing == kind; }));
+    }
+};
+
+TEST_F(WorldProbeTest, BatteriesStandOverTheirCellsWithTheirLevels) {
+    Ready();
+    Tap("spawn");
+    Tap("spawn");
+    Frames(30);
+    const std::vector<cli::WorldThing> things = Things();
+    ASSERT_EQ(Count(things, "battery"), 2u);
+    game::GridManager* grid = game::LevelManager::Instance()->levelSpawner->gridManager;
+    int matched = 0;
+    for (int r = 0; r < grid->GetRowsCount(); ++r) {
+        for (int c = 0; c < grid->GetColumsCount(); ++c) {
+            if (!grid->GetMergeableAtCellCoordinate(r, c)) continue;
+            std::string error;
+            const auto cell = cli::CellCentre(eng->scene(), {r, c}, error);
+            ASSERT_TRUE(cell) << error;
+            // A battery stands on its cell: on screen it is a little above the cell's centre.
+            for (const cli::WorldThing& t : things) {
+                if (t.thing != "battery") continue;
+                if (std::abs(t.at.x - cell->x) < 40 && t.at.y >= cell->y - 5 &&
+                    t.at.y < cell->y + 150) {
+                    EXPECT_EQ(t.level, 1);
+                    EXPECT_GT(t.depth, 0);
+                    ++matched;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(matched, 2);
+}
+
+TEST_F(WorldProbeTest, TheRunShowsTheRunnerAndItsGunsOnScreenOnly) {
+    Ready();
+    Tap("spawn");
+    Frames(30);
+    Tap("go");
+    Seconds(10);
+    const std::vector<cli::WorldThing> things = Things();
+    EXPECT_EQ(Count(things, "runner"), 1u);
+    EXPECT_GE(Count(things, "sub-character"), 1u);
+    for (const cli::WorldThing& t : things) {
+        SCOPED_TRACE(t.thing);
+        EXPECT_GT(t.depth, 0);
+        EXPECT_GE(t.at.x, 0);
+        EXPECT_GE(t.at.y, 0);
+        EXPECT_LT(t.at.x, static_cast<float>(eng->screenWidth()));
+        EXPECT_LT(t.at.y, static_cast<float>(eng->screenHeight()));
+    }
+    std::ostringstream out;
+    cli::PrintWorld(eng->scene(), out);
+    EXPECT_NE(out.str().find(R"({"thing":"runner","at":[)"), std::string::npos) << out.str();
+}
+
+}  // namespace
