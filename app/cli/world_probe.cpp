@@ -65,8 +65,16 @@ class Collector {
 void Visit(Object& o, Collector& c) {
     if (auto* m = o.GetComponent<game::MergeableController>()) {
         auto* skin = o.GetComponentInChildren<game::MergeableSkinController>();
-        if (skin && !skin->GetPrimaryRenderers().empty())
-            c.Add("battery", skin->GetPrimaryRenderers().front(), m->GetLevel());
+        const MeshRenderer* body = skin && !skin->GetPrimaryRenderers().empty()
+                                       ? Drawn(skin->GetPrimaryRenderers().front())
+                                       : nullptr;
+        // The body's top beside its cap: the number stands in front of the body's middle.
+        if (body) {
+            const engine::Transform& b = body->transform();
+            c.Add("battery",
+                  b.position() + b.up() * b.lossyScale().y + b.right() * (0.3f * b.lossyScale().x),
+                  body->EffectiveColor(engine::Material::MainColorId(), 0), m->GetLevel());
+        }
     }
     if (auto* p = o.GetComponent<game::PlayerController>(); p && p->GetModelHolder())
         c.Add("runner", FirstDrawn(p->GetModelHolder()->object()));
@@ -76,9 +84,18 @@ void Visit(Object& o, Collector& c) {
         c.Add("block", b->mr ? b->mr : FirstDrawn(o));
     if (auto* p = o.GetComponent<game::LevelEndPodiumController>())
         c.Add("podium", p->trPlayerPodium ? FirstDrawn(p->trPlayerPodium->object()) : nullptr);
-    if (auto* l = o.GetComponent<game::LaserBeamController>();
-        l && l->IsEnabled() && l->bIsHitExists && l->Laser && l->Laser->isActiveAndEnabled())
-        c.Add("laser", l->hit.point, l->Laser->style.colorGradient.Evaluate(1));
+    if (auto* l = o.GetComponent<game::LaserBeamController>(); l && l->IsEnabled() && l->Laser &&
+                                                               l->Laser->isActiveAndEnabled() &&
+                                                               l->Laser->positionCount() >= 2) {
+        const engine::LineRenderer& line = *l->Laser;
+        auto world = [&](int i) {
+            const engine::Vec3 p = line.GetPosition(i);
+            return line.useWorldSpace ? p : line.transform().TransformPoint(p);
+        };
+        const engine::Vec3 from = world(0), to = world(line.positionCount() - 1);
+        c.Add("laser", (from + to) * 0.5f, line.style.colorGradient.Evaluate(0.5f));
+        if (l->bIsHitExists) c.Add("laser-hit", l->hit.point, line.style.colorGradient.Evaluate(1));
+    }
 }
 
 std::string Number(float v) {

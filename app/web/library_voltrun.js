@@ -189,6 +189,17 @@ var VoltrunLibrary = {
             'interactable': b['interactable']
           };
         },
+        // The world's things now, each {thing, x, y, color} with x, y in page (client)
+        // coordinates: where the camera shows them.
+        'world': function() {
+          var things = JSON.parse(UTF8ToString(Module['_voltrun_world']()));
+          var c = Module['canvas'];
+          var r = c.getBoundingClientRect();
+          return things.map(function(t) {
+            return {'thing': t['thing'], 'x': r.left + t['at'][0] * r.width / c.width,
+                    'y': r.top + (c.height - t['at'][1]) * r.height / c.height, 'color': t['color']};
+          });
+        },
         'frameCount': function() { return Module['_voltrun_frame_count'](); },
         // Page (client) rects of where the game is drawn and of the part its interface keeps
         // to (inside the safe area): {x, y, width, height}, y down as the page has it.

@@ -126,6 +126,31 @@ const pixelAt = (png, x, y) => {
   const i = 4 * (y * png.width + x);
   return [png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]];
 };
+// How many of the world's things of a kind show in their own colour (in any light: equal once
+// scaled to their brightest channel) round the point the camera puts them, in a screenshot
+// taken at the same moment; and what was found, for the message.
+function thingsShown(png, things, kind, scale) {
+  let shown = 0;
+  const found = [];
+  for (const t of things.filter((t) => t.thing === kind)) {
+    const want = t.color.map((v) => v * 255);
+    const norm = (c) => { const m = Math.max(...c); return m < 40 ? null : c.map((v) => v / m); };
+    const w = norm(want);
+    let near = 0, all = 0;
+    for (let dy = -4; dy <= 4; dy++) {
+      for (let dx = -4; dx <= 4; dx++, all++) {
+        const x = Math.round(t.x * scale) + dx, y = Math.round(t.y * scale) + dy;
+        if (x < 0 || y < 0 || x >= png.width || y >= png.height) continue;
+        const c = norm(pixelAt(png, x, y));
+        if (c && w && c.every((v, i) => Math.abs(v - w[i]) <= 0.12)) near++;
+      }
+    }
+    if (near / all >= 0.25) shown++;
+    found.push(`${pixelAt(png, Math.round(t.x * scale), Math.round(t.y * scale))} for ${want.map(Math.round)}`);
+  }
+  return {shown, found: found.join('; ')};
+}
+
 const nearBlack = (p) => p[0] < 8 && p[1] < 8 && p[2] < 8;
 const luma = (p) => 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
 
@@ -169,6 +194,13 @@ async function main() {
     check('a click on spawn buys a battery', bought.MoneyAmount < before.MoneyAmount && levels.some((l) => l > 0),
           `${before.MoneyAmount} -> ${bought.MoneyAmount}, SavedGrid ${bought.SavedGrid}`);
 
+    // The bought battery stands on the board in its own colour, where the camera puts it.
+    await page.waitForTimeout(800);
+    const boardThings = await page.evaluate(() => window.voltrun.world());
+    const boardShot = decodePng(await page.screenshot({path: path.join(args.out, 'merge-board.png')}));
+    const batteries = thingsShown(boardShot, boardThings, 'battery', 1);
+    check('the board shows its batteries in their colours', batteries.shown > 0, batteries.found);
+
     // A finger on GO starts the pre-run.
     const goAt = await button(page, 'go', true, 30000);
     await page.touchscreen.tap(goAt.x, goAt.y);
@@ -188,6 +220,11 @@ async function main() {
     await page.touchscreen.tap(mid.game.x + mid.game.width / 2, mid.game.y + mid.game.height * 0.6);
     check('a touch starts the run', await waitForLine(log, 'OnFirstTouchOccured', 30000));
     await page.waitForTimeout(1000);
+    // The camera follows the runner, so it stands still on screen between asking and looking.
+    const runThings = await page.evaluate(() => window.voltrun.world());
+    const runShot = decodePng(await page.screenshot({path: path.join(args.out, 'run.png')}));
+    const runners = thingsShown(runShot, runThings, 'runner', 1);
+    check('the run shows the runner in its colour', runners.shown === 1, runners.found);
     const pauseAt = await button(page, 'pause', true);
     await page.touchscreen.tap(pauseAt.x, pauseAt.y);
     check('II shows the pause view',

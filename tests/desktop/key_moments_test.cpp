@@ -1,0 +1,220 @@
+// A whole level in the window, pictured at the moments a player remembers it by: the merge
+// board, the pre-run, the run with its lasers and a gate, the end line and the finish view. Where
+// to look comes from the same run: before each screenshot the script prints the world's things
+// (`world`) and the interface (`ui`), and each thing must show in its own colour at the point the
+// camera puts it, each laser as a bright beam where it hits.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/png_io.h"
+#include "support/run_voltrun.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::RunVoltrun;
+using testsupport::ShellQuote;
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+    float Max() const { return std::max({r, g, b}); }
+};
+
+struct Thing {
+    std::string kind;
+    float x = 0, y = 0;
+    Rgb color;
+};
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(float px, float py) const {
+        return px >= x && px <= x + w && py >= y && py <= y + h;
+    }
+};
+
+struct Widget {
+    std::string view, kind, name;
+    Rect rect;
+};
+
+// What the script printed before one screenshot.
+struct Moment {
+    std::vector<Thing> things;
+    std::vector<Widget> widgets;
+};
+
+// The world lines and then the ui lines of each moment, in the order the script printed them.
+std::vector<Moment> ReadMoments(const std::string& out) {
+    std::vector<Moment> moments;
+    bool inUi = true;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded()) continue;
+        if (j.contains("thing")) {
+            if (inUi) moments.emplace_back();
+            inUi = false;
+            Thing t;
+            t.kind = j["thing"];
+            t.x = j["at"][0];
+            t.y = j["at"][1];
+            t.color = {j["color"][0], j["color"][1], j["color"][2]};
+            moments.back().things.push_back(t);
+        } else if (j.contains("view") && !moments.empty()) {
+            inUi = true;
+            const auto& r = j["rect"];
+            moments.back().widgets.push_back(
+                {j["view"], j["kind"], j["name"], {r[0], r[1], r[2], r[3]}});
+        }
+    }
+    return moments;
+}
+
+struct Picture {
+    engine::gl::Image image;
+    Rgb At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, image.width - 1);
+        const int py = std::clamp(image.height - 1 - static_cast<int>(y), 0, image.height - 1);
+        const uint8_t* p = &image.rgba[static_cast<size_t>((py * image.width + px) * 4)];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    // Share of the pixels within `radius` of (x, y) that pass `test`.
+    template <class Test>
+    float ShareNear(float x, float y, float radius, Test test) const {
+        int pass = 0, all = 0;
+        for (float dy = -radius; dy <= radius; dy += 1)
+            for (float dx = -radius; dx <= radius; dx += 1, ++all) pass += test(At(x + dx, y + dy));
+        return all ? static_cast<float>(pass) / static_cast<float>(all) : 0;
+    }
+    // Distinct colours, and the share of the most common one.
+    std::pair<size_t, float> Variety() const {
+        std::map<uint32_t, int> counts;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+            ++counts[static_cast<uint32_t>(image.rgba[i] << 16 | image.rgba[i + 1] << 8 |
+                                           image.rgba[i + 2])];
+        int most = 0;
+        for (const auto& [colour, n] : counts) most = std::max(most, n);
+        return {counts.size(),
+                static_cast<float>(most) * 4 / static_cast<float>(image.rgba.size())};
+    }
+};
+
+// The same colour in any light: equal once both are scaled to their brightest channel.
+bool SameShade(Rgb a, Rgb b) {
+    const float ma = a.Max(), mb = b.Max();
+    if (ma < 0.15f || mb < 0.15f) return false;
+    return std::fabs(a.r / ma - b.r / mb) <= 0.12f && std::fabs(a.g / ma - b.g / mb) <= 0.12f &&
+           std::fabs(a.b / ma - b.b / mb) <= 0.12f;
+}
+
+std::string Describe(Rgb c) {
+    auto b = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
+    return "(" + b(c.r) + ", " + b(c.g) + ", " + b(c.b) + ")";
+}
+
+bool Covered(const Moment& m, float x, float y, float margin) {
+    return std::any_of(m.widgets.begin(), m.widgets.end(), [&](const Widget& w) {
+        return Rect{w.rect.x - margin, w.rect.y - margin, w.rect.w + 2 * margin,
+                    w.rect.h + 2 * margin}
+            .Contains(x, y);
+    });
+}
+
+// One screenshot and what should show in it.
+struct Expect {
+    const char* name;
+    std::vector<std::string> things;  // each must show, in its colour, somewhere uncovered
+    const char* button = nullptr;     // a visible button of this name
+};
+
+const Expect kMoments[] = {
+    {"merge", {"battery"}},  {"pre-run", {"battery"}}, {"run", {"runner", "gate", "laser"}},
+    {"end-line", {"block"}}, {"finish", {}, "play"},
+};
+
+TEST(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    for (const char* set :
+         {"MoneyAmount float 3000", "Onboarding int 1", "Stats_MaxFinishedLevel int 3"})
+        ASSERT_EQ(
+            RunVoltrun(std::string("store set ") + set + " --store " + ShellQuote(store)).status,
+            0);
+    auto at = [&](const char* name) {
+        return std::string("world\nui\nscreenshot ") + dir + "/" + name + ".png\n";
+    };
+    testsupport::WriteFile(
+        dir + "/s.txt",
+        "wait-for ViewPlayController OnShow\nwait 1\n"
+        "tap spawn\nwait 0.3\ntap spawn\nwait 0.3\n"
+        "tap spawn\nwait 0.6\n" +
+            at("merge") + "tap go\nwait 1.2\n" + at("pre-run") +
+            "wait-for LevelRun\ntouch 270 300\nwait 0.3\nmove 300 300\nwait 2\n" + at("run") +
+            "release\n" + "wait-for OnLevelCompleted\n" + at("end-line") +
+            "wait-for GameMotor.FinishGame\nwait 1\n" + at("finish") + "quit\n");
+    const std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        ShellQuote(VOLTRUN_BINARY) + " play --screen 540x960 --store " + ShellQuote(store) +
+        " --script " + ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/err");
+    ASSERT_EQ(ReadFile(dir + "/err").find("playing headless"), std::string::npos);
+
+    const std::vector<Moment> moments = ReadMoments(ReadFile(dir + "/log"));
+    ASSERT_EQ(moments.size(), std::size(kMoments)) << ReadFile(dir + "/log");
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const Expect& e = kMoments[i];
+        const Moment& m = moments[i];
+        SCOPED_TRACE(e.name);
+        Picture pic;
+        std::string why;
+        ASSERT_TRUE(engine::gl::ReadPng(dir + "/" + e.name + ".png", pic.image, &why)) << why;
+        const auto [colours, top] = pic.Variety();
+        EXPECT_GT(colours, 200u) << "a nearly blank frame";
+        EXPECT_LT(top, 0.6f) << "one colour covers most of the frame";
+
+        for (const std::string& kind : e.things) {
+            SCOPED_TRACE(kind);
+            int seen = 0, shown = 0;
+            std::string found;
+            for (const Thing& t : m.things) {
+                if (t.kind != kind || Covered(m, t.x, t.y, 8)) continue;
+                ++seen;
+                // A beam glows white-hot at its core; everything else shows its own colour
+                // round its point.
+                const float share =
+                    kind == "laser"
+                        ? pic.ShareNear(t.x, t.y, 6, [](Rgb c) { return c.Max() > 0.8f; })
+                        : pic.ShareNear(t.x, t.y, 4, [&](Rgb c) { return SameShade(c, t.color); });
+                if (share >= 0.25f) ++shown;
+                found += " " + Describe(pic.At(t.x, t.y)) + " for " + Describe(t.color);
+            }
+            EXPECT_GT(seen, 0) << "the run lists no uncovered " << kind;
+            EXPECT_GT(shown, 0) << "no " << kind << " shows in its colour:" << found;
+        }
+        if (e.button) {
+            EXPECT_TRUE(std::any_of(
+                m.widgets.begin(), m.widgets.end(),
+                [&](const Widget& w) { return w.kind == "button" && w.name == e.button; }))
+                << "no " << e.button << " button";
+        }
+    }
+}
+
+}  // namespace
