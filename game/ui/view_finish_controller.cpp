@@ -297,8 +297,10 @@ void ViewFinishController::UpdateNewGunPanelInfos() {
         .SetDelay(2)
         .SetTarget(this)
         .SetLink(&textNewGunLabel->transform())
-        .OnComplete([hLabel, hShine, bUnlocked, G] {
+        .OnComplete([hSelf = engine::Handle<ViewFinishController>(this), hLabel, hShine,
+                     bUnlocked, G] {
             if (!bUnlocked) return;
+            if (ViewFinishController* self = hSelf.Get()) self->OnGunUnlockShown.Raise(G);
             if (engine::ui::Image* shine = hShine.Get()) shine->object().SetActive(true);
             engine::ui::Text* t = hLabel.Get();
             if (!t) return;
