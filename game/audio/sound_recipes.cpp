@@ -212,7 +212,7 @@ std::vector<float> CoinsCollected(int rate) {
 }
 
 Tone Square(float start, float gate, float freq, float freqEnd, float volume, Envelope env,
-             float duty = 0.25f) {
+            float duty = 0.25f) {
     Tone t = MakeTone(Wave::Square, start, gate, freq, freqEnd, volume, env);
     t.duty = duty;
     return t;
@@ -220,11 +220,11 @@ Tone Square(float start, float gate, float freq, float freqEnd, float volume, En
 
 // A battery bought: a round bubble pop that rises.
 std::vector<float> Spawn(int rate) {
-    return Mix(rate,
-               {MakeTone(Wave::Sine, 0, 0.05f, 420, 1100, 0.8f, {0.002f, 0.03f, 0.6f, 0.05f}),
-                MakeTone(Wave::Triangle, 0.03f, 0.04f, 1250, 1500, 0.35f,
-                         {0.002f, 0.02f, 0.5f, 0.05f}),
-                MakeTone(Wave::Noise, 0, 0.005f, 6000, 0, 0.15f, {0.001f, 0.01f, 0.0f, 0.01f})});
+    return Mix(
+        rate,
+        {MakeTone(Wave::Sine, 0, 0.05f, 420, 1100, 0.8f, {0.002f, 0.03f, 0.6f, 0.05f}),
+         MakeTone(Wave::Triangle, 0.03f, 0.04f, 1250, 1500, 0.35f, {0.002f, 0.02f, 0.5f, 0.05f}),
+         MakeTone(Wave::Noise, 0, 0.005f, 6000, 0, 0.15f, {0.001f, 0.01f, 0.0f, 0.01f})});
 }
 
 // Two batteries become one: a soft thump under a quick rising chime with a sparkle on top.
@@ -239,25 +239,25 @@ std::vector<float> Merge(int rate) {
 
 // Into the bin: a falling puff of air.
 std::vector<float> Bin(int rate) {
-    return Mix(rate,
-               {MakeTone(Wave::Noise, 0, 0.12f, 5000, 400, 0.5f, {0.01f, 0.08f, 0.5f, 0.1f}),
-                MakeTone(Wave::Sine, 0, 0.1f, 360, 110, 0.6f, {0.005f, 0.08f, 0.3f, 0.08f})});
+    return Mix(rate, {MakeTone(Wave::Noise, 0, 0.12f, 5000, 400, 0.5f, {0.01f, 0.08f, 0.5f, 0.1f}),
+                      MakeTone(Wave::Sine, 0, 0.1f, 360, 110, 0.6f, {0.005f, 0.08f, 0.3f, 0.08f})});
 }
 
 // A laser pours into a gate: a small bright tick, soft because it repeats.
 std::vector<float> GateCharge(int rate) {
-    return Mix(rate, {MakeTone(Wave::Triangle, 0, 0.03f, 1320, 1760, 0.6f,
-                               {0.002f, 0.02f, 0.5f, 0.03f}),
-                      MakeTone(Wave::Sine, 0, 0.02f, 2640, 0, 0.15f, {0.002f, 0.02f, 0.0f, 0.02f})});
+    return Mix(rate,
+               {MakeTone(Wave::Triangle, 0, 0.03f, 1320, 1760, 0.6f, {0.002f, 0.02f, 0.5f, 0.03f}),
+                MakeTone(Wave::Sine, 0, 0.02f, 2640, 0, 0.15f, {0.002f, 0.02f, 0.0f, 0.02f})});
 }
 
 // A gate full: a quick major arpeggio up to a held top note.
 std::vector<float> GateFull(int rate) {
     const Envelope env{0.002f, 0.04f, 0.6f, 0.08f};
-    return Mix(rate, {Square(0, 0.05f, 1047, 0, 0.3f, env), Square(0.05f, 0.05f, 1319, 0, 0.3f, env),
-                      Square(0.1f, 0.05f, 1568, 0, 0.3f, env),
-                      MakeTone(Wave::Triangle, 0.15f, 0.12f, 2093, 0, 0.5f,
-                               {0.002f, 0.05f, 0.5f, 0.15f})});
+    return Mix(
+        rate,
+        {Square(0, 0.05f, 1047, 0, 0.3f, env), Square(0.05f, 0.05f, 1319, 0, 0.3f, env),
+         Square(0.1f, 0.05f, 1568, 0, 0.3f, env),
+         MakeTone(Wave::Triangle, 0.15f, 0.12f, 2093, 0, 0.5f, {0.002f, 0.05f, 0.5f, 0.15f})});
 }
 
 // Through a gate: a rising swoosh that opens into a bright fifth.
@@ -273,53 +273,55 @@ std::vector<float> GatePass(int rate) {
 
 // A laser on a block or a battery: a short falling zap.
 std::vector<float> LaserHit(int rate) {
-    return Mix(rate, {Square(0, 0.025f, 1900, 500, 0.35f, {0.001f, 0.02f, 0.4f, 0.03f}, 0.5f),
-                      MakeTone(Wave::Noise, 0, 0.01f, 8000, 0, 0.2f, {0.001f, 0.02f, 0.0f, 0.02f})});
+    return Mix(rate,
+               {Square(0, 0.025f, 1900, 500, 0.35f, {0.001f, 0.02f, 0.4f, 0.03f}, 0.5f),
+                MakeTone(Wave::Noise, 0, 0.01f, 8000, 0, 0.2f, {0.001f, 0.02f, 0.0f, 0.02f})});
 }
 
 // A block breaks: a crunch of noise over a low knock and a falling shard.
 std::vector<float> BlockBreak(int rate) {
-    return Mix(rate,
-               {MakeTone(Wave::Noise, 0, 0.05f, 3500, 700, 0.6f, {0.001f, 0.1f, 0.2f, 0.08f}),
-                MakeTone(Wave::Sine, 0, 0.05f, 170, 60, 0.8f, {0.001f, 0.08f, 0.0f, 0.05f}),
-                MakeTone(Wave::Triangle, 0.01f, 0.06f, 900, 350, 0.3f, {0.002f, 0.05f, 0.3f, 0.06f})});
+    return Mix(rate, {MakeTone(Wave::Noise, 0, 0.05f, 3500, 700, 0.6f, {0.001f, 0.1f, 0.2f, 0.08f}),
+                      MakeTone(Wave::Sine, 0, 0.05f, 170, 60, 0.8f, {0.001f, 0.08f, 0.0f, 0.05f}),
+                      MakeTone(Wave::Triangle, 0.01f, 0.06f, 900, 350, 0.3f,
+                               {0.002f, 0.05f, 0.3f, 0.06f})});
 }
 
 // One coin counted: a high two-step ding, short enough to follow a counter.
 std::vector<float> Coin(int rate) {
-    return Mix(rate, {Square(0, 0.03f, 1976, 0, 0.3f, {0.001f, 0.02f, 0.7f, 0.01f}, 0.5f),
-                      Square(0.035f, 0.06f, 2637, 0, 0.3f, {0.001f, 0.03f, 0.5f, 0.08f}, 0.5f),
-                      MakeTone(Wave::Sine, 0.035f, 0.05f, 5274, 0, 0.1f,
-                               {0.001f, 0.03f, 0.2f, 0.06f})});
+    return Mix(rate,
+               {Square(0, 0.03f, 1976, 0, 0.3f, {0.001f, 0.02f, 0.7f, 0.01f}, 0.5f),
+                Square(0.035f, 0.06f, 2637, 0, 0.3f, {0.001f, 0.03f, 0.5f, 0.08f}, 0.5f),
+                MakeTone(Wave::Sine, 0.035f, 0.05f, 5274, 0, 0.1f, {0.001f, 0.03f, 0.2f, 0.06f})});
 }
 
 // The runner runs into something: a dull knock and a low buzz.
 std::vector<float> RunnerHit(int rate) {
-    return Mix(rate, {MakeTone(Wave::Sine, 0, 0.08f, 240, 70, 0.8f, {0.001f, 0.1f, 0.0f, 0.06f}),
-                      Square(0, 0.1f, 140, 90, 0.25f, {0.002f, 0.08f, 0.3f, 0.06f}, 0.5f),
-                      MakeTone(Wave::Noise, 0, 0.02f, 2500, 0, 0.4f, {0.001f, 0.05f, 0.0f, 0.04f})});
+    return Mix(rate,
+               {MakeTone(Wave::Sine, 0, 0.08f, 240, 70, 0.8f, {0.001f, 0.1f, 0.0f, 0.06f}),
+                Square(0, 0.1f, 140, 90, 0.25f, {0.002f, 0.08f, 0.3f, 0.06f}, 0.5f),
+                MakeTone(Wave::Noise, 0, 0.02f, 2500, 0, 0.4f, {0.001f, 0.05f, 0.0f, 0.04f})});
 }
 
 // A level won: a short fanfare, C E G and a held high C over a fifth.
 std::vector<float> Win(int rate) {
     const Envelope note{0.003f, 0.05f, 0.7f, 0.06f};
     const Envelope held{0.003f, 0.15f, 0.6f, 0.35f};
-    return Mix(rate, {Square(0, 0.08f, 523, 0, 0.25f, note), Square(0.1f, 0.08f, 659, 0, 0.25f, note),
-                      Square(0.2f, 0.08f, 784, 0, 0.25f, note),
-                      Square(0.3f, 0.3f, 1047, 0, 0.28f, held),
-                      MakeTone(Wave::Triangle, 0.3f, 0.3f, 523, 0, 0.35f, held),
-                      MakeTone(Wave::Triangle, 0.3f, 0.3f, 784, 0, 0.3f, held),
-                      MakeTone(Wave::Sine, 0.3f, 0.2f, 2093, 0, 0.1f, held)});
+    return Mix(rate,
+               {Square(0, 0.08f, 523, 0, 0.25f, note), Square(0.1f, 0.08f, 659, 0, 0.25f, note),
+                Square(0.2f, 0.08f, 784, 0, 0.25f, note), Square(0.3f, 0.3f, 1047, 0, 0.28f, held),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 523, 0, 0.35f, held),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 784, 0, 0.3f, held),
+                MakeTone(Wave::Sine, 0.3f, 0.2f, 2093, 0, 0.1f, held)});
 }
 
 // A level lost: three notes down, the last one sagging, kind rather than harsh.
 std::vector<float> Fail(int rate) {
     const Envelope note{0.005f, 0.08f, 0.6f, 0.08f};
-    return Mix(rate, {MakeTone(Wave::Triangle, 0, 0.12f, 392, 0, 0.5f, note),
-                      MakeTone(Wave::Triangle, 0.15f, 0.12f, 330, 0, 0.5f, note),
-                      MakeTone(Wave::Triangle, 0.3f, 0.3f, 262, 220, 0.55f,
-                               {0.005f, 0.1f, 0.6f, 0.25f}),
-                      Square(0.3f, 0.3f, 131, 110, 0.12f, {0.005f, 0.1f, 0.6f, 0.25f}, 0.5f)});
+    return Mix(rate,
+               {MakeTone(Wave::Triangle, 0, 0.12f, 392, 0, 0.5f, note),
+                MakeTone(Wave::Triangle, 0.15f, 0.12f, 330, 0, 0.5f, note),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 262, 220, 0.55f, {0.005f, 0.1f, 0.6f, 0.25f}),
+                Square(0.3f, 0.3f, 131, 110, 0.12f, {0.005f, 0.1f, 0.6f, 0.25f}, 0.5f)});
 }
 
 // Something new to use: a sparkling run up two octaves with a bell on top.

@@ -108,7 +108,7 @@ class LevelController : public engine::Component {
     engine::Event<> OnButtonSpawnMergeableClicked;
     engine::Event<> OnPreRunStarted;
     engine::Event<PreRunObstacle*> OnPreRunObstacleDestroyed;
-    engine::Event<PreRunObstacle*> OnPreRunObstacleBroken;  // as a battery breaks it, before its fade
+    engine::Event<PreRunObstacle*> OnPreRunObstacleBroken;  // as it breaks, before its fade
 
     void OnEnable() override;
     void OnDisable() override;

@@ -2,8 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)  // OpenAL Soft's extensions; emscripten's OpenAL has none
+#include <AL/alext.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <utility>
@@ -34,7 +38,18 @@ const char* ErrorName(ALenum e) {
 struct AlVoice {
     ALuint id = 0;
     bool held = false;
+    float volume = 1;  // as the game asked
+    float peak = 0;    // its sound's loudest sample, 0..1
 };
+
+struct Sound {
+    ALuint buffer = 0;
+    float peak = 0;
+};
+
+// How fast the headroom gives the volume back once the crowd of sounds has thinned: from
+// half to full in a third of a second, soon enough not to be heard as a dip.
+constexpr float kRecoverPerSecond = 1.5f;
 
 // A mixer source: its own voice and what that voice was last given.
 struct Channel {
@@ -53,11 +68,14 @@ struct Shot {
 struct OpenAlBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    std::map<std::string, ALuint, std::less<>> buffers;
+    std::map<std::string, Sound, std::less<>> buffers;
     std::map<uint32_t, Channel> channels;
     std::vector<Shot> shots;
     uint64_t shotsFired = 0;
     bool appPaused = false;
+    float headroom = 1.25f;
+    float scale = 1;  // every voice's gain is its volume times this
+    double lastFrame = 0;
     int errors = 0;
     std::string firstError;
     std::vector<std::string> unknown;
@@ -70,7 +88,7 @@ struct OpenAlBackend::Impl {
         MakeCurrent();
         for (auto& [id, ch] : channels) Release(ch.voice);
         for (Shot& s : shots) Release(s.voice);
-        for (auto& [name, buffer] : buffers) alDeleteBuffers(1, &buffer);
+        for (auto& [name, sound] : buffers) alDeleteBuffers(1, &sound.buffer);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         alcCloseDevice(device);
@@ -118,13 +136,51 @@ struct OpenAlBackend::Impl {
         return state;
     }
 
-    ALuint Buffer(const std::string& clip) {
-        if (clip.empty()) return 0;
+    Sound SoundOf(const std::string& clip) {
+        if (clip.empty()) return {};
         auto it = buffers.find(clip);
         if (it != buffers.end()) return it->second;
         if (std::find(unknown.begin(), unknown.end(), clip) == unknown.end())
             unknown.push_back(clip);
-        return 0;
+        return {};
+    }
+
+    // A voice that is heard now, or will be as soon as the application resumes.
+    static bool Sounding(const AlVoice& v) { return v.id && (v.held || State(v) == AL_PLAYING); }
+
+    // The loudest all sounding voices could add up to, with `starting` counted as sounding.
+    float Load(const AlVoice* starting) {
+        float load = 0;
+        EachVoice([&](AlVoice& v) {
+            if (&v == starting || Sounding(v)) load += v.peak * v.volume;
+        });
+        return load;
+    }
+
+    float Target(const AlVoice* starting) {
+        const float load = Load(starting);
+        return load > headroom ? headroom / load : 1.0f;
+    }
+
+    void SetScale(float s) {
+        if (s == scale) return;
+        scale = s;
+        EachVoice([this](AlVoice& v) {
+            if (v.id) alSourcef(v.id, AL_GAIN, v.volume * scale);
+        });
+    }
+
+    // Turns down at once when `starting` would pass the headroom; never turns up here.
+    void MakeRoom(const AlVoice* starting) {
+        const float target = Target(starting);
+        if (target < scale) SetScale(target);
+    }
+
+    void Recover(double now) {
+        const float dt = static_cast<float>(std::max(0.0, now - lastFrame));
+        lastFrame = now;
+        const float target = Target(nullptr);
+        SetScale(target < scale ? target : std::min(target, scale + kRecoverPerSecond * dt));
     }
 
     // Starts (or goes on with) a voice. While the application is paused the voice waits
@@ -161,10 +217,13 @@ struct OpenAlBackend::Impl {
         if (!v.id) return;
         if (c.clip != ch.clip) {
             Halt(v);
-            alSourcei(v.id, AL_BUFFER, static_cast<ALint>(Buffer(c.clip)));
+            const Sound sound = SoundOf(c.clip);
+            alSourcei(v.id, AL_BUFFER, static_cast<ALint>(sound.buffer));
+            v.peak = sound.peak;
             ch.clip = c.clip;
         }
-        alSourcef(v.id, AL_GAIN, c.volume);
+        v.volume = c.volume;
+        alSourcef(v.id, AL_GAIN, c.volume * scale);
         alSourcei(v.id, AL_LOOPING, c.loop ? AL_TRUE : AL_FALSE);
     }
 
@@ -173,6 +232,7 @@ struct OpenAlBackend::Impl {
         Configure(ch, c);
         if (!ch.voice.id || ch.clip.empty() || !buffers.count(ch.clip)) return;
         Halt(ch.voice);  // from the beginning, also when it was playing
+        MakeRoom(&ch.voice);
         Start(ch.voice);
     }
 
@@ -191,7 +251,9 @@ struct OpenAlBackend::Impl {
         auto it = channels.find(source);
         if (it == channels.end()) return;
         AlVoice& v = it->second.voice;
-        if (State(v) == AL_PAUSED) Start(v);
+        if (State(v) != AL_PAUSED) return;
+        MakeRoom(&v);
+        Start(v);
     }
 
     void Stop(uint32_t source) {
@@ -213,8 +275,8 @@ struct OpenAlBackend::Impl {
     }
 
     void OneShot(const AudioCommand& c) {
-        const ALuint buffer = Buffer(c.clip);
-        if (!buffer || shots.empty()) return;
+        const Sound sound = SoundOf(c.clip);
+        if (!sound.buffer || shots.empty()) return;
         Shot* pick = nullptr;
         for (Shot& s : shots) {
             const ALint state = State(s.voice);
@@ -226,8 +288,11 @@ struct OpenAlBackend::Impl {
         }
         AlVoice& v = pick->voice;
         Halt(v);
-        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcef(v.id, AL_GAIN, c.volume);
+        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(sound.buffer));
+        v.volume = c.volume;
+        v.peak = sound.peak;
+        MakeRoom(&v);
+        alSourcef(v.id, AL_GAIN, c.volume * scale);
         alSourcei(v.id, AL_LOOPING, AL_FALSE);
         pick->owner = c.source;
         pick->started = ++shotsFired;
@@ -256,6 +321,7 @@ struct OpenAlBackend::Impl {
         EachVoice([this](AlVoice& v) {
             if (v.held) Start(v);
         });
+        MakeRoom(nullptr);
     }
 };
 
@@ -275,10 +341,18 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
         return fail(options.device.empty()
                         ? "no audio output device could be opened"
                         : "the audio device \"" + options.device + "\" could not be opened");
-    impl->context = alcCreateContext(impl->device, nullptr);
+    // OpenAL Soft's own limiter as well, where it has one: the headroom assumes a stereo
+    // output, and a mono one would have 3 dB less.
+    const ALCint* attributes = nullptr;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    const ALCint limiter[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (alcIsExtensionPresent(impl->device, "ALC_SOFT_output_limiter")) attributes = limiter;
+#endif
+    impl->context = alcCreateContext(impl->device, attributes);
     if (!impl->context) return fail("the audio device gave no OpenAL context");
     if (!alcMakeContextCurrent(impl->context))
         return fail("the OpenAL context could not be made current");
+    impl->headroom = options.headroom;
     alGetError();  // start clean
     alDistanceModel(AL_NONE);
     impl->Check("distance model");
@@ -296,7 +370,9 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
             alGetError();
             continue;
         }
-        impl->buffers.emplace(s.name, buffer);
+        int loudest = 0;
+        for (int16_t v : s.samples) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+        impl->buffers.emplace(s.name, Sound{buffer, static_cast<float>(loudest) / 32768.0f});
     }
     for (int i = 0; i < options.oneShotVoices; ++i) {
         AlVoice v = impl->NewVoice();
@@ -342,6 +418,16 @@ void OpenAlBackend::Apply(const AudioCommand& c) {
             break;
     }
     m.Check(ToString(c.action).data());
+}
+
+void OpenAlBackend::EndFrame(double now) {
+    impl_->MakeCurrent();
+    impl_->Recover(now);
+    impl_->Check("end of frame");
+}
+
+float OpenAlBackend::outputScale() const {
+    return impl_->scale;
 }
 
 OpenAlBackend::VoiceState OpenAlBackend::ClipState(uint32_t source) const {
