@@ -21,9 +21,9 @@ using engine::synth::Wave;
 // player should notice are the loudest, the ones that repeat while a laser holds stay soft.
 constexpr float kMusicRms = 0.175f;  // about -15 dBFS, so the music source's volume sets the mix
 constexpr float kMusicPeakLimit = 0.95f;
-constexpr float kLoud = 0.95f;
-constexpr float kMid = 0.8f;
-constexpr float kSoft = 0.55f;
+constexpr float kLoud = 0.85f;
+constexpr float kMid = 0.75f;
+constexpr float kSoft = 0.5f;
 
 // Chord tones per bar, low to high (MIDI keys).
 using Chord = std::array<int, 3>;

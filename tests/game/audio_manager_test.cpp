@@ -66,7 +66,7 @@ TEST_F(AudioManagerTest, CreationAddsTheEffectsSourceThenTheMusicSourceAndNamesE
     EXPECT_LT(am().asSfx->id(), am().asBackgroundMusic->id());
 
     EXPECT_TRUE(am().bIsMusicEnabled);
-    EXPECT_FLOAT_EQ(am().fMusicVolume, 0.8f);
+    EXPECT_FLOAT_EQ(am().fMusicVolume, 0.9f);
     EXPECT_TRUE(am().bIsSfxEnabled);
     EXPECT_FLOAT_EQ(am().fSfxVolume, 1.0f);
 

@@ -50,6 +50,12 @@ struct Sound {
 // How fast the headroom gives the volume back once the crowd of sounds has thinned: from
 // half to full in a third of a second, soon enough not to be heard as a dip.
 constexpr float kRecoverPerSecond = 1.5f;
+// The music never goes below this (-12 dB) to make room: it dips, it does not vanish.
+constexpr float kMusicFloor = 0.25f;
+
+struct Scales {
+    float music = 1, effects = 1;
+};
 
 // A mixer source: its own voice and what that voice was last given.
 struct Channel {
@@ -74,7 +80,7 @@ struct OpenAlBackend::Impl {
     uint64_t shotsFired = 0;
     bool appPaused = false;
     float headroom = 1.25f;
-    float scale = 1;  // every voice's gain is its volume times this
+    Scales scale;  // every voice's gain is its volume times its kind's scale
     double lastFrame = 0;
     int errors = 0;
     std::string firstError;
@@ -148,39 +154,57 @@ struct OpenAlBackend::Impl {
     // A voice that is heard now, or will be as soon as the application resumes.
     static bool Sounding(const AlVoice& v) { return v.id && (v.held || State(v) == AL_PLAYING); }
 
-    // The loudest all sounding voices could add up to, with `starting` counted as sounding.
-    float Load(const AlVoice* starting) {
-        float load = 0;
-        EachVoice([&](AlVoice& v) {
-            if (&v == starting || Sounding(v)) load += v.peak * v.volume;
-        });
-        return load;
+    // The loudest the sounding voices of each kind could add up to, with `starting` counted
+    // as sounding.
+    struct Loads {
+        float music = 0, effects = 0;
+    };
+    Loads LoadOf(const AlVoice* starting) {
+        Loads l;
+        for (auto& [id, ch] : channels)
+            if (&ch.voice == starting || Sounding(ch.voice))
+                l.music += ch.voice.peak * ch.voice.volume;
+        for (Shot& sh : shots)
+            if (&sh.voice == starting || Sounding(sh.voice))
+                l.effects += sh.voice.peak * sh.voice.volume;
+        return l;
     }
 
-    float Target(const AlVoice* starting) {
-        const float load = Load(starting);
-        return load > headroom ? headroom / load : 1.0f;
+    // Past the headroom the music gives way first, down to a floor, so the effects keep their
+    // level and stand out; only a crowd of effects is turned down itself.
+    Scales Target(const AlVoice* starting) {
+        const Loads l = LoadOf(starting);
+        Scales t;
+        if (l.music + l.effects <= headroom) return t;
+        const float room = headroom - l.effects;
+        t.music = l.music > 0 ? std::clamp(room / l.music, kMusicFloor, 1.0f) : 1.0f;
+        if (l.effects > 0) t.effects = std::min(1.0f, (headroom - l.music * t.music) / l.effects);
+        return t;
     }
 
-    void SetScale(float s) {
-        if (s == scale) return;
+    void SetScales(Scales s) {
+        if (s.music == scale.music && s.effects == scale.effects) return;
         scale = s;
-        EachVoice([this](AlVoice& v) {
-            if (v.id) alSourcef(v.id, AL_GAIN, v.volume * scale);
-        });
+        for (auto& [id, ch] : channels)
+            if (ch.voice.id) alSourcef(ch.voice.id, AL_GAIN, ch.voice.volume * scale.music);
+        for (Shot& sh : shots)
+            if (sh.voice.id) alSourcef(sh.voice.id, AL_GAIN, sh.voice.volume * scale.effects);
     }
 
     // Turns down at once when `starting` would pass the headroom; never turns up here.
     void MakeRoom(const AlVoice* starting) {
-        const float target = Target(starting);
-        if (target < scale) SetScale(target);
+        const Scales t = Target(starting);
+        SetScales({std::min(t.music, scale.music), std::min(t.effects, scale.effects)});
     }
 
     void Recover(double now) {
-        const float dt = static_cast<float>(std::max(0.0, now - lastFrame));
+        const float step = kRecoverPerSecond * static_cast<float>(std::max(0.0, now - lastFrame));
         lastFrame = now;
-        const float target = Target(nullptr);
-        SetScale(target < scale ? target : std::min(target, scale + kRecoverPerSecond * dt));
+        const Scales t = Target(nullptr);
+        auto toward = [step](float target, float from) {
+            return target < from ? target : std::min(target, from + step);
+        };
+        SetScales({toward(t.music, scale.music), toward(t.effects, scale.effects)});
     }
 
     // Starts (or goes on with) a voice. While the application is paused the voice waits
@@ -223,7 +247,7 @@ struct OpenAlBackend::Impl {
             ch.clip = c.clip;
         }
         v.volume = c.volume;
-        alSourcef(v.id, AL_GAIN, c.volume * scale);
+        alSourcef(v.id, AL_GAIN, c.volume * scale.music);
         alSourcei(v.id, AL_LOOPING, c.loop ? AL_TRUE : AL_FALSE);
     }
 
@@ -292,7 +316,7 @@ struct OpenAlBackend::Impl {
         v.volume = c.volume;
         v.peak = sound.peak;
         MakeRoom(&v);
-        alSourcef(v.id, AL_GAIN, c.volume * scale);
+        alSourcef(v.id, AL_GAIN, c.volume * scale.effects);
         alSourcei(v.id, AL_LOOPING, AL_FALSE);
         pick->owner = c.source;
         pick->started = ++shotsFired;
@@ -426,8 +450,11 @@ void OpenAlBackend::EndFrame(double now) {
     impl_->Check("end of frame");
 }
 
-float OpenAlBackend::outputScale() const {
-    return impl_->scale;
+float OpenAlBackend::musicScale() const {
+    return impl_->scale.music;
+}
+float OpenAlBackend::effectScale() const {
+    return impl_->scale.effects;
 }
 
 OpenAlBackend::VoiceState OpenAlBackend::ClipState(uint32_t source) const {

@@ -6,10 +6,10 @@
 // backend, and a failing call is counted and otherwise ignored.
 //
 // Headroom: every sound knows its loudest sample, so the backend knows the loudest the voices
-// sounding together could add up to. When that would pass the output's ceiling, every voice
-// is turned down by the same factor at once (before a new sound starts), and back up slowly
-// once the sounds have ended: nothing clips however many effects meet the music, and no one
-// effect needs to be quiet for fear of the others.
+// sounding together could add up to. When that would pass the output's ceiling the music is
+// turned down at once (before the new sound starts), and the effects too when they crowd, and
+// back up slowly once they have ended: nothing clips however many effects meet the music,
+// and an effect stands out over the music without the music having to be quiet.
 //
 // Lives in its own library (engine_openal): the engine itself links no OpenAL.
 #include <cstdint>
@@ -48,7 +48,9 @@ class OpenAlBackend : public AudioBackend {
     enum class VoiceState : uint8_t { None, Initial, Playing, Paused, Stopped };
     VoiceState ClipState(uint32_t source) const;  // None: no such source
     int OneShotsPlaying(uint32_t source) const;
-    float outputScale() const;  // 1, or less while the headroom turns every voice down
+    // 1, or less while the headroom turns the music (or a crowd of effects) down.
+    float musicScale() const;
+    float effectScale() const;
     std::string deviceName() const;
     size_t bufferCount() const;
     int errorCount() const;                                // OpenAL calls that reported an error
