@@ -50,6 +50,7 @@ class LevelSounds : public testsupport::GameFixture {
         stored.emplace("MoneyAmount", engine::StoreValue::Float(1000));
         stored.emplace("Onboarding", engine::StoreValue::Int(1));
         sceneParts.bFeedback = feedback;
+        moments.clear();
         Boot(std::move(stored));
         auto recording = std::make_unique<engine::RecordingAudioBackend>();
         record = recording.get();
@@ -237,12 +238,21 @@ TEST_F(LevelSounds, TheSoundSettingSilencesThemAndNothingElseChanges) {
         size_t effects = 0;
         std::vector<std::string> log;
         engine::StoreTable store;
+        int64_t pulses = 0;
+        size_t merges = 0;
     };
     auto play = [this](engine::StoreTable stored, bool feedback) {
         Play(std::move(stored), feedback);
         log.Clear();
         UntilFinished();
-        Run r{Music(), Effects().size(), log.lines, eng->store().Entries()};
+        Run r{Music(),
+              Effects().size(),
+              log.lines,
+              eng->store().Entries(),
+              eng->haptics().playedCount(),
+              static_cast<size_t>(std::count_if(moments.begin(), moments.end(), [](const Heard& m) {
+                  return m.clip == Clip(Cue::Merge);
+              }))};
         eng.reset();
         return r;
     };
@@ -257,6 +267,11 @@ TEST_F(LevelSounds, TheSoundSettingSilencesThemAndNothingElseChanges) {
     EXPECT_EQ(on.music, without.music);
     EXPECT_EQ(on.log, without.log);
     EXPECT_EQ(on.store, without.store);
+    // Each merge is felt as well as heard; the game's own pulses are the same either way.
+    EXPECT_GT(on.merges, 0u);
+    EXPECT_EQ(on.pulses, without.pulses + static_cast<int64_t>(on.merges));
+    const Run still = play({{"VibrationEnabled", engine::StoreValue::Int(0)}}, true);
+    EXPECT_EQ(still.pulses, 0) << "the vibration setting keeps every pulse still";
 }
 
 }  // namespace
