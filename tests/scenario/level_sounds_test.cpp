@@ -25,6 +25,7 @@
 #include "game/scene/obstacle_assets.h"
 #include "game/storage/storage_events_manager.h"
 #include "support/game_fixture.h"
+#include "support/run_voltrun.h"
 
 namespace {
 
@@ -272,6 +273,28 @@ TEST_F(LevelSounds, TheSoundSettingSilencesThemAndNothingElseChanges) {
     EXPECT_EQ(on.pulses, without.pulses + static_cast<int64_t>(on.merges));
     const Run still = play({{"VibrationEnabled", engine::StoreValue::Int(0)}}, true);
     EXPECT_EQ(still.pulses, 0) << "the vibration setting keeps every pulse still";
+}
+
+// The same record for scripts: `--sounds FILE` writes the mixer's commands as lines.
+TEST(LevelSoundsFile, AHeadlessRunWritesEachCommandOfTheMixer) {
+    const std::string dir = testsupport::TempDir();
+    const std::string sounds = dir + "/sounds.txt";
+    auto run = testsupport::RunVoltrun(
+        "play --headless --memory-store --bot casual --levels 1 --log " +
+        testsupport::ShellQuote(dir + "/log.txt") + " --sounds " + testsupport::ShellQuote(sounds));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string text = testsupport::ReadFile(sounds);
+    for (const char* line :
+         {" Play Track_Menu_BackgroundMusic volume 0.9 loop 1",
+          " PlayOneShot Sfx_Spawn volume 1 loop 0", " PlayOneShot Sfx_Merge volume 1 loop 0",
+          " PlayOneShot Sfx_GatePass volume 1 loop 0", " PlayOneShot Sfx_Win volume 1 loop 0"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    auto bad = testsupport::RunVoltrun("play --headless --memory-store --max-seconds 1 --sounds " +
+                                           testsupport::ShellQuote(dir + "/no/such/dir/s.txt"),
+                                       dir + "/err.txt");
+    EXPECT_EQ(bad.status, 1);
+    const std::string err = testsupport::ReadFile(dir + "/err.txt");
+    EXPECT_NE(err.find("cannot write the sounds file"), std::string::npos) << err;
 }
 
 }  // namespace
