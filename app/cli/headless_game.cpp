@@ -20,6 +20,7 @@
 #include "app/cli/store_command.h"
 #include "app/cli/ui_commands.h"
 #include "app/cli/world_probe.h"
+#include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
@@ -33,6 +34,17 @@
 namespace cli {
 
 namespace {
+
+// The mixer's commands as lines ("frame 3 source 2 PlayOneShot Sfx_Merge volume 1 loop 0"),
+// for scripts and checks to read what a run would have sounded like.
+class SoundLines : public engine::AudioBackend {
+  public:
+    explicit SoundLines(std::ofstream out) : out_(std::move(out)) {}
+    void Apply(const engine::AudioCommand& c) override { out_ << engine::ToString(c) << '\n'; }
+
+  private:
+    std::ofstream out_;
+};
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is an error
@@ -161,6 +173,14 @@ class Session {
                      << ": " << error << '\n';
                 return 1;
             }
+        }
+        if (!options_.soundsPath.empty()) {
+            std::ofstream out(options_.soundsPath);
+            if (!out) {
+                err_ << "voltrun: cannot write the sounds file " << options_.soundsPath << '\n';
+                return 1;
+            }
+            eng.audio().SetBackend(std::make_unique<SoundLines>(std::move(out)));
         }
         ran_ = true;
         eng_ = &eng;

@@ -10,6 +10,7 @@ const char* PlayUsage() {
            "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
            "                    [--safe-area T,B,L,R]\n"
            "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
+           "                    [--sounds FILE]\n"
            "                    [--publisher-delay S] [--color]\n";
 }
 
@@ -56,6 +57,8 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
             if (!value(o.reportPath)) return r;
         } else if (a == "--analytics") {
             if (!value(o.analyticsPath)) return r;
+        } else if (a == "--sounds") {
+            if (!value(o.soundsPath)) return r;
         } else if (a == "--publisher-delay") {
             if (!value(v)) return r;
             double s = 0;

@@ -21,6 +21,7 @@ struct PlayOptions {
     std::string logPath = "-";      // "-" is stdout
     std::string reportPath;
     std::string analyticsPath;                 // empty: no analytics file
+    std::string soundsPath;                    // empty: no record of the mixer's commands
     std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
     bool color = false;
 };

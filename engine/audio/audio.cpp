@@ -89,6 +89,7 @@ void AudioMixer::EndFrame() {
         if (s->clip != s->sentClip_ || !same(s->volume, s->sentVolume_) || s->loop != s->sentLoop_)
             s->Send(AudioAction::Set);
     }
+    if (backend_) backend_->EndFrame(now());
 }
 
 void AudioMixer::SetBackend(std::unique_ptr<AudioBackend> backend) {

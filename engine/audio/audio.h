@@ -60,6 +60,9 @@ class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
     virtual void Apply(const AudioCommand& command) = 0;
+    // Once at the end of every frame, after its commands, with the mixer's unscaled seconds:
+    // for a backend that follows what its output does over time.
+    virtual void EndFrame(double /*now*/) {}
 };
 
 // Plays nothing and keeps every command it was given: for tests and tools.

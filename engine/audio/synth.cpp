@@ -157,6 +157,23 @@ void Normalize(std::vector<float>& mix, float peak) {
     for (float& v : mix) v *= scale;
 }
 
+float Rms(const std::vector<float>& mix) {
+    if (mix.empty()) return 0;
+    double sum = 0;
+    for (float v : mix)
+        if (!std::isnan(v)) sum += static_cast<double>(v) * v;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(mix.size())));
+}
+
+void NormalizeRms(std::vector<float>& mix, float rms, float peakLimit) {
+    const float now = Rms(mix);
+    if (!(now > 0)) return;
+    float loudest = 0;
+    for (float v : mix) loudest = std::max(loudest, std::fabs(v));
+    const float scale = std::min(rms / now, peakLimit / loudest);
+    for (float& v : mix) v *= scale;
+}
+
 std::vector<int16_t> ToPcm16(const std::vector<float>& mix) {
     std::vector<int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) {

@@ -77,6 +77,10 @@ std::vector<float> RenderLoop(const Pattern& pattern, int sampleRate);
 
 // Scales `mix` so that its loudest sample is `peak` (0..1); silence stays silence.
 void Normalize(std::vector<float>& mix, float peak);
+// Scales `mix` to an average loudness (root mean square, 0..1), so tunes of different make-up
+// sound as loud as each other; never so far that its loudest sample passes `peakLimit`.
+void NormalizeRms(std::vector<float>& mix, float rms, float peakLimit);
+float Rms(const std::vector<float>& mix);
 
 // -1..1 to 16-bit, clamping anything outside (and NaN to 0).
 std::vector<int16_t> ToPcm16(const std::vector<float>& mix);

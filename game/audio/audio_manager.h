@@ -15,7 +15,7 @@ namespace game {
 class AudioManager : public engine::SceneSingleton<AudioManager> {
   public:
     bool bIsMusicEnabled = true;
-    float fMusicVolume = 0.3f;
+    float fMusicVolume = 0.9f;  // with the tunes' own level, about -20 dBFS on average
     bool bIsSfxEnabled = true;
     float fSfxVolume = 1;  // kept for the scene to set; effects play at the source's volume
 

@@ -16,7 +16,14 @@ using engine::synth::Tone;
 using engine::synth::Voice;
 using engine::synth::Wave;
 
-constexpr float kPeak = 0.8f;  // every sound is scaled to this, so none stands out by accident
+// Loudness is set here, per sound, not by whoever plays it. The tunes share one average level
+// (their peaks differ with their make-up); each effect has a peak of its own: the moments a
+// player should notice are the loudest, the ones that repeat while a laser holds stay soft.
+constexpr float kMusicRms = 0.175f;  // about -15 dBFS, so the music source's volume sets the mix
+constexpr float kMusicPeakLimit = 0.95f;
+constexpr float kLoud = 0.85f;
+constexpr float kMid = 0.75f;
+constexpr float kSoft = 0.5f;
 
 // Chord tones per bar, low to high (MIDI keys).
 using Chord = std::array<int, 3>;
@@ -204,27 +211,167 @@ std::vector<float> CoinsCollected(int rate) {
                 MakeTone(Wave::Sine, 0.07f, 0.05f, 2637, 0, 0.15f, {0.002f, 0.05f, 0.3f, 0.15f})});
 }
 
+Tone Square(float start, float gate, float freq, float freqEnd, float volume, Envelope env,
+            float duty = 0.25f) {
+    Tone t = MakeTone(Wave::Square, start, gate, freq, freqEnd, volume, env);
+    t.duty = duty;
+    return t;
+}
+
+// A battery bought: a round bubble pop that rises.
+std::vector<float> Spawn(int rate) {
+    return Mix(
+        rate,
+        {MakeTone(Wave::Sine, 0, 0.05f, 420, 1100, 0.8f, {0.002f, 0.03f, 0.6f, 0.05f}),
+         MakeTone(Wave::Triangle, 0.03f, 0.04f, 1250, 1500, 0.35f, {0.002f, 0.02f, 0.5f, 0.05f}),
+         MakeTone(Wave::Noise, 0, 0.005f, 6000, 0, 0.15f, {0.001f, 0.01f, 0.0f, 0.01f})});
+}
+
+// Two batteries become one: a soft thump under a quick rising chime with a sparkle on top.
+std::vector<float> Merge(int rate) {
+    const Envelope bell{0.002f, 0.08f, 0.4f, 0.18f};
+    return Mix(rate, {MakeTone(Wave::Sine, 0, 0.05f, 220, 90, 0.7f, {0.002f, 0.06f, 0.0f, 0.05f}),
+                      MakeTone(Wave::Triangle, 0, 0.06f, 784, 0, 0.45f, bell),
+                      MakeTone(Wave::Triangle, 0.06f, 0.08f, 1175, 0, 0.45f, bell),
+                      MakeTone(Wave::Triangle, 0.12f, 0.1f, 1568, 0, 0.4f, bell),
+                      MakeTone(Wave::Sine, 0.12f, 0.05f, 3136, 0, 0.15f, bell)});
+}
+
+// Into the bin: a falling puff of air.
+std::vector<float> Bin(int rate) {
+    return Mix(rate, {MakeTone(Wave::Noise, 0, 0.12f, 5000, 400, 0.5f, {0.01f, 0.08f, 0.5f, 0.1f}),
+                      MakeTone(Wave::Sine, 0, 0.1f, 360, 110, 0.6f, {0.005f, 0.08f, 0.3f, 0.08f})});
+}
+
+// A laser pours into a gate: a small bright tick, soft because it repeats.
+std::vector<float> GateCharge(int rate) {
+    return Mix(rate,
+               {MakeTone(Wave::Triangle, 0, 0.03f, 1320, 1760, 0.6f, {0.002f, 0.02f, 0.5f, 0.03f}),
+                MakeTone(Wave::Sine, 0, 0.02f, 2640, 0, 0.15f, {0.002f, 0.02f, 0.0f, 0.02f})});
+}
+
+// A gate full: a quick major arpeggio up to a held top note.
+std::vector<float> GateFull(int rate) {
+    const Envelope env{0.002f, 0.04f, 0.6f, 0.08f};
+    return Mix(
+        rate,
+        {Square(0, 0.05f, 1047, 0, 0.3f, env), Square(0.05f, 0.05f, 1319, 0, 0.3f, env),
+         Square(0.1f, 0.05f, 1568, 0, 0.3f, env),
+         MakeTone(Wave::Triangle, 0.15f, 0.12f, 2093, 0, 0.5f, {0.002f, 0.05f, 0.5f, 0.15f})});
+}
+
+// Through a gate: a rising swoosh that opens into a bright fifth.
+std::vector<float> GatePass(int rate) {
+    const Envelope chord{0.005f, 0.1f, 0.5f, 0.2f};
+    return Mix(rate,
+               {MakeTone(Wave::Noise, 0, 0.12f, 800, 9000, 0.25f, {0.04f, 0.06f, 0.3f, 0.05f}),
+                MakeTone(Wave::Saw, 0, 0.1f, 330, 1320, 0.2f, {0.02f, 0.05f, 0.5f, 0.05f}),
+                MakeTone(Wave::Triangle, 0.1f, 0.12f, 1047, 0, 0.5f, chord),
+                MakeTone(Wave::Triangle, 0.1f, 0.12f, 1568, 0, 0.4f, chord),
+                MakeTone(Wave::Sine, 0.1f, 0.08f, 2093, 0, 0.15f, chord)});
+}
+
+// A laser on a block or a battery: a short falling zap.
+std::vector<float> LaserHit(int rate) {
+    return Mix(rate,
+               {Square(0, 0.025f, 1900, 500, 0.35f, {0.001f, 0.02f, 0.4f, 0.03f}, 0.5f),
+                MakeTone(Wave::Noise, 0, 0.01f, 8000, 0, 0.2f, {0.001f, 0.02f, 0.0f, 0.02f})});
+}
+
+// A block breaks: a crunch of noise over a low knock and a falling shard.
+std::vector<float> BlockBreak(int rate) {
+    return Mix(rate, {MakeTone(Wave::Noise, 0, 0.05f, 3500, 700, 0.6f, {0.001f, 0.1f, 0.2f, 0.08f}),
+                      MakeTone(Wave::Sine, 0, 0.05f, 170, 60, 0.8f, {0.001f, 0.08f, 0.0f, 0.05f}),
+                      MakeTone(Wave::Triangle, 0.01f, 0.06f, 900, 350, 0.3f,
+                               {0.002f, 0.05f, 0.3f, 0.06f})});
+}
+
+// One coin counted: a high two-step ding, short enough to follow a counter.
+std::vector<float> Coin(int rate) {
+    return Mix(rate,
+               {Square(0, 0.03f, 1976, 0, 0.3f, {0.001f, 0.02f, 0.7f, 0.01f}, 0.5f),
+                Square(0.035f, 0.06f, 2637, 0, 0.3f, {0.001f, 0.03f, 0.5f, 0.08f}, 0.5f),
+                MakeTone(Wave::Sine, 0.035f, 0.05f, 5274, 0, 0.1f, {0.001f, 0.03f, 0.2f, 0.06f})});
+}
+
+// The runner runs into something: a dull knock and a low buzz.
+std::vector<float> RunnerHit(int rate) {
+    return Mix(rate,
+               {MakeTone(Wave::Sine, 0, 0.08f, 240, 70, 0.8f, {0.001f, 0.1f, 0.0f, 0.06f}),
+                Square(0, 0.1f, 140, 90, 0.25f, {0.002f, 0.08f, 0.3f, 0.06f}, 0.5f),
+                MakeTone(Wave::Noise, 0, 0.02f, 2500, 0, 0.4f, {0.001f, 0.05f, 0.0f, 0.04f})});
+}
+
+// A level won: a short fanfare, C E G and a held high C over a fifth.
+std::vector<float> Win(int rate) {
+    const Envelope note{0.003f, 0.05f, 0.7f, 0.06f};
+    const Envelope held{0.003f, 0.15f, 0.6f, 0.35f};
+    return Mix(rate,
+               {Square(0, 0.08f, 523, 0, 0.25f, note), Square(0.1f, 0.08f, 659, 0, 0.25f, note),
+                Square(0.2f, 0.08f, 784, 0, 0.25f, note), Square(0.3f, 0.3f, 1047, 0, 0.28f, held),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 523, 0, 0.35f, held),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 784, 0, 0.3f, held),
+                MakeTone(Wave::Sine, 0.3f, 0.2f, 2093, 0, 0.1f, held)});
+}
+
+// A level lost: three notes down, the last one sagging, kind rather than harsh.
+std::vector<float> Fail(int rate) {
+    const Envelope note{0.005f, 0.08f, 0.6f, 0.08f};
+    return Mix(rate,
+               {MakeTone(Wave::Triangle, 0, 0.12f, 392, 0, 0.5f, note),
+                MakeTone(Wave::Triangle, 0.15f, 0.12f, 330, 0, 0.5f, note),
+                MakeTone(Wave::Triangle, 0.3f, 0.3f, 262, 220, 0.55f, {0.005f, 0.1f, 0.6f, 0.25f}),
+                Square(0.3f, 0.3f, 131, 110, 0.12f, {0.005f, 0.1f, 0.6f, 0.25f}, 0.5f)});
+}
+
+// Something new to use: a sparkling run up two octaves with a bell on top.
+std::vector<float> Unlock(int rate) {
+    const Envelope bell{0.002f, 0.1f, 0.3f, 0.25f};
+    return Mix(rate, {MakeTone(Wave::Triangle, 0, 0.05f, 1047, 0, 0.4f, bell),
+                      MakeTone(Wave::Triangle, 0.05f, 0.05f, 1319, 0, 0.4f, bell),
+                      MakeTone(Wave::Triangle, 0.1f, 0.05f, 1568, 0, 0.4f, bell),
+                      MakeTone(Wave::Triangle, 0.15f, 0.2f, 2093, 0, 0.45f, bell),
+                      MakeTone(Wave::Sine, 0.15f, 0.2f, 4186, 0, 0.12f, bell)});
+}
+
 struct Recipe {
     const char* name;
     bool loops;
     std::vector<float> (*make)(int rate);
+    float level;  // a tune's average loudness, an effect's peak
 };
 
-constexpr std::array<Recipe, 9> kRecipes = {{
-    {"Track_InGame_Run_Normal", true, RunMusic},
-    {"Track_InGame_Paused", true, PausedMusic},
-    {"Track_InGame_Finished", true, FinishedMusic},
-    {"Track_Menu_BackgroundMusic", true, MenuMusic},
-    {"Sfx_Hit_01", false, Hit},
-    {"Sfx_Ingame_Player_Died", false, PlayerDied},
-    {"Sfx_Menu_Button_OnClick_Main_1", false, MainClick},
-    {"Sfx_Menu_Button_OnClick_Standard_1", false, StandardClick},
-    {"Sfx_Menu_Coins_Collected", false, CoinsCollected},
+constexpr std::array<Recipe, 22> kRecipes = {{
+    {"Track_InGame_Run_Normal", true, RunMusic, kMusicRms},
+    {"Track_InGame_Paused", true, PausedMusic, kMusicRms},
+    {"Track_InGame_Finished", true, FinishedMusic, kMusicRms},
+    {"Track_Menu_BackgroundMusic", true, MenuMusic, kMusicRms},
+    {"Sfx_Hit_01", false, Hit, kMid},
+    {"Sfx_Ingame_Player_Died", false, PlayerDied, kMid},
+    {"Sfx_Menu_Button_OnClick_Main_1", false, MainClick, kMid},
+    {"Sfx_Menu_Button_OnClick_Standard_1", false, StandardClick, kMid},
+    {"Sfx_Menu_Coins_Collected", false, CoinsCollected, kMid},
+    {"Sfx_Spawn", false, Spawn, kLoud},
+    {"Sfx_Merge", false, Merge, kLoud},
+    {"Sfx_Bin", false, Bin, kMid},
+    {"Sfx_GateCharge", false, GateCharge, kSoft},
+    {"Sfx_GateFull", false, GateFull, kLoud},
+    {"Sfx_GatePass", false, GatePass, kLoud},
+    {"Sfx_LaserHit", false, LaserHit, kSoft},
+    {"Sfx_BlockBreak", false, BlockBreak, kLoud},
+    {"Sfx_Coin", false, Coin, kSoft},
+    {"Sfx_RunnerHit", false, RunnerHit, kLoud},
+    {"Sfx_Win", false, Win, kLoud},
+    {"Sfx_Fail", false, Fail, kLoud},
+    {"Sfx_Unlock", false, Unlock, kLoud},
 }};
 
 engine::PcmSound Make(const Recipe& r, int sampleRate) {
     std::vector<float> mix = r.make(sampleRate);
-    engine::synth::Normalize(mix, kPeak);
+    if (r.loops)
+        engine::synth::NormalizeRms(mix, r.level, kMusicPeakLimit);
+    else
+        engine::synth::Normalize(mix, r.level);
     engine::PcmSound sound;
     sound.name = r.name;
     sound.sampleRate = sampleRate;

@@ -101,11 +101,14 @@ class LevelController : public engine::Component {
         OnMergeableActivatedPlayerSubCharacter;  // v2iGridCoord, nMergeableLevel
     engine::Event<MergeableController*, PreRunObstacle*> OnMergeableTriggeredPreRunObstacle;
     engine::Event<MergeableController*> OnMergeableConsumed;
+    engine::Event<MergeableController*> OnMergeableBought;    // paid for, on its cell
+    engine::Event<MergeableController*> OnMergeableThrashed;  // dropped into the bin
     // Buttons.
     engine::Event<> OnButtonGOClicked;
     engine::Event<> OnButtonSpawnMergeableClicked;
     engine::Event<> OnPreRunStarted;
     engine::Event<PreRunObstacle*> OnPreRunObstacleDestroyed;
+    engine::Event<PreRunObstacle*> OnPreRunObstacleBroken;  // as it breaks, before its fade
 
     void OnEnable() override;
     void OnDisable() override;
@@ -207,10 +210,13 @@ class LevelController : public engine::Component {
         OnMergeableTriggeredPreRunObstacle.Raise(m, p);
     }
     void MergeableConsumed(MergeableController* m) { OnMergeableConsumed.Raise(m); }
+    void MergeableBought(MergeableController* m) { OnMergeableBought.Raise(m); }
+    void MergeableThrashed(MergeableController* m) { OnMergeableThrashed.Raise(m); }
     void ButtonGOClicked() { OnButtonGOClicked.Raise(); }
     void ButtonSpawnMergeableClicked() { OnButtonSpawnMergeableClicked.Raise(); }
     void PreRunStarted() { OnPreRunStarted.Raise(); }
     void PreRunObstacleDestroyed(PreRunObstacle* p) { OnPreRunObstacleDestroyed.Raise(p); }
+    void PreRunObstacleBroken(PreRunObstacle* p) { OnPreRunObstacleBroken.Raise(p); }
 };
 
 }  // namespace game

@@ -82,6 +82,8 @@ void PreRunObstacle::OnMergeableTriggeredPreRunObstacle(MergeableController* mer
     if (preRunObstacle != this || !mergeable || !bIsEnabled) return;
     if (mergeable->nLevel < nLevel) return;
     bIsEnabled = false;
+    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
+        lm->controller->PreRunObstacleBroken(this);
 
     if (auto* pool = PoolingManager::Instance()) {
         if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXDestroySplash)) {

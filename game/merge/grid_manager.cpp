@@ -583,6 +583,7 @@ bool GridManager::ThrashMergeable(MergeableController* mergeableDropped) {
     GridCellController* cell = GetGridCellOfMergeable(mergeableDropped);
     if (!cell) return false;
     cell->SetMergeable(nullptr, true);
+    if (LevelController* hub = Hub()) hub->MergeableThrashed(mergeableDropped);
     RemoveMergeable(mergeableDropped);
     return true;
 }
@@ -683,6 +684,7 @@ void GridManager::OnButtonSpawnMergeableClicked() {
         inv->IncreaseMergeableSpawnGoalLevel(1);
         inv->SetMergeableSpawnGoalSpawnedAmount(0);
     }
+    if (LevelController* hub = Hub()) hub->MergeableBought(cell->GetMergeable());
 }
 
 // ---- Helpers ------------------------------------------------------------------------------

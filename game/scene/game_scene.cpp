@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "game/audio/haptics_helper.h"
+#include "game/audio/sound_cues.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
 #include "game/merge/input_helper.h"
@@ -130,6 +131,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     BuildGateAssets(scene);
     BuildRunnerAssets(scene);
     BuildAudioAssets(scene);
+    if (parts.bFeedback) scene.CreateObject("SoundCues").AddComponent<SoundCues>();
     BuildAnalyticsAssets(scene);
 }
 

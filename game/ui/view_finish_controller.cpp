@@ -287,6 +287,7 @@ void ViewFinishController::UpdateNewGunPanelInfos() {
 
     engine::Handle<engine::ui::Text> hLabel(textNewGunLabel);
     engine::Handle<engine::ui::Image> hShine(imgGunBgShine);
+    engine::Handle<ViewFinishController> hSelf(this);
     tweens
         .Value(fFrom, fTo, 1,
                [hLabel](float v) {
@@ -297,8 +298,9 @@ void ViewFinishController::UpdateNewGunPanelInfos() {
         .SetDelay(2)
         .SetTarget(this)
         .SetLink(&textNewGunLabel->transform())
-        .OnComplete([hLabel, hShine, bUnlocked, G] {
+        .OnComplete([hSelf, hLabel, hShine, bUnlocked, G] {
             if (!bUnlocked) return;
+            if (ViewFinishController* self = hSelf.Get()) self->OnGunUnlockShown.Raise(G);
             if (engine::ui::Image* shine = hShine.Get()) shine->object().SetActive(true);
             engine::ui::Text* t = hLabel.Get();
             if (!t) return;

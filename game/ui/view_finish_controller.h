@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/event/event.h"
 #include "game/core/stage.h"
 #include "game/ui/view_link.h"
 
@@ -26,6 +27,8 @@ class ViewFinishController : public engine::Component {
   public:
     static inline const std::string strMetaBtnLevelPrefix = "LV.";
     static inline const std::string strGunUnlockedPattern = "LV.{0} GUN UNLOCKED!";
+    // The gun picture filled up and reads as unlocked, with the new gun's level.
+    engine::Event<int> OnGunUnlockShown;
     static inline const std::string strGunUnlockPercentPattern = "NEXT GUN {0}%";
     static inline const std::string strEarnedPattern = "YOU EARNED {0}";
     static inline const std::string strEarnedFromEndLine = "END LINE {0}";

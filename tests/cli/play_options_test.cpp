@@ -12,7 +12,7 @@ TEST(PlayOptions, EveryOptionIsRead) {
                                "2.5",         "--screen",          "720x1280", "--log",
                                "l.txt",       "--report",          "r.json",   "--analytics",
                                "a.jsonl",     "--publisher-delay", "1.25",     "--color",
-                               "--safe-area", "96,63,0,8"});
+                               "--safe-area", "96,63,0,8",         "--sounds", "s.txt"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.storePath, "s.db");
@@ -25,6 +25,7 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_EQ(r.options.logPath, "l.txt");
     EXPECT_EQ(r.options.reportPath, "r.json");
     EXPECT_EQ(r.options.analyticsPath, "a.jsonl");
+    EXPECT_EQ(r.options.soundsPath, "s.txt");
     EXPECT_FLOAT_EQ(*r.options.publisherReadyDelay, 1.25f);
     EXPECT_TRUE(r.options.color);
     EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{96, 63, 0, 8}));
@@ -55,6 +56,7 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
          "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not '96,-1,0,0'"},
         {{"--store", "a", "--memory-store"}, "--store and --memory-store exclude each other"},
         {{"--analytics"}, "--analytics needs a value"},
+        {{"--sounds"}, "--sounds needs a value"},
         {{"--publisher-delay", "-1"},
          "--publisher-delay needs a number of seconds from 0 to 3600, not '-1'"},
         {{"--publisher-delay", "soon"},

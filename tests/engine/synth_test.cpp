@@ -217,6 +217,24 @@ TEST(SynthPcm, NormalizesToThePeakAndConvertsWithClamping) {
     EXPECT_EQ(pcm, want);
 }
 
+// To an average loudness, unless that would push the loudest sample past the limit.
+TEST(SynthPcm, NormalizesToAnAverageLoudnessWithinAPeakLimit) {
+    const struct {
+        std::vector<float> mix;
+        float rms, limit, wantRms, wantPeak;
+    } cases[] = {
+        {{0.1f, -0.1f, 0.1f, -0.1f}, 0.5f, 0.9f, 0.5f, 0.5f},    // a square: peak = rms
+        {{0.4f, 0.0f, 0.0f, 0.0f}, 0.6f, 0.95f, 0.475f, 0.95f},  // a spike meets the limit
+        {{0.0f, 0.0f}, 0.3f, 0.9f, 0.0f, 0.0f},                  // silence stays
+    };
+    for (const auto& c : cases) {
+        std::vector<float> mix = c.mix;
+        engine::synth::NormalizeRms(mix, c.rms, c.limit);
+        EXPECT_NEAR(engine::synth::Rms(mix), c.wantRms, 1e-5);
+        EXPECT_NEAR(Peak(mix), c.wantPeak, 1e-5);
+    }
+}
+
 TEST(SynthPcm, SoundKnowsItsLength) {
     engine::PcmSound s;
     EXPECT_EQ(s.seconds(), 0.0f);

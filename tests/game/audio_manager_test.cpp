@@ -66,7 +66,7 @@ TEST_F(AudioManagerTest, CreationAddsTheEffectsSourceThenTheMusicSourceAndNamesE
     EXPECT_LT(am().asSfx->id(), am().asBackgroundMusic->id());
 
     EXPECT_TRUE(am().bIsMusicEnabled);
-    EXPECT_FLOAT_EQ(am().fMusicVolume, 0.3f);
+    EXPECT_FLOAT_EQ(am().fMusicVolume, 0.9f);
     EXPECT_TRUE(am().bIsSfxEnabled);
     EXPECT_FLOAT_EQ(am().fSfxVolume, 1.0f);
 
@@ -150,7 +150,7 @@ TEST_F(AudioManagerTest, MusicFollowsTheGameState) {
         motor().SetState(r.state);
 
         EXPECT_TRUE(music().isPlaying());
-        EXPECT_FLOAT_EQ(music().volume, 0.3f);
+        EXPECT_FLOAT_EQ(music().volume, am().fMusicVolume);
         EXPECT_TRUE(music().loop);
         if (!r.clip) {
             EXPECT_EQ(MusicClip(), "Before");
@@ -162,7 +162,7 @@ TEST_F(AudioManagerTest, MusicFollowsTheGameState) {
         EXPECT_EQ(Last().action, AudioAction::Play);
         EXPECT_EQ(Last().source, music().id());
         EXPECT_EQ(Last().clip, r.clip);
-        EXPECT_FLOAT_EQ(Last().volume, 0.3f);
+        EXPECT_FLOAT_EQ(Last().volume, am().fMusicVolume);
         EXPECT_TRUE(Last().loop);
     }
 }
@@ -202,7 +202,7 @@ TEST_F(AudioManagerTest, WithMusicOffTheClipIsSetAndEnablingMusicStartsIt) {
     settings().SetMusicIsEnabled(0);
     motor().SetState(GameState::PLAYING);
     EXPECT_EQ(MusicClip(), "Track_InGame_Run_Normal");
-    EXPECT_FLOAT_EQ(music().volume, 0.3f);
+    EXPECT_FLOAT_EQ(music().volume, am().fMusicVolume);
     EXPECT_TRUE(music().loop);
     EXPECT_FALSE(music().isPlaying());
     eng->Frame(1.0f / 60);
@@ -223,7 +223,7 @@ TEST_F(AudioManagerTest, SettingATrackWithoutPlayOnlyReadiesIt) {
     music().volume = 1;
     am().SetBackgroudMusic(am().Track_InGame_Run_Normal, false);
     EXPECT_EQ(MusicClip(), "Track_InGame_Run_Normal");
-    EXPECT_FLOAT_EQ(music().volume, 0.3f);
+    EXPECT_FLOAT_EQ(music().volume, am().fMusicVolume);
     EXPECT_FALSE(music().isPlaying());  // the menu track made way and nothing took its place
     am().PlayBackgroudMusic(true);
     EXPECT_TRUE(music().isPlaying());

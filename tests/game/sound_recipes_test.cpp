@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/sound_cues.h"
 #include "game/core/game_motor.h"
 #include "game/scene/audio_assets.h"
 #include "game/storage/game_settings_manager.h"
@@ -23,6 +25,12 @@ int Peak(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {
     int peak = 0;
     for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::abs(s[i]));
     return peak;
+}
+
+double Rms(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(s.size())) / 32767;
 }
 
 int LargestStep(const std::vector<int16_t>& s) {
@@ -49,6 +57,8 @@ std::set<std::string> SceneClipNames() {
           &am.Sfx_Menu_Button_OnClick_Main_1, &am.Sfx_Menu_Button_OnClick_Standard_1,
           &am.Sfx_Menu_Coins_Collected})
         if (*clip) names.insert((*clip)->name);
+    for (size_t i = 0; i < game::kCueCount; ++i)
+        names.insert(std::string(game::CueClipName(static_cast<game::Cue>(i))));
     return names;
 }
 
@@ -62,7 +72,7 @@ std::vector<PcmSound> SoundRecipesTest::sounds_;
 
 TEST_F(SoundRecipesTest, EveryClipOfTheSceneHasItsSound) {
     const std::set<std::string> scene = SceneClipNames();
-    ASSERT_EQ(scene.size(), 9u);
+    ASSERT_EQ(scene.size(), 22u);  // the manager's nine and the cues' own, two of them shared
     std::set<std::string> made;
     for (const PcmSound& s : sounds_) made.insert(s.name);
     EXPECT_EQ(made, scene);
@@ -81,7 +91,9 @@ TEST_F(SoundRecipesTest, MusicLoopsForSecondsWithoutASeam) {
         EXPECT_EQ(s.sampleRate, game::kGameSoundRate);
         EXPECT_GE(s.seconds(), 3.0f);
         EXPECT_LE(s.seconds(), 12.0f);
-        EXPECT_NEAR(Peak(s.samples), 0.8 * 32767, 2);
+        // One average loudness for every tune, so the music source's volume sets the mix.
+        EXPECT_NEAR(20 * std::log10(Rms(s.samples)), 20 * std::log10(0.175), 0.5);
+        EXPECT_LE(Peak(s.samples), 0.95 * 32767 + 1);
         const int seam = std::abs(s.samples.front() - s.samples.back());
         EXPECT_LE(seam, LargestStep(s.samples));
         // No long silence inside a tune: every tenth of a second has something in it.
@@ -101,12 +113,14 @@ TEST_F(SoundRecipesTest, EffectsAreShortAndStartAndEndQuietly) {
         EXPECT_FALSE(s.loops);
         EXPECT_GE(s.seconds(), 0.03f);
         EXPECT_LE(s.seconds(), 1.0f);
-        EXPECT_NEAR(Peak(s.samples), 0.8 * 32767, 2);
+        // Loud enough to be heard over the music, never at full scale.
+        EXPECT_GE(Peak(s.samples), 0.5 * 32767);
+        EXPECT_LE(Peak(s.samples), 0.95 * 32767 + 1);
         // No click at either end: the envelopes start and finish at the zero line.
         EXPECT_LT(std::abs(s.samples.front()), 200);
         EXPECT_LT(Peak(s.samples, s.samples.size() - 4), 200);
     }
-    EXPECT_EQ(effects, 5);
+    EXPECT_EQ(effects, 18);
 }
 
 TEST_F(SoundRecipesTest, TheSameEveryTimeAndAtAnyRate) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +218,41 @@ TEST_F(OpenAlBackendTest, TwoBackendsKeepTheirOwnContexts) {
     EXPECT_EQ(Clip(1), State::Paused);
 }
 
+// The voices' peaks may add up to the headroom (1.25 by default) and no more: past it the
+// music gives way first, down to a quarter, then a crowd of effects; both come back slowly.
+TEST_F(OpenAlBackendTest, HeadroomTurnsTheMusicDownFirstAndRecovers) {
+    auto expectScales = [this](float music, float effects, const char* when) {
+        EXPECT_NEAR(backend->musicScale(), music, 1e-3f) << when;
+        EXPECT_NEAR(backend->effectScale(), effects, 1e-3f) << when;
+    };
+    // "Long" and "Beep" peak at 0.8.
+    Send(Cmd(1, AudioAction::Create));
+    Send(Cmd(1, AudioAction::Play, "Long", 1.0f, true));
+    Send(Cmd(2, AudioAction::Create));
+    Send(Cmd(2, AudioAction::PlayOneShot, "Beep", 0.5f));  // 0.8 + 0.4: room enough
+    expectScales(1, 1, "room enough");
+    Send(Cmd(2, AudioAction::PlayOneShot, "Beep", 1.0f));  // 0.8 + 1.2
+    expectScales(0.25f, (1.25f - 0.2f) / 1.2f, "music at its floor, effects a little down");
+    backend->EndFrame(0.0);
+    backend->EndFrame(0.1);  // the beeps still sound: no give yet
+    expectScales(0.25f, (1.25f - 0.2f) / 1.2f, "while they sound");
+
+    // The beeps end: back up, a step at a time, to full.
+    Send(Cmd(2, AudioAction::Stop));
+    backend->EndFrame(0.2);
+    expectScales(0.25f + 0.15f, 1, "a step up");
+    backend->EndFrame(1.0);
+    expectScales(1, 1, "all back");
+
+    // One effect over the music: only the music dips. A paused voice takes no room, and
+    // takes it back as it goes on.
+    Send(Cmd(1, AudioAction::Pause, "Long", 1.0f, true));
+    Send(Cmd(2, AudioAction::PlayOneShot, "Beep", 1.0f));
+    expectScales(1, 1, "music paused");
+    Send(Cmd(1, AudioAction::UnPause, "Long", 1.0f, true));
+    expectScales((1.25f - 0.8f) / 0.8f, 1, "the music gives way");
+}
+
 // The game's own sounds and audio manager, through the engine's mixer: the music follows the
 // state and the settings, effects play, and no OpenAL call fails on the way.
 TEST(OpenAlGameAudio, TheGamesMusicAndEffectsPlayThroughIt) {
@@ -388,6 +424,124 @@ TEST(OpenAlWaveOutput, APlayedSoundReachesTheMixedOutput) {
     ASSERT_GT(wav.data.size(), 1000u);
     // A 0.8 peak tone at full gain: loud in the mix, whatever the output's format.
     EXPECT_GT(Loudest(wav), 0.3) << "format " << wav.format << " bits " << wav.bits;
+    fs::remove_all(dir, ec);
+}
+
+// Every sample as -1..1, channels interleaved.
+std::vector<double> Samples(const Wav& wav) {
+    std::vector<double> out;
+    const size_t step = static_cast<size_t>(wav.bits / 8);
+    for (size_t i = 0; step && i + step <= wav.data.size(); i += step) {
+        const char* p = &wav.data[i];
+        if (wav.format == 3 && wav.bits == 32) {
+            float f;
+            std::memcpy(&f, p, 4);
+            out.push_back(f);
+        } else if (wav.format == 1 && wav.bits == 16) {
+            out.push_back(static_cast<int16_t>(Le(p, 2)) / 32768.0);
+        }
+    }
+    return out;
+}
+
+double Db(double v) {
+    return 20 * std::log10(std::max(v, 1e-9));
+}
+
+struct Levels {
+    double peak = 0, rms = 0;
+    double loudest = 0;  // the loudest 50 ms, as RMS: what an ear hears as a sound's level
+};
+Levels Measure(const std::vector<double>& s, size_t from, size_t to, bool windows = true) {
+    Levels l;
+    double sum = 0;
+    to = std::min(to, s.size());
+    for (size_t i = from; i < to; ++i) {
+        l.peak = std::max(l.peak, std::fabs(s[i]));
+        sum += s[i] * s[i];
+    }
+    if (to > from) l.rms = std::sqrt(sum / static_cast<double>(to - from));
+    if (!windows) return l;
+    const size_t window = 44100 * 2 / 20;
+    for (size_t at = from; at + window <= to; at += window / 4)
+        l.loudest = std::max(l.loudest, Measure(s, at, at + window, false).rms);
+    return l;
+}
+
+// The game's mix as a player hears it: the run music at the audio manager's volume, then
+// every loud effect of the game at once over it, through OpenAL Soft's mixer into a file.
+TEST(OpenAlWaveOutput, TheGamesMixKeepsMusicAtItsLevelAndEffectsLoudWithoutClipping) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("voltrun-openal-mix-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "mix.wav";
+    const fs::path conf = dir / "alsoft.conf";
+    constexpr int kOut = 44100;
+    std::ofstream(conf) << "[general]\nfrequency = " << kOut << "\n[wave]\nfile = " << out.string()
+                        << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+
+    std::string error;
+    auto backend = OpenAlBackend::Open(game::MakeGameSounds(), {}, &error);
+    if (!backend) GTEST_SKIP() << "OpenAL's wave output could not open (" << error << ")";
+    if (backend->deviceName() != "Wave File Writer")
+        GTEST_SKIP() << "OpenAL already chose its output (" << backend->deviceName()
+                     << ") in this process; run this test on its own, as ctest does";
+
+    const game::AudioManager defaults;
+    std::error_code ec;
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Frames as the game runs them, until `until` seconds of play (the writer mixes in real
+    // time).
+    auto runUntil = [&](double until) {
+        while (seconds() < until) {
+            backend->EndFrame(seconds());
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    };
+    backend->Apply(Cmd(1, AudioAction::Create));
+    backend->Apply(Cmd(2, AudioAction::Create));
+    backend->Apply(
+        Cmd(1, AudioAction::Play, "Track_InGame_Run_Normal", defaults.fMusicVolume, true));
+    runUntil(7.2);  // one whole loop of the run music and a little
+    const uintmax_t musicBytes = fs::file_size(out, ec);
+    for (const char* clip : {"Sfx_Win", "Sfx_Merge", "Sfx_GatePass", "Sfx_BlockBreak",
+                             "Sfx_RunnerHit", "Sfx_Spawn", "Sfx_GateFull", "Sfx_Unlock"})
+        backend->Apply(Cmd(2, AudioAction::PlayOneShot, clip, 1));
+    runUntil(9.0);
+    const uintmax_t crowdBytes = fs::file_size(out, ec);
+    backend->Apply(Cmd(2, AudioAction::PlayOneShot, "Sfx_Merge", 1));  // alone over the music
+    runUntil(10.2);
+    EXPECT_EQ(backend->errorCount(), 0) << backend->firstError();
+    backend.reset();
+
+    Wav wav;
+    ASSERT_TRUE(ReadWav(out.string(), &wav)) << out;
+    ASSERT_EQ(wav.format == 3 ? 32 : 16, wav.bits) << "format " << wav.format;
+    const std::vector<double> s = Samples(wav);
+    const size_t ch = static_cast<size_t>(wav.channels);
+    ASSERT_GT(s.size(), 9 * kOut * ch);
+    // The music alone, from a second in to just before the effects.
+    const size_t crowd = static_cast<size_t>(musicBytes / (wav.bits / 8));
+    const Levels music = Measure(s, kOut * ch, crowd - kOut * ch / 5);
+    const size_t alone = static_cast<size_t>(crowdBytes / (wav.bits / 8));
+    const Levels merge = Measure(s, alone, alone + kOut * ch / 3);
+    const Levels all = Measure(s, 0, s.size());
+    std::printf(
+        "music %.1f dBFS RMS, %.1f peak, loudest 50 ms %.1f; a merge over it: %.1f peak, "
+        "loudest 50 ms %.1f; everything: %.1f peak\n",
+        Db(music.rms), Db(music.peak), Db(music.loudest), Db(merge.peak), Db(merge.loudest),
+        Db(all.peak));
+    EXPECT_NEAR(Db(music.rms), -20, 1.5) << "the music's average level";
+    EXPECT_LE(Db(all.peak), -1) << "no peak above -1 dBFS, however many effects meet";
+    // Its loudest moment well over the music's average, and its peak over the music's.
+    EXPECT_GT(Db(merge.loudest), Db(music.rms) + 6) << "an effect stands out over the music";
+    EXPECT_GT(Db(merge.peak), Db(music.peak)) << "an effect stands out over the music";
     fs::remove_all(dir, ec);
 }
 

@@ -2,8 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)  // OpenAL Soft's extensions; emscripten's OpenAL has none
+#include <AL/alext.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <utility>
@@ -34,6 +38,23 @@ const char* ErrorName(ALenum e) {
 struct AlVoice {
     ALuint id = 0;
     bool held = false;
+    float volume = 1;  // as the game asked
+    float peak = 0;    // its sound's loudest sample, 0..1
+};
+
+struct Sound {
+    ALuint buffer = 0;
+    float peak = 0;
+};
+
+// How fast the headroom gives the volume back once the crowd of sounds has thinned: from
+// half to full in a third of a second, soon enough not to be heard as a dip.
+constexpr float kRecoverPerSecond = 1.5f;
+// The music never goes below this (-12 dB) to make room: it dips, it does not vanish.
+constexpr float kMusicFloor = 0.25f;
+
+struct Scales {
+    float music = 1, effects = 1;
 };
 
 // A mixer source: its own voice and what that voice was last given.
@@ -53,11 +74,14 @@ struct Shot {
 struct OpenAlBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    std::map<std::string, ALuint, std::less<>> buffers;
+    std::map<std::string, Sound, std::less<>> buffers;
     std::map<uint32_t, Channel> channels;
     std::vector<Shot> shots;
     uint64_t shotsFired = 0;
     bool appPaused = false;
+    float headroom = 1.25f;
+    Scales scale;  // every voice's gain is its volume times its kind's scale
+    double lastFrame = 0;
     int errors = 0;
     std::string firstError;
     std::vector<std::string> unknown;
@@ -70,7 +94,7 @@ struct OpenAlBackend::Impl {
         MakeCurrent();
         for (auto& [id, ch] : channels) Release(ch.voice);
         for (Shot& s : shots) Release(s.voice);
-        for (auto& [name, buffer] : buffers) alDeleteBuffers(1, &buffer);
+        for (auto& [name, sound] : buffers) alDeleteBuffers(1, &sound.buffer);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         alcCloseDevice(device);
@@ -118,13 +142,69 @@ struct OpenAlBackend::Impl {
         return state;
     }
 
-    ALuint Buffer(const std::string& clip) {
-        if (clip.empty()) return 0;
+    Sound SoundOf(const std::string& clip) {
+        if (clip.empty()) return {};
         auto it = buffers.find(clip);
         if (it != buffers.end()) return it->second;
         if (std::find(unknown.begin(), unknown.end(), clip) == unknown.end())
             unknown.push_back(clip);
-        return 0;
+        return {};
+    }
+
+    // A voice that is heard now, or will be as soon as the application resumes.
+    static bool Sounding(const AlVoice& v) { return v.id && (v.held || State(v) == AL_PLAYING); }
+
+    // The loudest the sounding voices of each kind could add up to, with `starting` counted
+    // as sounding.
+    struct Loads {
+        float music = 0, effects = 0;
+    };
+    Loads LoadOf(const AlVoice* starting) {
+        Loads l;
+        for (auto& [id, ch] : channels)
+            if (&ch.voice == starting || Sounding(ch.voice))
+                l.music += ch.voice.peak * ch.voice.volume;
+        for (Shot& sh : shots)
+            if (&sh.voice == starting || Sounding(sh.voice))
+                l.effects += sh.voice.peak * sh.voice.volume;
+        return l;
+    }
+
+    // Past the headroom the music gives way first, down to a floor, so the effects keep their
+    // level and stand out; only a crowd of effects is turned down itself.
+    Scales Target(const AlVoice* starting) {
+        const Loads l = LoadOf(starting);
+        Scales t;
+        if (l.music + l.effects <= headroom) return t;
+        const float room = headroom - l.effects;
+        t.music = l.music > 0 ? std::clamp(room / l.music, kMusicFloor, 1.0f) : 1.0f;
+        if (l.effects > 0) t.effects = std::min(1.0f, (headroom - l.music * t.music) / l.effects);
+        return t;
+    }
+
+    void SetScales(Scales s) {
+        if (s.music == scale.music && s.effects == scale.effects) return;
+        scale = s;
+        for (auto& [id, ch] : channels)
+            if (ch.voice.id) alSourcef(ch.voice.id, AL_GAIN, ch.voice.volume * scale.music);
+        for (Shot& sh : shots)
+            if (sh.voice.id) alSourcef(sh.voice.id, AL_GAIN, sh.voice.volume * scale.effects);
+    }
+
+    // Turns down at once when `starting` would pass the headroom; never turns up here.
+    void MakeRoom(const AlVoice* starting) {
+        const Scales t = Target(starting);
+        SetScales({std::min(t.music, scale.music), std::min(t.effects, scale.effects)});
+    }
+
+    void Recover(double now) {
+        const float step = kRecoverPerSecond * static_cast<float>(std::max(0.0, now - lastFrame));
+        lastFrame = now;
+        const Scales t = Target(nullptr);
+        auto toward = [step](float target, float from) {
+            return target < from ? target : std::min(target, from + step);
+        };
+        SetScales({toward(t.music, scale.music), toward(t.effects, scale.effects)});
     }
 
     // Starts (or goes on with) a voice. While the application is paused the voice waits
@@ -161,10 +241,13 @@ struct OpenAlBackend::Impl {
         if (!v.id) return;
         if (c.clip != ch.clip) {
             Halt(v);
-            alSourcei(v.id, AL_BUFFER, static_cast<ALint>(Buffer(c.clip)));
+            const Sound sound = SoundOf(c.clip);
+            alSourcei(v.id, AL_BUFFER, static_cast<ALint>(sound.buffer));
+            v.peak = sound.peak;
             ch.clip = c.clip;
         }
-        alSourcef(v.id, AL_GAIN, c.volume);
+        v.volume = c.volume;
+        alSourcef(v.id, AL_GAIN, c.volume * scale.music);
         alSourcei(v.id, AL_LOOPING, c.loop ? AL_TRUE : AL_FALSE);
     }
 
@@ -173,6 +256,7 @@ struct OpenAlBackend::Impl {
         Configure(ch, c);
         if (!ch.voice.id || ch.clip.empty() || !buffers.count(ch.clip)) return;
         Halt(ch.voice);  // from the beginning, also when it was playing
+        MakeRoom(&ch.voice);
         Start(ch.voice);
     }
 
@@ -191,7 +275,9 @@ struct OpenAlBackend::Impl {
         auto it = channels.find(source);
         if (it == channels.end()) return;
         AlVoice& v = it->second.voice;
-        if (State(v) == AL_PAUSED) Start(v);
+        if (State(v) != AL_PAUSED) return;
+        MakeRoom(&v);
+        Start(v);
     }
 
     void Stop(uint32_t source) {
@@ -213,8 +299,8 @@ struct OpenAlBackend::Impl {
     }
 
     void OneShot(const AudioCommand& c) {
-        const ALuint buffer = Buffer(c.clip);
-        if (!buffer || shots.empty()) return;
+        const Sound sound = SoundOf(c.clip);
+        if (!sound.buffer || shots.empty()) return;
         Shot* pick = nullptr;
         for (Shot& s : shots) {
             const ALint state = State(s.voice);
@@ -226,8 +312,11 @@ struct OpenAlBackend::Impl {
         }
         AlVoice& v = pick->voice;
         Halt(v);
-        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcef(v.id, AL_GAIN, c.volume);
+        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(sound.buffer));
+        v.volume = c.volume;
+        v.peak = sound.peak;
+        MakeRoom(&v);
+        alSourcef(v.id, AL_GAIN, c.volume * scale.effects);
         alSourcei(v.id, AL_LOOPING, AL_FALSE);
         pick->owner = c.source;
         pick->started = ++shotsFired;
@@ -256,6 +345,7 @@ struct OpenAlBackend::Impl {
         EachVoice([this](AlVoice& v) {
             if (v.held) Start(v);
         });
+        MakeRoom(nullptr);
     }
 };
 
@@ -275,10 +365,18 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
         return fail(options.device.empty()
                         ? "no audio output device could be opened"
                         : "the audio device \"" + options.device + "\" could not be opened");
-    impl->context = alcCreateContext(impl->device, nullptr);
+    // OpenAL Soft's own limiter as well, where it has one: the headroom assumes a stereo
+    // output, and a mono one would have 3 dB less.
+    const ALCint* attributes = nullptr;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    const ALCint limiter[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (alcIsExtensionPresent(impl->device, "ALC_SOFT_output_limiter")) attributes = limiter;
+#endif
+    impl->context = alcCreateContext(impl->device, attributes);
     if (!impl->context) return fail("the audio device gave no OpenAL context");
     if (!alcMakeContextCurrent(impl->context))
         return fail("the OpenAL context could not be made current");
+    impl->headroom = options.headroom;
     alGetError();  // start clean
     alDistanceModel(AL_NONE);
     impl->Check("distance model");
@@ -296,7 +394,9 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
             alGetError();
             continue;
         }
-        impl->buffers.emplace(s.name, buffer);
+        int loudest = 0;
+        for (int16_t v : s.samples) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+        impl->buffers.emplace(s.name, Sound{buffer, static_cast<float>(loudest) / 32768.0f});
     }
     for (int i = 0; i < options.oneShotVoices; ++i) {
         AlVoice v = impl->NewVoice();
@@ -342,6 +442,19 @@ void OpenAlBackend::Apply(const AudioCommand& c) {
             break;
     }
     m.Check(ToString(c.action).data());
+}
+
+void OpenAlBackend::EndFrame(double now) {
+    impl_->MakeCurrent();
+    impl_->Recover(now);
+    impl_->Check("end of frame");
+}
+
+float OpenAlBackend::musicScale() const {
+    return impl_->scale.music;
+}
+float OpenAlBackend::effectScale() const {
+    return impl_->scale.effects;
 }
 
 OpenAlBackend::VoiceState OpenAlBackend::ClipState(uint32_t source) const {

@@ -5,6 +5,12 @@
 // small pool of voices. Nothing here throws or stops the game: without a device there is no
 // backend, and a failing call is counted and otherwise ignored.
 //
+// Headroom: every sound knows its loudest sample, so the backend knows the loudest the voices
+// sounding together could add up to. When that would pass the output's ceiling the music is
+// turned down at once (before the new sound starts), and the effects too when they crowd, and
+// back up slowly once they have ended: nothing clips however many effects meet the music,
+// and an effect stands out over the music without the music having to be quiet.
+//
 // Lives in its own library (engine_openal): the engine itself links no OpenAL.
 #include <cstdint>
 #include <memory>
@@ -19,6 +25,10 @@ namespace engine {
 struct OpenAlOptions {
     std::string device;     // empty: the system's default output
     int oneShotVoices = 8;  // one-shots that may sound at once; the oldest gives way
+    // The most the voices' peaks (times their volumes) may add up to. Both OpenAL Soft and the
+    // browser put a mono voice in the middle of a stereo output at -3 dB a side, so 1.25 keeps
+    // the output's peaks under -1 dBFS.
+    float headroom = 1.25f;
 };
 
 class OpenAlBackend : public AudioBackend {
@@ -32,11 +42,15 @@ class OpenAlBackend : public AudioBackend {
     ~OpenAlBackend() override;
 
     void Apply(const AudioCommand& command) override;
+    void EndFrame(double now) override;  // lets the headroom's turn-down recover
 
     // What the output is doing, for tests and tools.
     enum class VoiceState : uint8_t { None, Initial, Playing, Paused, Stopped };
     VoiceState ClipState(uint32_t source) const;  // None: no such source
     int OneShotsPlaying(uint32_t source) const;
+    // 1, or less while the headroom turns the music (or a crowd of effects) down.
+    float musicScale() const;
+    float effectScale() const;
     std::string deviceName() const;
     size_t bufferCount() const;
     int errorCount() const;                                // OpenAL calls that reported an error
