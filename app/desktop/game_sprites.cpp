@@ -36,7 +36,6 @@ constexpr Color kLaser{1.0f, 0.24f, 0.3f, 1};
 constexpr Color kPurple{0.62f, 0.36f, 0.95f, 1};
 constexpr Color kHand{1.0f, 0.9f, 0.78f, 1};
 constexpr Color kHandLine{0.12f, 0.12f, 0.18f, 1};
-constexpr Color kSteel{0.55f, 0.6f, 0.7f, 1};
 constexpr Color kSteelDark{0.3f, 0.34f, 0.44f, 1};
 
 SpriteLook Rounded(Color tint, float radius = 0.3f) {
@@ -50,7 +49,7 @@ SpriteLook Rounded(Color tint, float radius = 0.3f) {
 // A button's face: lit from above, floating on a soft shadow.
 SpriteLook Face(Color tint, float radius = 0.3f) {
     SpriteLook l = Rounded(tint, radius);
-    l.shade = 0.22f;
+    l.shade = 0.16f;
     l.shadow = 0.05f;
     return l;
 }
@@ -141,14 +140,28 @@ VectorIcon Gear(Color color, Color hole) {
     return icon;
 }
 
-// The laser gun the finish view fills toward the next one: barrel, body, grip, lens.
+// The laser gun the finish view fills toward the next one, side on, pointing right: grip,
+// body with its charge stripe, sight, barrel with its coils, muzzle. Wider than tall: it
+// reaches past the square to fill its 2:1 rect. Light greys, so the image's colour paints it.
 VectorIcon Gun(Color body, Color dark, Color glow) {
-    return Icon({Box({-0.06f, -0.42f}, {0.2f, 0.34f}, 0.1f, dark),
-                 Box({-0.1f, 0.08f}, {0.62f, 0.26f}, 0.14f, body),
-                 Box({0.62f, 0.12f}, {0.26f, 0.12f}, 0.06f, dark),
-                 Box({-0.2f, 0.12f}, {0.3f, 0.08f}, 0.04f, glow),
-                 Circle({0.9f, 0.12f}, 0.1f, glow), Box({-0.72f, 0.1f}, {0.08f, 0.18f}, 0.04f, dark)},
-                0.95f);
+    return Icon({Box({-0.62f, -0.42f}, {0.27f, 0.46f}, 0.12f, dark, 12),
+                 Box({-0.2f, 0.2f}, {1.1f, 0.38f}, 0.2f, body),
+                 Box({-0.62f, 0.66f}, {0.26f, 0.1f}, 0.05f, dark),
+                 Box({-0.25f, 0.2f}, {0.75f, 0.1f}, 0.08f, glow),
+                 Box({1.24f, 0.28f}, {0.48f, 0.17f}, 0.08f, body),
+                 Box({1.06f, 0.28f}, {0.05f, 0.23f}, 0.03f, dark),
+                 Box({1.34f, 0.28f}, {0.05f, 0.23f}, 0.03f, dark),
+                 Box({1.72f, 0.28f}, {0.09f, 0.26f}, 0.05f, dark)},
+                1.0f);
+}
+
+// A lightning bolt as a zigzag of three strokes, added to `icon`.
+VectorIcon Bolt(Color color, float size, Vec2 at, float halfWidth, VectorIcon icon) {
+    const Vec2 p[4] = {{0.3f, 0.75f}, {-0.22f, 0.02f}, {0.22f, -0.02f}, {-0.3f, -0.75f}};
+    for (int i = 0; i < 3; ++i)
+        icon.shapes.push_back(
+            Segment(at + p[i] * size, at + p[i + 1] * size, halfWidth, color));
+    return icon;
 }
 
 }  // namespace
@@ -163,7 +176,7 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     looks.Set("btn_spawn", Face(kGreen));
     looks.Set("btn_play", Face(kGreen));
     SpriteLook go = Round(kOrange);
-    go.shade = 0.22f;
+    go.shade = 0.16f;
     go.shadow = 0.04f;
     looks.Set("btn_go", go);
     looks.Set("btn_meta_active", Face(kBlue, 0.18f));
@@ -233,11 +246,8 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
                                  Segment({0, -0.66f}, {0, -0.98f}, 0.08f, kInk),
                                  Segment({0.66f, 0}, {0.98f, 0}, 0.08f, kInk),
                                  Segment({-0.66f, 0}, {-0.98f, 0}, 0.08f, kInk)})));
-    looks.Set("icon_power", Round(kIcon, Outlined(Icon({Triangle({0.06f, 0.36f}, {0.34f, 0.66f},
-                                                                 kYellow, -24, 0.02f),
-                                                        Triangle({-0.06f, -0.36f}, {0.34f, 0.66f},
-                                                                 kYellow, 156, 0.02f)}),
-                                                  0.07f, kGoldDark)));
+    looks.Set("icon_power",
+              Round(kIcon, Outlined(Bolt(kYellow, 1, {0, 0}, 0.17f, Icon({})), 0.08f, kGoldDark)));
     looks.Set("icon_fire_rate",
               Round(kIcon, Icon({Triangle({-0.3f, 0}, {0.5f, 0.42f}, kOrange, -90, 0.06f),
                                  Triangle({0.34f, 0}, {0.5f, 0.42f}, kOrange, -90, 0.06f)})));
@@ -276,19 +286,17 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     }
 
     looks.Set("gun_bg", Picture(Gun(kWhite, kWhite, kWhite)));
-    looks.Set("gun_fg", Picture(Gun(kSteel, kSteelDark, {0.3f, 0.95f, 1.0f, 1})));
+    looks.Set("gun_fg", Picture(Gun({0.85f, 0.86f, 0.9f, 1}, {0.5f, 0.52f, 0.6f, 1}, kWhite)));
     looks.Set("gun_shine", Round({1, 1, 1, 0.5f}));
 
     // The boot screen's mark: a battery with a bolt, ringed in the title's gold.
     looks.Set("logo",
-              Picture(Icon({Circle({0, 0}, 0.98f, {0.98f, 0.78f, 0.18f, 1}),
+              Picture(Bolt(kYellow, 0.5f, {0, -0.06f}, 0.085f, Icon({Circle({0, 0}, 0.98f, {0.98f, 0.78f, 0.18f, 1}),
                             Circle({0, 0}, 0.86f, {0.09f, 0.11f, 0.2f, 1}),
                             Box({0, -0.06f}, {0.36f, 0.56f}, 0.12f, kGreen),
                             Box({0, 0.56f}, {0.16f, 0.08f}, 0.04f, kGreen),
-                            Box({0, -0.06f}, {0.27f, 0.47f}, 0.08f, {0.2f, 0.6f, 0.26f, 1}),
-                            Triangle({0.04f, 0.08f}, {0.16f, 0.32f}, kYellow, -24, 0.01f),
-                            Triangle({-0.04f, -0.22f}, {0.16f, 0.32f}, kYellow, 156, 0.01f)},
-                           1.0f)));
+                            Box({0, -0.06f}, {0.27f, 0.47f}, 0.08f, {0.2f, 0.6f, 0.26f, 1})},
+                           1.0f))));
 }
 
 }  // namespace desktop

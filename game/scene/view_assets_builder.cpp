@@ -47,6 +47,9 @@ ui::Text* Builder::Text(const std::string& name, Object& parent, const Place& p,
     auto* t = Rect(name, parent, p).AddComponent<ui::Text>();
     t->text = str;
     t->fontSize = fontSize;
+    // Titles, numbers and buttons in the rounded display face; small print stays in the body
+    // face, which reads better at that size.
+    t->fontStyle = fontSize >= kDisplayFontFrom ? ui::FontStyle::Bold : ui::FontStyle::Normal;
     t->alignment = alignment;
     t->raycastTarget = false;
     return t;

@@ -477,8 +477,8 @@ void DrawListBuilder::AddFace(const SpriteLook& look, float x0, float y0, float 
         out.AddShape(Corners(toSpace, x0, y0, x1, y1), half, look.shape, radius, c, fill);
         return;
     }
-    // Lit from above: lighter at the top, darker at the bottom.
-    const float up = 1 + look.shade * 0.35f, down = 1 - look.shade;
+    // Lit from above: lighter at the top, darker at the bottom, its own colour across the middle.
+    const float up = 1 + look.shade * 0.5f, down = 1 - look.shade * 0.5f;
     const Color top{std::min(1.0f, c.r * up), std::min(1.0f, c.g * up), std::min(1.0f, c.b * up),
                     c.a};
     const Color bottom{c.r * down, c.g * down, c.b * down, c.a};
@@ -600,7 +600,8 @@ void DrawListBuilder::BuildInterface(Scene& scene, const FontAtlas& atlas, const
             if (text->text.empty()) continue;
             Color c = text->color;
             c.a = item.alpha;
-            ParseRichText(text->text, text->richText, c, text->fontSize * scale.y, chars_);
+            ParseRichText(text->text, text->richText, c, text->fontSize * scale.y, chars_,
+                          text->fontStyle == ui::FontStyle::Bold);
             AddTextQuads(atlas, chars_, {r.x, r.y, r.width, r.height, true},
                          ui::HorizontalOf(text->alignment), ui::VerticalOf(text->alignment),
                          toSpace, batch, glyphs_);
