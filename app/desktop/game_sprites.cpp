@@ -118,16 +118,16 @@ VectorIcon Sound() {
 }
 
 VectorIcon Vibration() {
-    return Icon({Box({0, 0}, {0.34f, 0.62f}, 0.12f, kWhite),
-                 Box({0, 0.04f}, {0.24f, 0.44f}, 0.04f, kSteelDark),
-                 Circle({0, -0.52f}, 0.05f, kSteelDark),
-                 Segment({-0.56f, 0.36f}, {-0.68f, 0.12f}, 0.06f, kWhite),
-                 Segment({-0.68f, 0.12f}, {-0.56f, -0.12f}, 0.06f, kWhite),
-                 Segment({-0.56f, -0.12f}, {-0.68f, -0.36f}, 0.06f, kWhite),
-                 Segment({0.56f, 0.36f}, {0.68f, 0.12f}, 0.06f, kWhite),
-                 Segment({0.68f, 0.12f}, {0.56f, -0.12f}, 0.06f, kWhite),
-                 Segment({0.56f, -0.12f}, {0.68f, -0.36f}, 0.06f, kWhite)},
-                0.8f);
+    return Icon(
+        {Box({0, 0}, {0.34f, 0.62f}, 0.12f, kWhite),
+         Box({0, 0.04f}, {0.24f, 0.44f}, 0.04f, kSteelDark), Circle({0, -0.52f}, 0.05f, kSteelDark),
+         Segment({-0.56f, 0.36f}, {-0.68f, 0.12f}, 0.06f, kWhite),
+         Segment({-0.68f, 0.12f}, {-0.56f, -0.12f}, 0.06f, kWhite),
+         Segment({-0.56f, -0.12f}, {-0.68f, -0.36f}, 0.06f, kWhite),
+         Segment({0.56f, 0.36f}, {0.68f, 0.12f}, 0.06f, kWhite),
+         Segment({0.68f, 0.12f}, {0.56f, -0.12f}, 0.06f, kWhite),
+         Segment({0.56f, -0.12f}, {0.68f, -0.36f}, 0.06f, kWhite)},
+        0.8f);
 }
 
 VectorIcon Gear(Color color, Color hole) {
@@ -159,8 +159,7 @@ VectorIcon Gun(Color body, Color dark, Color glow) {
 VectorIcon Bolt(Color color, float size, Vec2 at, float halfWidth, VectorIcon icon) {
     const Vec2 p[4] = {{0.3f, 0.75f}, {-0.22f, 0.02f}, {0.22f, -0.02f}, {-0.3f, -0.75f}};
     for (int i = 0; i < 3; ++i)
-        icon.shapes.push_back(
-            Segment(at + p[i] * size, at + p[i + 1] * size, halfWidth, color));
+        icon.shapes.push_back(Segment(at + p[i] * size, at + p[i + 1] * size, halfWidth, color));
     return icon;
 }
 
@@ -239,13 +238,13 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
                                  Triangle({0, -0.32f}, {0.66f, 0.6f}, kSky, 180, 0.12f),
                                  Box({0, 0.3f}, {0.1f, 0.34f}, 0.04f, kWhite),
                                  Box({0, 0.36f}, {0.34f, 0.1f}, 0.04f, kWhite)})));
-    looks.Set("icon_range",
-              Round(kIcon, Icon({Arc({0, 0}, 0.66f, 0.11f, kRed), Arc({0, 0}, 0.3f, 0.1f, kRed),
-                                 Circle({0, 0}, 0.1f, kRed),
-                                 Segment({0, 0.66f}, {0, 0.98f}, 0.08f, kInk),
-                                 Segment({0, -0.66f}, {0, -0.98f}, 0.08f, kInk),
-                                 Segment({0.66f, 0}, {0.98f, 0}, 0.08f, kInk),
-                                 Segment({-0.66f, 0}, {-0.98f, 0}, 0.08f, kInk)})));
+    looks.Set(
+        "icon_range",
+        Round(kIcon, Icon({Arc({0, 0}, 0.66f, 0.11f, kRed), Arc({0, 0}, 0.3f, 0.1f, kRed),
+                           Circle({0, 0}, 0.1f, kRed), Segment({0, 0.66f}, {0, 0.98f}, 0.08f, kInk),
+                           Segment({0, -0.66f}, {0, -0.98f}, 0.08f, kInk),
+                           Segment({0.66f, 0}, {0.98f, 0}, 0.08f, kInk),
+                           Segment({-0.66f, 0}, {-0.98f, 0}, 0.08f, kInk)})));
     looks.Set("icon_power",
               Round(kIcon, Outlined(Bolt(kYellow, 1, {0, 0}, 0.17f, Icon({})), 0.08f, kGoldDark)));
     looks.Set("icon_fire_rate",
@@ -291,12 +290,13 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
 
     // The boot screen's mark: a battery with a bolt, ringed in the title's gold.
     looks.Set("logo",
-              Picture(Bolt(kYellow, 0.5f, {0, -0.06f}, 0.085f, Icon({Circle({0, 0}, 0.98f, {0.98f, 0.78f, 0.18f, 1}),
-                            Circle({0, 0}, 0.86f, {0.09f, 0.11f, 0.2f, 1}),
-                            Box({0, -0.06f}, {0.36f, 0.56f}, 0.12f, kGreen),
-                            Box({0, 0.56f}, {0.16f, 0.08f}, 0.04f, kGreen),
-                            Box({0, -0.06f}, {0.27f, 0.47f}, 0.08f, {0.2f, 0.6f, 0.26f, 1})},
-                           1.0f))));
+              Picture(Bolt(kYellow, 0.5f, {0, -0.06f}, 0.085f,
+                           Icon({Circle({0, 0}, 0.98f, {0.98f, 0.78f, 0.18f, 1}),
+                                 Circle({0, 0}, 0.86f, {0.09f, 0.11f, 0.2f, 1}),
+                                 Box({0, -0.06f}, {0.36f, 0.56f}, 0.12f, kGreen),
+                                 Box({0, 0.56f}, {0.16f, 0.08f}, 0.04f, kGreen),
+                                 Box({0, -0.06f}, {0.27f, 0.47f}, 0.08f, {0.2f, 0.6f, 0.26f, 1})},
+                                1.0f))));
 }
 
 }  // namespace desktop

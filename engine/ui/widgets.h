@@ -65,7 +65,7 @@ enum class FontStyle : uint8_t { Normal, Bold };
 class Text : public Graphic {
   public:
     std::string text;
-    float fontSize = 36;  // canvas units
+    float fontSize = 36;                      // canvas units
     FontStyle fontStyle = FontStyle::Normal;  // <b> in the text picks the bold face too
     bool richText = true;
     TextAlignment alignment = TextAlignment::Center;

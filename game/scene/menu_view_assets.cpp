@@ -30,10 +30,10 @@ struct SettingsToggle {
 };
 
 constexpr std::array<SettingsToggle, 3> kToggles = {{
-    {"music", "icon_music", &ViewSettingsController::OnButtonMusicClick, &ViewSettingsController::btnMusic,
-     &ViewSettingsController::textMusic},
-    {"sound", "icon_sound", &ViewSettingsController::OnButtonSFXClick, &ViewSettingsController::btnSound,
-     &ViewSettingsController::textSound},
+    {"music", "icon_music", &ViewSettingsController::OnButtonMusicClick,
+     &ViewSettingsController::btnMusic, &ViewSettingsController::textMusic},
+    {"sound", "icon_sound", &ViewSettingsController::OnButtonSFXClick,
+     &ViewSettingsController::btnSound, &ViewSettingsController::textSound},
     {"vibration", "icon_vibration", &ViewSettingsController::OnButtonHapticsClick,
      &ViewSettingsController::btnVibration, &ViewSettingsController::textVibration},
 }};
@@ -89,8 +89,7 @@ void BuildSettingsView(Builder& b, ui::View& view) {
             t.name, panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {640, 170}), kSpToggleOn);
         // The picture at the left; the label names the setting and its state, as a reader
         // of the screen sees it, in the rest.
-        b.Image("icon", button->object(),
-                Anchored({0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {120, 120}),
+        b.Image("icon", button->object(), Anchored({0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {120, 120}),
                 std::string(t.icon) + "_on");
         c->*t.text = b.Text("label", button->object(),
                             {{0, 0}, {1, 1}, {0.5f, 0.5f}, {75, 0}, {-190, 0}}, "", 58);
@@ -98,9 +97,8 @@ void BuildSettingsView(Builder& b, ui::View& view) {
         button->onClick.Subscribe(c, t.onClick);
     }
 
-    ui::Button* close =
-        b.LabelledButton("close", panel, Anchored({1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110}),
-                         "btn_close", "X", 56);
+    ui::Button* close = b.Button(
+        "close", panel, Anchored({1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110}), "btn_close");
     close->onClick.Subscribe(c, &ViewSettingsController::OnButtonCloseClick);
     c->UpdateToggles();
 }

@@ -14,8 +14,8 @@
 #include "engine/ui/ui.h"
 #include "game/scene/boot_scene.h"
 #include "game/scene/game_scene.h"
-#include "game/ui/button_state_look.h"
 #include "game/scene/view_assets_builder.h"
+#include "game/ui/button_state_look.h"
 #include "game/ui/view_settings_controller.h"
 
 namespace {
@@ -72,11 +72,27 @@ TEST(GameSprites, EverySpriteTheGameNamesHasALookOfItsOwn) {
     const std::set<std::string> names = GameSprites();
     // The scenes hold what the table must cover: the upgrades, the corner buttons, the
     // switches' pictures, the gun, the hand, the logo.
-    for (const char* must :
-         {"icon_starting_level", "icon_shield", "icon_range", "icon_power", "icon_fire_rate",
-          "icon_income", "icon_cleaner_width", "icon_cleaner_power", "icon_double_lasers",
-          "icon_money", "btn_pause", "btn_exit", "btn_close", "btn_settings", "icon_music_off",
-          "icon_sound_on", "icon_vibration_off", "gun_fg", "gun_bg", "hand_pointer", "logo"})
+    for (const char* must : {"icon_starting_level",
+                             "icon_shield",
+                             "icon_range",
+                             "icon_power",
+                             "icon_fire_rate",
+                             "icon_income",
+                             "icon_cleaner_width",
+                             "icon_cleaner_power",
+                             "icon_double_lasers",
+                             "icon_money",
+                             "btn_pause",
+                             "btn_exit",
+                             "btn_close",
+                             "btn_settings",
+                             "icon_music_off",
+                             "icon_sound_on",
+                             "icon_vibration_off",
+                             "gun_fg",
+                             "gun_bg",
+                             "hand_pointer",
+                             "logo"})
         EXPECT_TRUE(names.contains(must)) << must << " is no longer used: update this list";
     for (const std::string& n : names) {
         const engine::gl::SpriteLook& look = looks.Find(n);

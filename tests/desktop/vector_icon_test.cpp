@@ -32,8 +32,16 @@ std::vector<Piece> Pieces(const gl::OverlayBatch& batch) {
     std::vector<Piece> out;
     const auto& v = batch.vertices();
     for (size_t i = 0; i + 3 < v.size(); i += 4) {
-        Piece p{1e9f, 1e9f, -1e9f, -1e9f, {}, static_cast<gl::ShapeKind>(v[i].shape[0]),
-                {v[i].shape[1], v[i].shape[2]}, v[i].shape[3], {}, {}};
+        Piece p{1e9f,
+                1e9f,
+                -1e9f,
+                -1e9f,
+                {},
+                static_cast<gl::ShapeKind>(v[i].shape[0]),
+                {v[i].shape[1], v[i].shape[2]},
+                v[i].shape[3],
+                {},
+                {}};
         for (int k = 0; k < 4; ++k) p.fill[k] = v[i].fill[k];
         p.color = {v[i].r / 255.0f, v[i].g / 255.0f, v[i].b / 255.0f, v[i].a / 255.0f};
         for (size_t k = i; k < i + 4; ++k) {
@@ -57,8 +65,7 @@ constexpr float kX0 = 100, kY0 = 50, kX1 = 400, kY1 = 150;
 std::vector<Piece> Draw(const gl::VectorIcon& icon, bool grey = false, float shown = 1,
                         Color tint = Color::White()) {
     gl::OverlayBatch batch;
-    gl::AddVectorIcon(icon, kX0, kY0, kX1, kY1, engine::Mat4::Identity(), tint, grey, batch,
-                      shown);
+    gl::AddVectorIcon(icon, kX0, kY0, kX1, kY1, engine::Mat4::Identity(), tint, grey, batch, shown);
     return Pieces(batch);
 }
 
@@ -73,20 +80,68 @@ TEST(VectorIcon, EachShapeIsOneQuadWhereItsSquareCoordinatesPutIt) {
         float x0, x1, y0, y1;  // the quad's bounds
     };
     const Row rows[] = {
-        {"circle", gl::Circle({0.5f, 0}, 0.4f, kRed), gl::ShapeKind::Ellipse, {275, 100},
-         {20, 20}, 0, 255, 295, 80, 120},
-        {"box", gl::Box({0, -0.5f}, {0.6f, 0.2f}, 0.1f, kRed), gl::ShapeKind::RoundedRect,
-         {250, 75}, {30, 10}, 5, 220, 280, 65, 85},
+        {"circle",
+         gl::Circle({0.5f, 0}, 0.4f, kRed),
+         gl::ShapeKind::Ellipse,
+         {275, 100},
+         {20, 20},
+         0,
+         255,
+         295,
+         80,
+         120},
+        {"box",
+         gl::Box({0, -0.5f}, {0.6f, 0.2f}, 0.1f, kRed),
+         gl::ShapeKind::RoundedRect,
+         {250, 75},
+         {30, 10},
+         5,
+         220,
+         280,
+         65,
+         85},
         // A thick line is a rounded box along it, its ends capped by the half width.
-        {"segment", gl::Segment({-1, 0}, {1, 0}, 0.2f, kRed), gl::ShapeKind::RoundedRect,
-         {250, 100}, {60, 10}, 10, 190, 310, 90, 110},
-        {"upright segment", gl::Segment({0, -1}, {0, 1}, 0.2f, kRed), gl::ShapeKind::RoundedRect,
-         {250, 100}, {60, 10}, 10, 240, 260, 40, 160},
+        {"segment",
+         gl::Segment({-1, 0}, {1, 0}, 0.2f, kRed),
+         gl::ShapeKind::RoundedRect,
+         {250, 100},
+         {60, 10},
+         10,
+         190,
+         310,
+         90,
+         110},
+        {"upright segment",
+         gl::Segment({0, -1}, {0, 1}, 0.2f, kRed),
+         gl::ShapeKind::RoundedRect,
+         {250, 100},
+         {60, 10},
+         10,
+         240,
+         260,
+         40,
+         160},
         // A ring: outer radius in the half size, half thickness in the radius.
-        {"arc", gl::Arc({0, 0}, 0.8f, 0.1f, kRed), gl::ShapeKind::Ring, {250, 100}, {45, 45}, 5,
-         205, 295, 55, 145},
-        {"triangle", gl::Triangle({0, 0}, {0.5f, 0.5f}, kRed, 0, 0.1f), gl::ShapeKind::Triangle,
-         {250, 100}, {25, 25}, 5, 225, 275, 75, 125},
+        {"arc",
+         gl::Arc({0, 0}, 0.8f, 0.1f, kRed),
+         gl::ShapeKind::Ring,
+         {250, 100},
+         {45, 45},
+         5,
+         205,
+         295,
+         55,
+         145},
+        {"triangle",
+         gl::Triangle({0, 0}, {0.5f, 0.5f}, kRed, 0, 0.1f),
+         gl::ShapeKind::Triangle,
+         {250, 100},
+         {25, 25},
+         5,
+         225,
+         275,
+         75,
+         125},
     };
     for (const Row& r : rows) {
         gl::VectorIcon icon;

@@ -593,8 +593,8 @@ void DrawListBuilder::BuildInterface(Scene& scene, const FontAtlas& atlas, const
             markColor.a *= item.alpha;
             AddMark(atlas, look, markColor, {r.x, r.y, r.width, r.height, false}, toSpace, batch);
             AddVectorIcon(look.icon, r.x, r.y, r.xMax(), r.yMax(), toSpace,
-                          {img->color.r, img->color.g, img->color.b, item.alpha}, look.grey,
-                          batch, fill.method == 1 && fill.origin == 0 ? fill.amount : 1);
+                          {img->color.r, img->color.g, img->color.b, item.alpha}, look.grey, batch,
+                          fill.method == 1 && fill.origin == 0 ? fill.amount : 1);
             ++stats.uiItems;
         } else if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
             if (text->text.empty()) continue;

@@ -82,10 +82,10 @@ struct SpriteLook {
     Color markColor = Color::White();
     float markSize = 0.55f;  // share of the shape's height
     bool bold = true;
-    VectorIcon icon;     // drawn over the shape, centred and square; empty for none
-    float shade = 0;     // 0..1: from this share darker at the bottom to lighter at the top
-    float shadow = 0;    // a soft drop shadow this share of the shape's height below it
-    bool grey = false;   // the icon in the unusable look
+    VectorIcon icon;    // drawn over the shape, centred and square; empty for none
+    float shade = 0;    // 0..1: from this share darker at the bottom to lighter at the top
+    float shadow = 0;   // a soft drop shadow this share of the shape's height below it
+    bool grey = false;  // the icon in the unusable look
 };
 
 class SpriteLooks {

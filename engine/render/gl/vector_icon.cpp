@@ -38,8 +38,7 @@ VectorShape Segment(Vec2 from, Vec2 to, float halfWidth, Color color) {
     return s;
 }
 
-VectorShape Arc(Vec2 centre, float radius, float halfWidth, Color color, float start,
-                float sweep) {
+VectorShape Arc(Vec2 centre, float radius, float halfWidth, Color color, float start, float sweep) {
     VectorShape s;
     s.kind = VectorKind::Arc;
     s.a = centre;
@@ -74,8 +73,8 @@ Color Greyed(Color c) {
 }
 
 // One quad of the shape, `grow` wider all round (an outline under it).
-void AddPiece(const VectorShape& s, float grow, Color color, Vec2 centre, float unit,
-              float cutX, const Mat4& toSpace, OverlayBatch& out) {
+void AddPiece(const VectorShape& s, float grow, Color color, Vec2 centre, float unit, float cutX,
+              const Mat4& toSpace, OverlayBatch& out) {
     Vec2 c = s.a, half;
     float turn = s.angle * kDegrees;
     ShapeKind kind = ShapeKind::RoundedRect;
@@ -144,8 +143,7 @@ void AddPiece(const VectorShape& s, float grow, Color color, Vec2 centre, float 
 }  // namespace
 
 void AddVectorIcon(const VectorIcon& icon, float x0, float y0, float x1, float y1,
-                   const Mat4& toSpace, Color tint, bool grey, OverlayBatch& out,
-                   float shown) {
+                   const Mat4& toSpace, Color tint, bool grey, OverlayBatch& out, float shown) {
     if (icon.shapes.empty() || tint.a <= 0 || shown <= 0) return;
     const float cutX = shown >= 1 ? 1e30f : x0 + (x1 - x0) * shown;
     const Vec2 centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
@@ -158,8 +156,7 @@ void AddVectorIcon(const VectorIcon& icon, float x0, float y0, float x1, float y
     // Every outline first, so it rings the shapes' union rather than cutting across it.
     if (icon.outline > 0)
         for (const VectorShape& s : icon.shapes)
-            AddPiece(s, icon.outline, paint(icon.outlineColor), centre, unit, cutX, toSpace,
-                     out);
+            AddPiece(s, icon.outline, paint(icon.outlineColor), centre, unit, cutX, toSpace, out);
     for (const VectorShape& s : icon.shapes)
         AddPiece(s, 0, paint(s.color), centre, unit, cutX, toSpace, out);
 }

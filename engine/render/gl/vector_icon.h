@@ -52,7 +52,6 @@ struct VectorIcon {
 // of an unusable button). `shown` keeps the part of the rect left of that share of its width
 // (an image filled from the left); a turned shape shows whole while its centre is in it.
 void AddVectorIcon(const VectorIcon& icon, float x0, float y0, float x1, float y1,
-                   const Mat4& toSpace, Color tint, bool grey, OverlayBatch& out,
-                   float shown = 1);
+                   const Mat4& toSpace, Color tint, bool grey, OverlayBatch& out, float shown = 1);
 
 }  // namespace engine::gl
