@@ -131,7 +131,7 @@ VectorIcon Vibration() {
 }
 
 VectorIcon Gear(Color color, Color hole) {
-    VectorIcon icon = Icon({}, 0.62f);
+    VectorIcon icon = Icon({}, 0.52f);
     for (int k = 0; k < 4; ++k)  // each bar makes two opposite teeth
         icon.shapes.push_back(
             Box({0, 0}, {0.19f, 0.94f}, 0.05f, color, 45.0f * static_cast<float>(k)));
@@ -191,10 +191,7 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
                                   0.46f);
     looks.Set("btn_exit", Round(kDark, cross));
     looks.Set("btn_close", Round(kDark, cross));
-    SpriteLook settings = Face(kBlue);
-    settings.icon = Gear(kWhite, kBlue);
-    settings.icon.scale = 0.4f;
-    looks.Set("btn_settings", settings);
+    looks.Set("btn_settings", Round(kDark, Gear(kWhite, {0.1f, 0.12f, 0.2f, 1})));
     // The pause view and the exit question: the way on in blue, the way out in red.
     looks.Set("btn_pause_settings", Face(kBlue));
     looks.Set("btn_pause_exit", Face(kRed));

@@ -56,9 +56,9 @@ void BuildMainView(Builder& b, ui::View& view) {
                          "btn_play", "PLAY", 110);
     play->onClick.Subscribe(c, &ViewMainController::OnButtonPlayClick);
 
-    ui::Button* settings =
-        b.LabelledButton("settings", o, Anchored({1, 1}, {0.5f, 0.5f}, {-170, -100}, {280, 120}),
-                         "btn_settings", "SETTINGS", 44);
+    // A gear, as the corner buttons are pictures.
+    ui::Button* settings = b.Button(
+        "settings", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_settings");
     settings->onClick.Subscribe(c, &ViewMainController::OnButtonSettingsClick);
     // The settings view opens over this one; the main view stays on screen under it.
     settings->onClick.Subscribe(c, [] {
