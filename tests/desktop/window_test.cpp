@@ -688,9 +688,10 @@ std::string SpriteOf(const UiLine& u, bool musicOn) {
     return {};
 }
 
-// The upgrades, the money, the corner buttons and the settings' switches show their pictures
-// where the `ui` command says they are: each picture's main colour fills part of its square,
-// not all of it, and a switch turned off is struck through in red.
+// The upgrades (the merge board's and the finish view's), the money, the corner buttons and
+// the settings' switches show their pictures where the `ui` command says they are: each
+// picture's main colour fills part of its square, not all of it, and a switch turned off is
+// struck through in red.
 TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
@@ -710,6 +711,10 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
          "wait-for ViewPlayController OnShow\nwait 1\ntap pause\nwait 1\ntap pause-settings\n"
          "wait 1\ntap music\nwait 0.5\n",
          {"icon_music_off", "icon_sound_on", "icon_vibration_on", "btn_close"}},
+        {"finish",
+         "wait-for ViewPlayController OnShow\nwait 1\ntap spawn\ntap go\nwait 4\nkey W\n"
+         "wait-for ViewPlayController OnHide\nwait 3\n",
+         {"icon_income", "icon_cleaner_width", "icon_cleaner_power"}},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
@@ -724,10 +729,11 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
         std::string why;
         ASSERT_TRUE(engine::gl::ReadPng(dir + "/shot.png", shot.image, &why)) << why;
         const bool settings = std::string(stage.name) == "settings";
+        const bool finish = std::string(stage.name) == "finish";
         std::set<std::string> checked;
         for (const UiLine& u : ReadUiLines(ReadFile(dir + "/log"))) {  // `ui` writes to the log
             // Under the settings view only its own widgets are in plain sight.
-            if (settings && u.view != "settings") continue;
+            if ((settings && u.view != "settings") || (finish && u.view != "finish")) continue;
             const std::string sprite = SpriteOf(u, !settings);
             if (sprite.empty()) continue;
             const engine::gl::SpriteLook& look = looks.Find(sprite);
