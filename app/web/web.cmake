@@ -60,8 +60,10 @@ if(VOLTRUN_WEB_DRAW AND EXISTS "${CMAKE_SOURCE_DIR}/engine/render/gl/CMakeLists.
   set(VOLTRUN_WEB_GL ON)
 endif()
 
-set(VOLTRUN_FONT_DIR /usr/share/fonts/truetype/dejavu)
-set(VOLTRUN_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf)
+# The renderer's two faces (engine/render/gl/renderer.h): DejaVu Sans for body text, Quicksand
+# Bold for titles, numbers and buttons.
+set(VOLTRUN_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+                  /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
 # Where the world's things are on screen, for the page's test as for scripts.
@@ -97,6 +99,6 @@ target_link_options(voltrun_web PRIVATE
   --shell-file=${VOLTRUN_WEB_SHELL})
 foreach(font ${VOLTRUN_FONTS})
   # The same path as on the desktop, so the renderer finds the fonts the same way.
-  target_link_options(voltrun_web PRIVATE "--embed-file=${VOLTRUN_FONT_DIR}/${font}@${VOLTRUN_FONT_DIR}/${font}")
+  target_link_options(voltrun_web PRIVATE "--embed-file=${font}@${font}")
 endforeach()
 set_property(TARGET voltrun_web APPEND PROPERTY LINK_DEPENDS "${VOLTRUN_WEB_JS_LIBRARY};${VOLTRUN_WEB_SHELL}")

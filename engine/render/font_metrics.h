@@ -36,7 +36,8 @@ class GlyphSource {
     float bakeEm() const { return kBakeEm; }
 };
 
-// DejaVu Sans and DejaVu Sans Bold as the renderer bakes them, without their outlines.
+// DejaVu Sans (regular) and Quicksand Bold (bold, the display face) as the renderer bakes them,
+// without their outlines.
 const GlyphSource& BakedFontMetrics();
 
 }  // namespace engine

@@ -104,11 +104,11 @@ bool ParseMarkupColor(std::string_view text, Color& out) {
 }
 
 void ParseRichText(std::string_view s, bool rich, Color color, float size,
-                   std::vector<StyledChar>& out) {
+                   std::vector<StyledChar>& out, bool allBold) {
     out.clear();
     std::vector<Color> colors{color};
     std::vector<float> sizes{size};
-    int bold = 0;
+    int bold = allBold ? 1 : 0;
     for (size_t i = 0; i < s.size();) {
         if (rich && s[i] == '<') {
             const size_t close = s.find('>', i);

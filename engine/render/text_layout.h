@@ -22,8 +22,9 @@ struct StyledChar {
 // Decodes UTF-8 and, when `rich`, the mark-up: <color=NAME|#rrggbb|#rrggbbaa> (quoted or not)
 // … </color>, <size=N> … </size>, <b> … </b>; <i> is read and dropped. A tag it does not know
 // stays as text, so a stray '<' is printed as written.
+// `bold`: the whole text in the bold face, as <b> around it would.
 void ParseRichText(std::string_view text, bool rich, Color color, float size,
-                   std::vector<StyledChar>& out);
+                   std::vector<StyledChar>& out, bool bold = false);
 
 // A colour name or hex text as the mark-up writes it; false when it is neither.
 bool ParseMarkupColor(std::string_view text, Color& out);

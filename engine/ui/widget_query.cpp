@@ -58,7 +58,7 @@ Rect DrawnTextBlock(const Text& t, const Rect& r, float sizePx) {
     if (t.text.empty()) return {r.center().x, r.center().y, 0, 0};
     thread_local std::vector<StyledChar> chars;
     thread_local std::vector<PlacedGlyph> glyphs;
-    ParseRichText(t.text, t.richText, t.color, sizePx, chars);
+    ParseRichText(t.text, t.richText, t.color, sizePx, chars, t.fontStyle == FontStyle::Bold);
     glyphs.clear();
     const TextExtent e = LayoutText(BakedFontMetrics(), chars, {r.x, r.y, r.width, r.height, true},
                                     HorizontalOf(t.alignment), VerticalOf(t.alignment), glyphs);

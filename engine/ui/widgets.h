@@ -58,10 +58,15 @@ enum class TextAlignment : uint8_t {
 
 // Rich text: <color=...>, <size=...> and <b> stay in `text` for the renderer; PlainText is
 // what a reader of the screen gets.
+// Normal is the body face; Bold the display face (titles, numbers, buttons), as the renderer's
+// atlas and the headless metrics bake them.
+enum class FontStyle : uint8_t { Normal, Bold };
+
 class Text : public Graphic {
   public:
     std::string text;
-    float fontSize = 36;  // canvas units
+    float fontSize = 36;                      // canvas units
+    FontStyle fontStyle = FontStyle::Normal;  // <b> in the text picks the bold face too
     bool richText = true;
     TextAlignment alignment = TextAlignment::Center;
 

@@ -19,6 +19,8 @@ namespace ui = engine::ui;
 constexpr engine::Color kWinColor{0.98f, 0.78f, 0.18f, 1};
 constexpr engine::Color kLoseColor{0.92f, 0.3f, 0.26f, 1};
 constexpr engine::Color kShineColor{1, 0.95f, 0.6f, 0.8f};
+// Opaque, so the gun's overlapping parts read as one dim silhouette.
+constexpr engine::Color kGunShadowColor{0.24f, 0.26f, 0.36f, 1};
 
 struct FinishUpgrade {
     const char* name;
@@ -43,7 +45,7 @@ void BuildGunProgress(Builder& b, Object& panel, ViewFinishController& c) {
     c.imgGunBgShine->object().SetActive(false);
     // The outline shows the whole gun; the filled picture over it grows level by level.
     b.Image("gun-outline", holder, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {420, 220}), "gun_bg",
-            {1, 1, 1, 0.25f});
+            kGunShadowColor);
     c.imgGunFg =
         b.Image("gun-fill", holder, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {420, 220}), "gun_fg");
     c.imgGunFg->type = ui::ImageType::Filled;

@@ -23,17 +23,18 @@ const std::string kSpToggleOff = "btn_toggle_off";
 
 struct SettingsToggle {
     const char* name;
+    const char* icon;  // its picture's sprite; the state adds "_on" or "_off"
     void (ViewSettingsController::*onClick)();
     ui::Button* ViewSettingsController::*button;
     ui::Text* ViewSettingsController::*text;
 };
 
 constexpr std::array<SettingsToggle, 3> kToggles = {{
-    {"music", &ViewSettingsController::OnButtonMusicClick, &ViewSettingsController::btnMusic,
-     &ViewSettingsController::textMusic},
-    {"sound", &ViewSettingsController::OnButtonSFXClick, &ViewSettingsController::btnSound,
-     &ViewSettingsController::textSound},
-    {"vibration", &ViewSettingsController::OnButtonHapticsClick,
+    {"music", "icon_music", &ViewSettingsController::OnButtonMusicClick,
+     &ViewSettingsController::btnMusic, &ViewSettingsController::textMusic},
+    {"sound", "icon_sound", &ViewSettingsController::OnButtonSFXClick,
+     &ViewSettingsController::btnSound, &ViewSettingsController::textSound},
+    {"vibration", "icon_vibration", &ViewSettingsController::OnButtonHapticsClick,
      &ViewSettingsController::btnVibration, &ViewSettingsController::textVibration},
 }};
 
@@ -55,9 +56,9 @@ void BuildMainView(Builder& b, ui::View& view) {
                          "btn_play", "PLAY", 110);
     play->onClick.Subscribe(c, &ViewMainController::OnButtonPlayClick);
 
-    ui::Button* settings =
-        b.LabelledButton("settings", o, Anchored({1, 1}, {0.5f, 0.5f}, {-170, -100}, {280, 120}),
-                         "btn_settings", "SETTINGS", 44);
+    // A gear, as the corner buttons are pictures.
+    ui::Button* settings = b.Button(
+        "settings", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_settings");
     settings->onClick.Subscribe(c, &ViewMainController::OnButtonSettingsClick);
     // The settings view opens over this one; the main view stays on screen under it.
     settings->onClick.Subscribe(c, [] {
@@ -86,15 +87,18 @@ void BuildSettingsView(Builder& b, ui::View& view) {
         const float y = 160 - 220 * static_cast<float>(i);
         ui::Button* button = b.Button(
             t.name, panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {640, 170}), kSpToggleOn);
-        // The label names the setting and its state, as a reader of the screen sees it.
-        c->*t.text = b.Text("label", button->object(), Stretched(), "", 60);
+        // The picture at the left; the label names the setting and its state, as a reader
+        // of the screen sees it, in the rest.
+        b.Image("icon", button->object(), Anchored({0, 0.5f}, {0.5f, 0.5f}, {95, 0}, {120, 120}),
+                std::string(t.icon) + "_on");
+        c->*t.text = b.Text("label", button->object(),
+                            {{0, 0}, {1, 1}, {0.5f, 0.5f}, {75, 0}, {-190, 0}}, "", 58);
         c->*t.button = button;
         button->onClick.Subscribe(c, t.onClick);
     }
 
-    ui::Button* close =
-        b.LabelledButton("close", panel, Anchored({1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110}),
-                         "btn_close", "X", 56);
+    ui::Button* close = b.Button(
+        "close", panel, Anchored({1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110}), "btn_close");
     close->onClick.Subscribe(c, &ViewSettingsController::OnButtonCloseClick);
     c->UpdateToggles();
 }

@@ -79,11 +79,12 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->textLevelFrom =
         b.Text("level", o, Anchored({0.5f, 1}, {0.5f, 0.5f}, {0, -200}, {500, 80}), "LEVEL 1", 56);
 
-    ui::Button* pause = b.LabelledButton(
-        "pause", o, Anchored({0, 1}, {0.5f, 0.5f}, {100, -100}, {130, 130}), "btn_pause", "II", 56);
+    // The corner buttons are pictures (their sprites' looks), with no text over them.
+    ui::Button* pause =
+        b.Button("pause", o, Anchored({0, 1}, {0.5f, 0.5f}, {100, -100}, {130, 130}), "btn_pause");
     pause->onClick.Subscribe(c, &ViewPlayController::OnButtonPauseClick);
-    ui::Button* exit = b.LabelledButton(
-        "exit", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_exit", "X", 56);
+    ui::Button* exit =
+        b.Button("exit", o, Anchored({1, 1}, {0.5f, 0.5f}, {-100, -100}, {130, 130}), "btn_exit");
     exit->onClick.Subscribe(c, &ViewPlayController::OnButtonExitClick);
 
     // The hint's holder rises by its transform's local y, from fCTAMinY to fCTAMaxY.

@@ -47,6 +47,9 @@ ui::Text* Builder::Text(const std::string& name, Object& parent, const Place& p,
     auto* t = Rect(name, parent, p).AddComponent<ui::Text>();
     t->text = str;
     t->fontSize = fontSize;
+    // Titles, numbers and buttons in the rounded display face; small print stays in the body
+    // face, which reads better at that size.
+    t->fontStyle = fontSize >= kDisplayFontFrom ? ui::FontStyle::Bold : ui::FontStyle::Normal;
     t->alignment = alignment;
     t->raycastTarget = false;
     return t;
@@ -96,40 +99,8 @@ MoneyLine Builder::Money(Object& parent, float plateHeight) {
 
 engine::Object& Builder::HandPointer(const std::string& name, engine::Object& parent,
                                      const Place& p) {
-    // The whole hand's rect: the fingertip at its top, a little left of the middle.
-    Object& hand = Image(name, parent, p, "hand_pointer")->object();
-    struct Part {
-        engine::Vec2 min, max;
-        const char* sprite;
-    };
-    // A pointing hand, index finger up, in shares of the rect: finger, the three folded
-    // fingers, the thumb across the palm's left, the palm and the cuff.
-    constexpr Part kParts[] = {
-        {{0.25f, 0.42f}, {0.45f, 1.0f}, "hand_finger"},
-        {{0.22f, 0.06f}, {0.86f, 0.56f}, "hand_palm"},
-        {{0.45f, 0.40f}, {0.61f, 0.66f}, "hand_finger"},
-        {{0.60f, 0.38f}, {0.74f, 0.62f}, "hand_finger"},
-        {{0.73f, 0.34f}, {0.86f, 0.56f}, "hand_finger"},
-        {{0.04f, 0.22f}, {0.36f, 0.42f}, "hand_finger"},
-        {{0.28f, 0.0f}, {0.80f, 0.12f}, "hand_cuff"},
-    };
-    constexpr float kOutline = 0.035f;
-    for (const char* layer : {"outline", "fill"}) {
-        const bool outline = layer[0] == 'o';
-        for (const Part& part : kParts) {
-            engine::Vec2 min = part.min, max = part.max;
-            if (outline) {
-                min = {min.x - kOutline, min.y - kOutline};
-                max = {max.x + kOutline, max.y + kOutline};
-            }
-            const std::string sprite = outline ? std::string("hand_outline") : part.sprite;
-            // Round parts keep their outline round.
-            const std::string look =
-                outline && std::string(part.sprite) != "hand_palm" ? "hand_outline_round" : sprite;
-            Image(layer, hand, StretchedIn(min, max), look);
-        }
-    }
-    return hand;
+    // One picture: the fingertip at the rect's top, a little left of the middle.
+    return Image(name, parent, p, "hand_pointer")->object();
 }
 
 MetaButtonController* Builder::MetaButton(const std::string& name, Object& parent, const Place& p,

@@ -30,6 +30,8 @@ constexpr engine::Color kSliderBackColor{0.18f, 0.2f, 0.28f, 1};
 constexpr engine::Color kSliderFillColor{0.98f, 0.78f, 0.18f, 1};
 constexpr engine::Color kHintColor{1, 1, 1, 1};
 constexpr engine::Color kHudPlateColor{0.06f, 0.07f, 0.12f, 0.94f};
+// Texts this big or bigger (canvas units) use the display face.
+constexpr float kDisplayFontFrom = 30;
 constexpr float kMoneyPlateHeight = 120;  // the money line alone
 constexpr float kHudPlateHeight = 230;    // money and the level under it
 

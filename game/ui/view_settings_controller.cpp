@@ -1,5 +1,8 @@
 #include "game/ui/view_settings_controller.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/widgets.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/storage/game_settings_manager.h"
@@ -14,8 +17,18 @@ void ShowToggle(engine::ui::Button* button, engine::ui::Text* text, const std::s
         text->text = label + (bOn ? ViewSettingsController::strOnPostfix
                                   : ViewSettingsController::strOffPostfix);
     if (!button) return;
-    if (engine::ui::Image* face = button->image())
-        face->sprite = bOn ? c.spToggleOn : c.spToggleOff;
+    engine::ui::Image* face = button->image();
+    if (face) face->sprite = bOn ? c.spToggleOn : c.spToggleOff;
+    // Its picture shows the state too: "<icon>_on" or "<icon>_off".
+    std::vector<engine::ui::Image*> images;
+    button->object().GetComponentsInChildren<engine::ui::Image>(images);
+    for (engine::ui::Image* img : images) {
+        if (img == face) continue;
+        std::string& sprite = img->sprite;
+        for (std::string_view state : {"_on", "_off"})
+            if (sprite.ends_with(state)) sprite.resize(sprite.size() - state.size());
+        sprite += bOn ? "_on" : "_off";
+    }
 }
 
 // Settings count as on above 0, so a damaged stored value flips to a clean one.

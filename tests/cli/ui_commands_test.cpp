@@ -126,7 +126,7 @@ TEST_F(UiCommandsTest, UiPrintsOneLinePerVisibleWidgetOfTheShownViews) {
             R"({"view":"play","kind":"image","name":"money-icon"})",
             R"({"view":"play","kind":"text","name":"money","text":"$0"})",
             R"({"view":"play","kind":"text","name":"level","text":"LEVEL \"1\""})",
-            R"({"view":"play","kind":"button","name":"pause","text":"II","interactable":true})",
+            R"({"view":"play","kind":"button","name":"pause","interactable":true})",
             R"({"view":"play","kind":"text","name":"spawn-counter","text":"0 / 50"})",
             R"({"view":"play","kind":"slider","name":"spawn-progress","interactable":false,"fill":0})",
             R"({"view":"play","kind":"button","name":"spawn","text":"$100","interactable":false})",

@@ -37,7 +37,7 @@ std::vector<uint32_t> AtlasCodepoints(const GlyphSource& atlas, FontFace face) {
 
 void WriteTable(const GlyphSource& atlas, const std::string& path) {
     std::ofstream out(path);
-    out << "// DejaVu Sans and DejaVu Sans Bold as the renderer's atlas bakes them, written by\n"
+    out << "// DejaVu Sans and Quicksand Bold as the renderer's atlas bakes them, written by\n"
            "// tests/desktop/baked_font_metrics_test.cpp (VOLTRUN_WRITE_FONT_TABLE): do not "
            "edit.\n";
     const char* names[2] = {"Regular", "Bold"};

@@ -1,5 +1,5 @@
 #pragma once
-// The DejaVu faces baked once for every test that lays out text.
+// The renderer's two faces baked once for every test that lays out text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +21,7 @@ inline const engine::gl::FontAtlas& BakedFont() {
         bool ok = engine::gl::ReadFileBytes(paths.regularFontPath, regular, &error) &&
                   engine::gl::ReadFileBytes(paths.boldFontPath, bold, &error) &&
                   atlas.Bake(std::move(regular), std::move(bold), &error);
-        EXPECT_TRUE(ok) << error << " (fonts-dejavu-core)";
+        EXPECT_TRUE(ok) << error << " (fonts-dejavu-core, fonts-quicksand)";
     }
     return atlas;
 }

@@ -161,7 +161,7 @@ TEST(FontAtlas, HoldsBothFacesAndStandsInForMissingCharacters) {
     const auto& a = atlas.Find(engine::gl::FontFace::Regular, 'A');
     const auto& boldA = atlas.Find(engine::gl::FontFace::Bold, 'A');
     EXPECT_TRUE(a.visible);
-    EXPECT_GT(boldA.advance, a.advance);  // bold is wider
+    EXPECT_NE(boldA.advance, a.advance);  // two faces, not one baked twice
     EXPECT_NE(a.u0, boldA.u0);
     EXPECT_GT(a.u1, a.u0);
     EXPECT_GT(a.v1, a.v0);

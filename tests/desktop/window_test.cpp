@@ -8,6 +8,8 @@
 // on, and the renderer's own code is leak-checked by the unit tests of this suite.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -594,6 +597,163 @@ TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
     const Color a = enabled.At(face), b = disabled.At(face);
     EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.3f)
         << "the two looks are hard to tell apart";
+}
+
+// ---- Icons ---------------------------------------------------------------------------------
+
+// The colour that covers most of a look's picture, leaving out its face's own colour.
+Color MainColour(const engine::gl::SpriteLook& look) {
+    std::vector<std::pair<Color, float>> areas;
+    for (const engine::gl::VectorShape& sh : look.icon.shapes) {
+        if (look.tint.a > 0.5f && Shot::Close(sh.color, look.tint, 0.15f)) continue;
+        float area = 0;
+        switch (sh.kind) {
+            case engine::gl::VectorKind::Circle:
+                area = 3.14f * sh.size * sh.size;
+                break;
+            case engine::gl::VectorKind::Box:
+                area = 4 * sh.b.x * sh.b.y;
+                break;
+            case engine::gl::VectorKind::Triangle:
+                area = 2 * sh.b.x * sh.b.y;
+                break;
+            case engine::gl::VectorKind::Arc:
+                area = 6.28f * sh.size * 2 * sh.width * sh.sweep / 360;
+                break;
+            case engine::gl::VectorKind::Segment: {
+                const Vec2 d = sh.b - sh.a;
+                area = 2 * sh.width * std::sqrt(d.x * d.x + d.y * d.y);
+                break;
+            }
+        }
+        auto it = std::find_if(areas.begin(), areas.end(), [&](const auto& a) {
+            return Shot::Close(a.first, sh.color, 0.01f);
+        });
+        if (it == areas.end())
+            areas.push_back({sh.color, area});
+        else
+            it->second += area;
+    }
+    auto top = std::max_element(areas.begin(), areas.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+    return top == areas.end() ? Color::Clear() : top->first;
+}
+
+// The square an image's picture fills, centred in its rect.
+ui::Rect IconSquare(const ui::Rect& r, const engine::gl::SpriteLook& look) {
+    const float half = std::min(r.width, r.height) * 0.5f * look.icon.scale;
+    return {r.center().x - half, r.center().y - half, 2 * half, 2 * half};
+}
+
+struct UiLine {
+    std::string view, kind, name, owner;  // owner: the last button listed before it
+    ui::Rect rect;
+};
+
+std::vector<UiLine> ReadUiLines(const std::string& out) {
+    std::vector<UiLine> lines;
+    std::string owner;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] != '{') continue;
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.contains("rect")) continue;
+        UiLine u{j.value("view", ""), j.value("kind", ""), j.value("name", ""), owner, {}};
+        const auto r = j["rect"].get<std::vector<float>>();
+        u.rect = {r[0], r[1], r[2], r[3]};
+        if (u.kind == "button") owner = u.name;
+        lines.push_back(u);
+    }
+    return lines;
+}
+
+// The sprite the layout gives a listed widget's picture (the game's own names).
+std::string SpriteOf(const UiLine& u, bool musicOn) {
+    if (u.kind == "button" && (u.name == "pause" || u.name == "exit" || u.name == "close"))
+        return "btn_" + u.name;
+    if (u.kind != "image") return {};
+    if (u.name == "money-icon") return "icon_money";
+    if (u.name != "icon") return {};
+    if (u.owner.starts_with("upgrade-")) {
+        std::string s = "icon_" + u.owner.substr(8);
+        std::replace(s.begin(), s.end(), '-', '_');
+        return s;
+    }
+    if (u.owner == "music") return musicOn ? "icon_music_on" : "icon_music_off";
+    if (u.owner == "sound" || u.owner == "vibration") return "icon_" + u.owner + "_on";
+    return {};
+}
+
+// The upgrades (the merge board's and the finish view's), the money, the corner buttons and
+// the settings' switches show their pictures where the `ui` command says they are: each
+// picture's main colour fills part of its square, not all of it, and a switch turned off is
+// struck through in red.
+TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    engine::gl::SpriteLooks looks;
+    desktop::AddGameSpriteLooks(looks);
+    struct Stage {
+        const char* name;
+        const char* script;
+        std::vector<std::string> expected;  // sprites that must be checked
+    };
+    const Stage stages[] = {
+        {"merge",
+         "wait-for ViewPlayController OnShow\nwait 1.5\n",
+         {"icon_starting_level", "icon_shield", "icon_range", "icon_power", "icon_fire_rate",
+          "icon_money", "btn_pause", "btn_exit"}},
+        {"settings",
+         "wait-for ViewPlayController OnShow\nwait 1\ntap pause\nwait 1\ntap pause-settings\n"
+         "wait 1\ntap music\nwait 0.5\n",
+         {"icon_music_off", "icon_sound_on", "icon_vibration_on", "btn_close"}},
+        {"finish",
+         "wait-for ViewPlayController OnShow\nwait 1\ntap spawn\ntap go\nwait 4\nkey W\n"
+         "wait-for ViewPlayController OnHide\nwait 3\n",
+         {"icon_income", "icon_cleaner_width", "icon_cleaner_power"}},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        const std::string dir = testsupport::TempDir();
+        const std::string store = dir + "/store.db";
+        ASSERT_TRUE(Store(
+            store, {"MoneyAmount float 1000", "Onboarding int 1", "Stats_MaxFinishedLevel int 3"}));
+        testsupport::WriteFile(dir + "/s.txt", std::string(stage.script) + "ui\nscreenshot " + dir +
+                                                   "/shot.png\nquit\n");
+        ASSERT_TRUE(PlayInWindow(dir, store));
+        Shot shot;
+        std::string why;
+        ASSERT_TRUE(engine::gl::ReadPng(dir + "/shot.png", shot.image, &why)) << why;
+        const bool settings = std::string(stage.name) == "settings";
+        const bool finish = std::string(stage.name) == "finish";
+        std::set<std::string> checked;
+        for (const UiLine& u : ReadUiLines(ReadFile(dir + "/log"))) {  // `ui` writes to the log
+            // Under the settings view only its own widgets are in plain sight.
+            if ((settings && u.view != "settings") || (finish && u.view != "finish")) continue;
+            const std::string sprite = SpriteOf(u, !settings);
+            if (sprite.empty()) continue;
+            const engine::gl::SpriteLook& look = looks.Find(sprite);
+            const Color main = MainColour(look);
+            const ui::Rect square = IconSquare(u.rect, look);
+            const float share = shot.ShareIn(square, main, kTolerance);
+            EXPECT_GT(share, 0.04f) << sprite << ": no " << Describe(main) << " in its square, "
+                                    << Describe(shot.At(square.center()));
+            EXPECT_LT(share, 0.9f) << sprite << ": a flat square, no picture";
+            const float red = shot.ShareIn(square, {0.86f, 0.26f, 0.24f, 1}, kTolerance);
+            if (sprite.ends_with("_off")) {
+                EXPECT_GT(red, 0.01f) << sprite << " is not struck through";
+            } else if (sprite.ends_with("_on")) {
+                EXPECT_LT(red, 0.002f) << sprite << " is struck through";
+            }
+            checked.insert(sprite);
+        }
+        for (const std::string& s : stage.expected)
+            EXPECT_TRUE(checked.contains(s)) << s << " was not listed by the ui command";
+    }
 }
 
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {

@@ -408,6 +408,8 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                     Mul(sprite.color, look.tint));
                 AddMark(atlas, look, look.markColor,
                         {-half.x, -half.y, sprite.size.x, sprite.size.y, false}, world, effects_);
+                AddVectorIcon(look.icon, -half.x, -half.y, half.x, half.y, world, sprite.color,
+                              look.grey, effects_);
                 ++out.stats.sprites;
             } else if (type == typeid(TextLabel)) {
                 const auto& label = static_cast<const TextLabel&>(*c);
@@ -453,6 +455,35 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
     }
     for (Transform* child : object.transform().children())
         Walk(child->object(), world, atlas, looks, out);
+}
+
+void DrawListBuilder::AddFace(const SpriteLook& look, float x0, float y0, float x1, float y1,
+                              Color c, const QuadFill& fill, const Mat4& toSpace,
+                              OverlayBatch& out) {
+    const Vec2 half{(x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
+    const float radius = look.cornerRadius * std::min(half.x, half.y);
+    if (look.shadow > 0 && fill.method == 0) {
+        // Soft, a little wider than the face and dropped below it: the face floats.
+        const float soft = std::max(2.0f, half.y * 0.16f), drop = look.shadow * half.y * 2;
+        const Color shade{0.02f, 0.03f, 0.08f, 0.32f * c.a};
+        const bool round = look.shape == ShapeKind::Ellipse;
+        QuadFill fade;
+        fade.amount = soft;
+        out.AddShape(Corners(toSpace, x0 - soft, y0 - soft - drop, x1 + soft, y1 + soft - drop),
+                     {half.x + soft, half.y + soft}, ShapeKind::SoftRect,
+                     round ? std::max(half.x, half.y) + soft : radius + soft, shade, fade);
+    }
+    if (look.shade <= 0) {
+        out.AddShape(Corners(toSpace, x0, y0, x1, y1), half, look.shape, radius, c, fill);
+        return;
+    }
+    // Lit from above: lighter at the top, darker at the bottom, its own colour across the middle.
+    const float up = 1 + look.shade * 0.5f, down = 1 - look.shade * 0.5f;
+    const Color top{std::min(1.0f, c.r * up), std::min(1.0f, c.g * up), std::min(1.0f, c.b * up),
+                    c.a};
+    const Color bottom{c.r * down, c.g * down, c.b * down, c.a};
+    const Color colors[4] = {bottom, bottom, top, top};
+    out.AddShape(Corners(toSpace, x0, y0, x1, y1), half, look.shape, radius, colors, fill);
 }
 
 void DrawListBuilder::AddMark(const FontAtlas& atlas, const SpriteLook& look, Color color,
@@ -557,17 +588,20 @@ void DrawListBuilder::BuildInterface(Scene& scene, const FontAtlas& atlas, const
                 fill.clockwise = img->fillClockwise ? 1.0f : 0.0f;
                 if (fill.amount <= 0) continue;
             }
-            batch.AddShape(Corners(toSpace, r.x, r.y, r.xMax(), r.yMax()), half, look.shape,
-                           look.cornerRadius * std::min(half.x, half.y), c, fill);
+            AddFace(look, r.x, r.y, r.xMax(), r.yMax(), c, fill, toSpace, batch);
             Color markColor = look.markColor;
             markColor.a *= item.alpha;
             AddMark(atlas, look, markColor, {r.x, r.y, r.width, r.height, false}, toSpace, batch);
+            AddVectorIcon(look.icon, r.x, r.y, r.xMax(), r.yMax(), toSpace,
+                          {img->color.r, img->color.g, img->color.b, item.alpha}, look.grey, batch,
+                          fill.method == 1 && fill.origin == 0 ? fill.amount : 1);
             ++stats.uiItems;
         } else if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
             if (text->text.empty()) continue;
             Color c = text->color;
             c.a = item.alpha;
-            ParseRichText(text->text, text->richText, c, text->fontSize * scale.y, chars_);
+            ParseRichText(text->text, text->richText, c, text->fontSize * scale.y, chars_,
+                          text->fontStyle == ui::FontStyle::Bold);
             AddTextQuads(atlas, chars_, {r.x, r.y, r.width, r.height, true},
                          ui::HorizontalOf(text->alignment), ui::VerticalOf(text->alignment),
                          toSpace, batch, glyphs_);

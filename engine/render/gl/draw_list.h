@@ -118,6 +118,9 @@ class DrawListBuilder {
     // Past the end of a linear fog whose colour is the sky's, a thing is drawn as the sky:
     // it need not be drawn at all.
     bool LostInFog(const FrameDrawData& out, Vec3 p, float radius) const;
+    // An interface image's face: its shape, with the look's drop shadow and shading.
+    static void AddFace(const SpriteLook& look, float x0, float y0, float x1, float y1, Color c,
+                        const QuadFill& fill, const Mat4& toSpace, OverlayBatch& out);
     // A sprite look's mark, centred in its shape's box.
     void AddMark(const FontAtlas& atlas, const SpriteLook& look, Color color, const TextBox& box,
                  const Mat4& toSpace, OverlayBatch& out);

@@ -87,6 +87,7 @@ const SpriteLook& SpriteLooks::Find(std::string_view name) const {
         SpriteLook look = Find(name.substr(0, name.size() - kDisabledSuffix.size()));
         look.tint = {disabledTint.r, disabledTint.g, disabledTint.b, disabledTint.a * look.tint.a};
         look.markColor = disabledMarkColor;
+        look.grey = true;
         return greyed_.emplace(std::string(name), std::move(look)).first->second;
     }
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;

@@ -10,10 +10,23 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/gl/vector_icon.h"
 
 namespace engine::gl {
 
-enum class ShapeKind : uint8_t { Glyph, Solid, RoundedRect, Ellipse, SoftDot };
+// Ring: outer radius in the half size, half thickness as the radius. Triangle: apex up,
+// its corners rounded by the radius. SoftRect: a shadow with the radius at its corners, fading
+// to nothing at its edge over twice the fill's amount (it has no fill of its own).
+enum class ShapeKind : uint8_t {
+    Glyph,
+    Solid,
+    RoundedRect,
+    Ellipse,
+    SoftDot,
+    Ring,
+    Triangle,
+    SoftRect
+};
 
 // Fill methods as the shader reads them: 0 no fill, then ui::FillMethod + 1.
 struct QuadFill {
@@ -69,6 +82,10 @@ struct SpriteLook {
     Color markColor = Color::White();
     float markSize = 0.55f;  // share of the shape's height
     bool bold = true;
+    VectorIcon icon;    // drawn over the shape, centred and square; empty for none
+    float shade = 0;    // 0..1: from this share darker at the bottom to lighter at the top
+    float shadow = 0;   // a soft drop shadow this share of the shape's height below it
+    bool grey = false;  // the icon in the unusable look
 };
 
 class SpriteLooks {

@@ -26,7 +26,8 @@ namespace engine::gl {
 
 struct RendererConfig {
     std::string regularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The bold face is the display face: rounded, for titles, numbers and buttons.
+    std::string boldFontPath = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
     // The one directional light: the way its rays travel (world), and its colour.
     Vec3 lightDirection{-0.35f, -1, 0.55f};
     Color lightColor{0.62f, 0.6f, 0.57f, 1};

@@ -183,6 +183,24 @@ bool Filled(vec2 p, vec2 halfSize) {
     return a <= amount * sweep;
 }
 
+// Distance to a triangle (iq's exact form), negative inside.
+float TriangleDistance(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+
+float Coverage(float d) {
+    return clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+}
+
 void main() {
     int kind = int(v_shape.x + 0.5);
     vec2 halfSize = v_shape.yz;
@@ -199,11 +217,30 @@ void main() {
     } else if (kind == 3) {  // ellipse
         float d = (length(v_uv / max(halfSize, vec2(1e-5))) - 1.0) * min(halfSize.x, halfSize.y);
         alpha = clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+    } else if (kind == 5) {  // ring: outer radius in the half size, half thickness in w
+        float d = abs(length(v_uv) - (halfSize.x - v_shape.w)) - v_shape.w;
+        alpha = Coverage(d);
+    } else if (kind == 6) {  // triangle, apex up, its corners rounded by w
+        vec2 h = halfSize;
+        float side = length(vec2(h.x, 2.0 * h.y));
+        float inner = 2.0 * h.x * h.y / (h.x + side);  // the inscribed circle's radius
+        vec2 centre = vec2(0.0, inner - h.y);
+        float keep = 1.0 - min(v_shape.w, inner * 0.9) / inner;
+        float d = TriangleDistance(v_uv, centre + (vec2(0.0, h.y) - centre) * keep,
+                                   centre + (vec2(-h.x, -h.y) - centre) * keep,
+                                   centre + (vec2(h.x, -h.y) - centre) * keep)
+                  - min(v_shape.w, inner * 0.9);
+        alpha = Coverage(d);
+    } else if (kind == 7) {  // soft rect: corner radius w, fading over the fill's amount
+        float r = min(v_shape.w, min(halfSize.x, halfSize.y));
+        vec2 q = abs(v_uv) - (halfSize - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        alpha = 1.0 - smoothstep(-2.0 * max(v_fill.y, 1e-3), 0.0, d);
     } else if (kind == 4) {  // soft dot
         float l = clamp(1.0 - length(v_uv / max(halfSize, vec2(1e-5))), 0.0, 1.0);
         alpha = l * l;
     }
-    if (v_fill.x > 0.5 && kind != 0 && !Filled(v_uv, halfSize)) discard;
+    if (v_fill.x > 0.5 && kind != 0 && kind != 7 && !Filled(v_uv, halfSize)) discard;
     vec4 c = v_color;
     c.a *= alpha;
     if (c.a <= 0.002) discard;
