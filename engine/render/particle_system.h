@@ -29,10 +29,19 @@ struct ParticleEmissionModule {
     int burstCount = 0;       // particles at the start of every cycle
 };
 
+// How the particles are drawn; nothing here changes how many there are.
+struct ParticleLookModule {
+    bool additive = false;  // added light (sparks, glows) rather than laid over
+    bool crisp = false;     // hard-edged flakes (confetti, coins) rather than soft puffs
+    float gravity = 0;      // world units per second squared pulling them down as they age
+    float hueSpread = 0;    // 0..1 of a turn each particle's hue may stray from startColor
+};
+
 class ParticleSystem : public Component {
   public:
     ParticleMainModule main;
     ParticleEmissionModule emission;
+    ParticleLookModule look;
 
     // Starts from the top of a cycle, or resumes when paused; playing already does nothing.
     void Play();
