@@ -8,6 +8,8 @@
 #include "game/audio/haptics_helper.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
+#include "game/fx/effect_looks.h"
+#include "game/fx/feedback_effects.h"
 #include "game/merge/input_helper.h"
 #include "game/scene/analytics_assets.h"
 #include "game/scene/audio_assets.h"
@@ -50,7 +52,8 @@ int EffectCount(std::string_view layerName) {
     return 8;
 }
 
-PoolObject EffectKind(std::string_view layerName) {
+// With feedback, each pooled effect also shows a burst when the pool lends it.
+PoolObject EffectKind(std::string_view layerName, bool bLooks) {
     PoolObject kind;
     kind.strObjectGroup = "VFX";
     kind.strLayerName = std::string(layerName);
@@ -58,11 +61,12 @@ PoolObject EffectKind(std::string_view layerName) {
     kind.bExpandableList = true;
     int layer = engine::Layers::NameToLayer(layerName);
     kind.goToBePooled.push_back(
-        [layer, name = kind.strLayerName](engine::Scene& s,
-                                          engine::Transform* parent) -> engine::Object& {
+        [layer, bLooks, name = kind.strLayerName](engine::Scene& s,
+                                                  engine::Transform* parent) -> engine::Object& {
             engine::Object& o = s.CreateObject(name, parent);
             o.layer = layer;
             o.AddComponent<TimedAutoDestroyPooledObject>();
+            if (bLooks) AddEffectLook(o, name);
             return o;
         });
     return kind;
@@ -103,7 +107,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
 
     auto* pool = scene.CreateObject("PoolingManager").AddComponent<PoolingManager>();
     for (std::string_view layer : kEffectLayers)
-        pool->listObjectsToPool.push_back(EffectKind(layer));
+        pool->listObjectsToPool.push_back(EffectKind(layer, parts.bFeedback));
 
     auto* input = scene.CreateObject("InputHelper").AddComponent<InputHelper>();
 
@@ -131,6 +135,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     BuildRunnerAssets(scene);
     BuildAudioAssets(scene);
     BuildAnalyticsAssets(scene);
+    if (parts.bFeedback) scene.CreateObject("FeedbackEffects").AddComponent<FeedbackEffects>();
 }
 
 }  // namespace game
