@@ -66,11 +66,15 @@ class ParticleSystem : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+    // The particles by when they were emitted, oldest first: each batch's age in seconds
+    // (after simulationSpeed) and how many it holds. A drawing reads it; nothing else need.
     struct Batch {
         float age = 0;
         int count = 0;
     };
+    const std::vector<Batch>& batches() const { return batches_; }
+
+  private:
     void Add(int n);
     std::vector<Batch> batches_;  // oldest first; one per frame that emitted
     int count_ = 0;

@@ -27,10 +27,10 @@ bool EffectLookOf(std::string_view layerName, BurstLook& out) {
     BurstLook l;
     if (layerName == "VFX_Merge") {
         // Two batteries becoming one: a hot flash of their charge.
-        l = {{1, 0.85f, 0.3f, 1}, 28, 0.55f, 9, 0.45f, true, false, 0, 0.08f};
+        l = {{1, 0.85f, 0.3f, 1}, 28, 0.6f, 8, 0.8f, true, false, 0, 0.08f};
     } else if (layerName == "VFX_Money_Splash") {
         // Money out of a block or back from the bin: coins tossed up that fall.
-        l = {{1, 0.8f, 0.15f, 1}, 14, 0.8f, 9, 0.32f, false, true, 9, 0};
+        l = {{1, 0.8f, 0.15f, 1}, 14, 0.8f, 9, 0.45f, false, true, 9, 0};
     } else if (layerName == "VFX_Collectible_Destroy_Splash") {
         // A block broken: bright chips of it.
         l = {{0.55f, 0.85f, 1, 1}, 16, 0.6f, 8, 0.28f, false, true, 10, 0.5f};

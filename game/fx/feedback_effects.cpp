@@ -32,7 +32,9 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 
 // The moments' looks: colour, count, lifetime, speed, size, added light, crisp, gravity, hue.
-const BurstLook kSpawnPop{{0.75f, 0.95f, 1, 1}, 14, 0.35f, 7, 0.3f, true, false, 0, 0.1f};
+const BurstLook kSpawnPop{{1, 0.95f, 0.7f, 1}, 14, 0.4f, 7, 0.6f, true, false, 0, 0.1f};
+const BurstLook kSpawnFlash{{1, 1, 0.85f, 0.8f}, 1, 0.25f, 0, 2.2f, true, false, 0, 0};
+const BurstLook kMergeFlash{{1, 0.9f, 0.5f, 1}, 1, 0.35f, 0, 3.5f, true, false, 0, 0};
 const BurstLook kGateSparkle{{1, 0.95f, 0.55f, 1}, 6, 0.3f, 8, 0.18f, true, false, 0, 0.1f};
 const BurstLook kGateFull{{0.6f, 1, 0.6f, 1}, 30, 0.5f, 12, 0.35f, true, false, 0, 0.15f};
 const BurstLook kHitBurst{{1, 0.35f, 0.3f, 1}, 18, 0.4f, 8, 0.35f, true, false, 0, 0.05f};
@@ -42,11 +44,12 @@ constexpr Color kPopupGood{0.55f, 1, 0.45f, 1};
 constexpr Color kPopupBad{1, 0.4f, 0.35f, 1};
 constexpr Color kFlashColor{1, 0.15f, 0.1f, 0.35f};
 constexpr float kPopupFontSize = 11;
-constexpr float kPopupRise = 1.6f;        // world units over its life
+constexpr float kPopupRise = 1.6f;  // world units over its life
 constexpr Vec3 kPopupOverRunner{0, 3.5f, 1.5f};
+constexpr float kPopupTowardCamera = 6;
 constexpr float kCoinSize = 0.8f;
-constexpr float kCoinDepth = 4;           // world units in front of the camera at the counter
-constexpr float kShakeStrength = 0.25f;   // world units
+constexpr float kCoinDepth = 4;          // world units in front of the camera at the counter
+constexpr float kShakeStrength = 0.25f;  // world units
 constexpr float kPunchMerge = 0.45f, kPunchSpawn = 0.25f;
 
 LevelController* Hub() {
@@ -132,8 +135,7 @@ void FeedbackEffects::Subscribe(bool on) {
     wire(hub->OnPlayerStartedMoving, &FeedbackEffects::OnPlayerStartedMoving);
     wire(hub->OnPlayerHitObstacle, &FeedbackEffects::OnPlayerHitObstacle);
     wire(hub->OnPlayerHitMovingObstacle, &FeedbackEffects::OnPlayerHitMovingObstacle);
-    wire(hub->OnLevelEndLineItemCapacityFulled,
-         &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
+    wire(hub->OnLevelEndLineItemCapacityFulled, &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
     wire(hub->OnLevelEndPodiumReached, &FeedbackEffects::OnLevelEndPodiumReached);
     wire(hub->OnLevelCompleted, &FeedbackEffects::OnLevelCompleted);
     wire(hub->OnLevelFailed, &FeedbackEffects::OnLevelFailed);
@@ -231,7 +233,8 @@ void FeedbackEffects::LaunchCoins(Vec3 from, int count, float stagger) {
 
 Vec3 FeedbackEffects::PlayerPosition() const {
     if (const PlayerController* p = player_.Get()) return p->transform().position();
-    if (const auto* p = scene().FindObjectOfType<PlayerController>()) return p->transform().position();
+    if (const auto* p = scene().FindObjectOfType<PlayerController>())
+        return p->transform().position();
     return {};
 }
 
@@ -285,10 +288,13 @@ void FeedbackEffects::Update() {
         }
         const float u = p.t / kPopupSeconds;
         // Follows the runner, rising; pops in big, fades out over its last third.
-        const Vec3 at = PlayerPosition() + kPopupOverRunner + Vec3{0, kPopupRise * Smooth01(u), 0};
-        p.object->transform().SetPosition(at);
-        if (engine::Camera* cam = engine::Camera::main())
+        Vec3 at = PlayerPosition() + kPopupOverRunner + Vec3{0, kPopupRise * Smooth01(u), 0};
+        if (engine::Camera* cam = engine::Camera::main()) {
+            // Toward the lens, so the gate just passed never covers it.
+            at = at - cam->transform().forward() * kPopupTowardCamera;
             p.object->transform().SetRotation(cam->transform().rotation());
+        }
+        p.object->transform().SetPosition(at);
         const float pop = p.t < 0.15f ? 1.5f - 0.5f * (p.t / 0.15f) : 1.0f;
         p.object->transform().SetLocalScale(Vec3::One() * pop);
         const float alpha = u < 0.66f ? 1.0f : 1 - (u - 0.66f) / 0.34f;
@@ -350,8 +356,8 @@ void FeedbackEffects::LateUpdate() {
     shakeT_ += engine::Time::deltaTime() * VisualSpeed();
     const float k = kShakeStrength * std::max(0.0f, 1 - shakeT_ / kShakeSeconds);
     const engine::Transform& ct = shaken->transform();
-    shaken->transform().SetLocalPosition(
-        shakeBase_ + Vec3{rng_.Range(-k, k), rng_.Range(-k, k), 0});
+    shaken->transform().SetLocalPosition(shakeBase_ +
+                                         Vec3{rng_.Range(-k, k), rng_.Range(-k, k), 0});
     (void)ct;
 }
 
@@ -359,11 +365,15 @@ void FeedbackEffects::LateUpdate() {
 
 void FeedbackEffects::OnMergeableSpawned(MergeableController* mergeable) {
     if (!mergeable) return;
-    Burst(mergeable->transform().position() + Vec3{0, 0.8f, 0}, kSpawnPop);
+    const Vec3 at = mergeable->transform().position() + Vec3{0, 0.8f, 0};
+    Burst(at, kSpawnFlash);
+    Burst(at, kSpawnPop);
     PunchScale(mergeable, kPunchSpawn);
 }
 
 void FeedbackEffects::OnMergeableMerged(MergeableController* mergeable) {
+    if (!mergeable) return;
+    Burst(mergeable->transform().position() + Vec3{0, 0.8f, 0}, kMergeFlash);
     PunchScale(mergeable, kPunchMerge);
 }
 

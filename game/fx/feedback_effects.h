@@ -59,6 +59,9 @@ class FeedbackEffects : public engine::Component {
     int ActivePopups() const;
     int FlyingCoins() const;
     const engine::TextLabel* Popup(int i) const;
+    const engine::TextLabel* LatestPopup() const {
+        return Popup((nextPopup_ + kPopups - 1) % kPopups);
+    }
     bool Flashing() const { return flashT_ < kFlashSeconds; }
     bool Shaking() const { return shakeT_ < kShakeSeconds; }
     float VisualSpeed() const { return slowT_ < kSlowSeconds ? kSlowSpeed : 1.0f; }

@@ -439,23 +439,37 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 // an age spread over the lifetime, so a burst reads as one.
                 const float life = ps.main.startLifetime > 0 ? ps.main.startLifetime : 1;
                 const Vec3 origin = Column(world, 3);
+                // A one-shot burst flies out from where it was emitted, each particle at its
+                // own speed and slowing; a looping system spreads its ages over the lifetime.
+                const bool burst = !ps.main.loop;
+                const auto& batches = ps.batches();
+                size_t batch = 0;
+                int inBatch = 0;
                 for (int k = 0; k < n; ++k) {
                     const uint32_t h = Hash(static_cast<uint32_t>(seed * 7919 + k));
                     const float z = Unit(Hash(h)) * 2 - 1;
                     const float a = Unit(Hash(h + 1)) * 6.2831853f;
                     const float rxy = std::sqrt(std::max(0.0f, 1 - z * z));
                     const Vec3 dir{rxy * std::cos(a), std::fabs(z), rxy * std::sin(a)};
-                    const float age =
-                        std::fmod(Unit(Hash(h + 2)) * life + ps.time(), life) / life;  // 0..1
-                Vec3 p = origin + dir * (ps.main.startSpeed * life * age * 0.5f);
+                    float age = std::fmod(Unit(Hash(h + 2)) * life + ps.time(), life) / life;
+                    float reach = age;
+                    if (burst && batch < batches.size()) {
+                        age = Clamp01(batches[batch].age / life);
+                        if (++inBatch >= batches[batch].count) {
+                            ++batch;
+                            inBatch = 0;
+                        }
+                        reach = (1 - (1 - age) * (1 - age)) * (0.55f + 0.45f * Unit(Hash(h + 4)));
+                    }
+                    Vec3 p = origin + dir * (ps.main.startSpeed * life * reach * 0.5f);
                     const float seconds = age * life;
                     p.y -= 0.5f * ps.look.gravity * seconds * seconds;
                     const float size = ps.main.startSize * (1 - 0.5f * age) * 0.5f;
                     Color col = ps.main.startColor;
                     if (ps.look.hueSpread > 0) {
                         Hsv hsv = RgbToHsv(col);
-                        hsv.h = std::fmod(hsv.h + 1 + (Unit(Hash(h + 3)) - 0.5f) * ps.look.hueSpread,
-                                          1.0f);
+                        hsv.h = std::fmod(
+                            hsv.h + 1 + (Unit(Hash(h + 3)) - 0.5f) * ps.look.hueSpread, 1.0f);
                         const float keep = col.a;
                         col = HsvToRgb(hsv, false);
                         col.a = keep;
