@@ -126,6 +126,7 @@ TEST_F(FeedbackDeterminism, ALevelWithEffectsLogsAndStoresExactlyAsOneWithout) {
     // And the effects did show.
     EXPECT_GT(with.maxBursts, 0);
     EXPECT_GT(with.maxPopups, 0);
+    EXPECT_GT(with.maxCoins, 0) << "coins fly to the counter from the end line";
     EXPECT_LE(with.maxBursts, FeedbackEffects::kBursts);
     EXPECT_LE(with.maxCoins, FeedbackEffects::kCoins);
     EXPECT_TRUE(with.popupMismatches.empty()) << with.popupMismatches.front();
