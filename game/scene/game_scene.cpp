@@ -5,6 +5,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
+#include "engine/engine.h"
 #include "game/audio/haptics_helper.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
@@ -97,6 +98,10 @@ void DefineGameLayers() {
 
 void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     DefineGameLayers();
+    // Effects are only seen: where nothing draws they are left out, and headless runs pay
+    // nothing for them.
+    const bool bFeedback =
+        parts.bFeedback && engine::Engine::HasCurrent() && engine::Engine::Current().drawn();
     // The state machine and the stores first: later objects subscribe to them when enabled.
     scene.CreateObject("GameMotor").AddComponent<GameMotor>();
     scene.CreateObject("StorageEventsManager").AddComponent<StorageEventsManager>();
@@ -107,7 +112,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
 
     auto* pool = scene.CreateObject("PoolingManager").AddComponent<PoolingManager>();
     for (std::string_view layer : kEffectLayers)
-        pool->listObjectsToPool.push_back(EffectKind(layer, parts.bFeedback));
+        pool->listObjectsToPool.push_back(EffectKind(layer, bFeedback));
 
     auto* input = scene.CreateObject("InputHelper").AddComponent<InputHelper>();
 
@@ -135,7 +140,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     BuildRunnerAssets(scene);
     BuildAudioAssets(scene);
     BuildAnalyticsAssets(scene);
-    if (parts.bFeedback) scene.CreateObject("FeedbackEffects").AddComponent<FeedbackEffects>();
+    if (bFeedback) scene.CreateObject("FeedbackEffects").AddComponent<FeedbackEffects>();
 }
 
 }  // namespace game

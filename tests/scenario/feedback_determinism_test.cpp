@@ -54,6 +54,7 @@ class FeedbackDeterminism : public testsupport::GameFixture {
     // weaving across the road so the lasers charge gates and the runner passes some.
     Played Play(bool bFeedback) {
         sceneParts.bFeedback = bFeedback;
+        drawn = true;  // effects show only where something draws
         log.Clear();
         Boot({{"MoneyAmount", StoreValue::Float(3000)},
               {"Onboarding", StoreValue::Int(1)},
@@ -135,6 +136,7 @@ TEST_F(FeedbackDeterminism, ALevelWithEffectsLogsAndStoresExactlyAsOneWithout) {
 
 TEST_F(FeedbackDeterminism, ThePoolsAreReusedAndNeverGrow) {
     sceneParts.bFeedback = true;
+    drawn = true;
     Boot({{"Onboarding", StoreValue::Int(1)}});
     Frames(60 * 4);
     auto* fx = eng->scene().FindObjectOfType<FeedbackEffects>();
