@@ -355,10 +355,8 @@ void FeedbackEffects::LateUpdate() {
     }
     shakeT_ += engine::Time::deltaTime() * VisualSpeed();
     const float k = kShakeStrength * std::max(0.0f, 1 - shakeT_ / kShakeSeconds);
-    const engine::Transform& ct = shaken->transform();
     shaken->transform().SetLocalPosition(shakeBase_ +
                                          Vec3{rng_.Range(-k, k), rng_.Range(-k, k), 0});
-    (void)ct;
 }
 
 // --- Hub handlers --------------------------------------------------------------------------
