@@ -34,6 +34,7 @@ std::unique_ptr<engine::Engine> FullBoardGame() {
     };
     engine::EngineConfig config;
     config.store = engine::MakeMemoryBackend(std::move(stored));
+    config.drawn = true;  // with the effects a window plays: their frames allocate nothing too
     auto eng = std::make_unique<engine::Engine>(std::move(config));
     eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
     eng->LoadScene(game::kGameSceneName);

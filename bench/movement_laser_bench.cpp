@@ -41,6 +41,7 @@ void BM_SteeredRunnerFiring(benchmark::State& state) {
     engine::LogSink quiet = engine::SetLogSink([](std::string_view) {});
     engine::EngineConfig config;
     config.store = engine::MakeMemoryBackend({});
+    config.drawn = true;  // with the effects a window plays: their frames allocate nothing too
     auto eng = std::make_unique<engine::Engine>(std::move(config));
     eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
     eng->LoadScene(game::kGameSceneName);

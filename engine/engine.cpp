@@ -18,6 +18,7 @@ int64_t CurrentFrame() { return g_current ? g_current->time().frameCount : 0; }
 Engine::Engine(EngineConfig config)
     : screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight),
+      drawn_(config.drawn),
       safeAreaInsets_(config.safeAreaInsets),
       maxFixedSteps_(config.maxFixedStepsPerFrame) {
     ENGINE_ASSERT(!g_current, "only one Engine may exist at a time");

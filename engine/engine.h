@@ -41,6 +41,9 @@ struct EngineConfig {
     // left off (analytics().error() says why); a caller that must stop opens it itself.
     std::string analyticsFile;
     float publisherReadyDelay = PublisherSdk::kDefaultReadyDelay;  // seconds of unscaled time
+    // A front end draws the frames. What is only ever seen (effects) may skip itself without
+    // it, so headless runs pay nothing for it; nothing the rules read may depend on it.
+    bool drawn = false;
 };
 
 class Engine {
@@ -93,6 +96,7 @@ public:
     ApplicationSettings& app() { return app_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
+    bool drawn() const { return drawn_; }
     void SetScreenSize(int w, int h) {
         screenWidth_ = w;
         screenHeight_ = h;
@@ -126,6 +130,7 @@ private:
     std::function<void(Scene&, float)> fixedHook_;
     double fixedAccumulator_ = 0;
     int screenWidth_, screenHeight_;
+    bool drawn_ = false;
     ScreenInsets safeAreaInsets_;
     int maxFixedSteps_;
     bool inFrame_ = false;

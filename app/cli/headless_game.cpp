@@ -161,6 +161,7 @@ class Session {
         config.store = std::move(backend);
         config.screenWidth = options_.screenWidth;
         config.screenHeight = options_.screenHeight;
+        config.drawn = front_ != nullptr;
         const auto& inset = options_.safeArea;
         config.safeAreaInsets = {inset[0], inset[1], inset[2], inset[3]};
         if (options_.publisherReadyDelay)

@@ -258,6 +258,7 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     config.screenWidth = app.game.width;
     config.screenHeight = app.game.height;
     config.safeAreaInsets = web::GameInsets(app);
+    config.drawn = true;
     app.eng = std::make_unique<engine::Engine>(std::move(config));
     app.eng->haptics().SetOutput(web::PlayHaptic);
 

@@ -63,6 +63,7 @@ struct RunStage {
         engine::EngineConfig config;
         config.screenWidth = kWidth;
         config.screenHeight = kHeight;
+        config.drawn = true;  // the effects play, as in the window
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->store().SetFloat("MoneyAmount", 1000);
         eng->store().SetInt("Onboarding", 1);

@@ -78,6 +78,11 @@ class LineRenderer : public Renderer {
     StrokeStyle style;
     bool useWorldSpace = true;
     bool loop = false;  // joins the last point back to the first
+    // A beam of light instead of a flat stroke (0: flat): a soft glow this many widths across
+    // round a white-hot core, added to what lies behind it.
+    float glow = 0;
+    // A flare this many widths across where the line ends (0: none): where a beam strikes.
+    float endFlare = 0;
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // New points start at the origin; shrinking keeps the capacity.

@@ -29,10 +29,19 @@ struct ParticleEmissionModule {
     int burstCount = 0;       // particles at the start of every cycle
 };
 
+// How the particles are drawn; nothing here changes how many there are.
+struct ParticleLookModule {
+    bool additive = false;  // added light (sparks, glows) rather than laid over
+    bool crisp = false;     // hard-edged flakes (confetti, coins) rather than soft puffs
+    float gravity = 0;      // world units per second squared pulling them down as they age
+    float hueSpread = 0;    // 0..1 of a turn each particle's hue may stray from startColor
+};
+
 class ParticleSystem : public Component {
   public:
     ParticleMainModule main;
     ParticleEmissionModule emission;
+    ParticleLookModule look;
 
     // Starts from the top of a cycle, or resumes when paused; playing already does nothing.
     void Play();
@@ -57,11 +66,15 @@ class ParticleSystem : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+    // The particles by when they were emitted, oldest first: each batch's age in seconds
+    // (after simulationSpeed) and how many it holds. A drawing reads it; nothing else need.
     struct Batch {
         float age = 0;
         int count = 0;
     };
+    const std::vector<Batch>& batches() const { return batches_; }
+
+  private:
     void Add(int n);
     std::vector<Batch> batches_;  // oldest first; one per frame that emitted
     int count_ = 0;

@@ -74,6 +74,8 @@ void LaserBeamController::CollectEffects() {
     object().GetComponentsInChildren(Effects, true);
     Hit.clear();
     if (engine::Object* effect = HitEffect.Get()) effect->GetComponentsInChildren(Hit, true);
+    // Sparks where it strikes are light, like the beam.
+    for (engine::ParticleSystem* ps : Hit) ps->look.additive = true;
 }
 
 void LaserBeamController::Start() {
@@ -224,6 +226,7 @@ void LaserBeamController::LateUpdate() {
     Laser->SetPosition(0, origin);
     if (!bIsEnabled) {
         Laser->SetPosition(1, origin);
+        Laser->endFlare = 0;
         return;
     }
 
@@ -245,7 +248,11 @@ void LaserBeamController::LateUpdate() {
         }
         for (engine::ParticleSystem* ps : Effects)
             if (!ps->isPlaying()) ps->Play();
+        for (engine::ParticleSystem* ps : Hit)
+            if (!ps->isPlaying()) ps->Play();
+        Laser->endFlare = Laser->glow * kHitFlareOfGlow;
     } else {
+        Laser->endFlare = 0;
         end = origin + tr.forward() * CalculateRange();
         Laser->SetPosition(1, end);
         if (effect) effect->transform().SetPosition(end);
@@ -274,6 +281,11 @@ float LaserBeamController::ColorLevelPowerAmount() const {
 float LaserBeamController::WidthMultiplier(int nPowerLevel, float fColorLevelPowerAmount) {
     const float A = UsableColorLevelPowerAmount(fColorLevelPowerAmount);
     return 0.25f + 0.75f * engine::Clamp01(static_cast<float>(nPowerLevel) / (20 * A));
+}
+
+float LaserBeamController::GlowWidths(int nPowerLevel, float fColorLevelPowerAmount) {
+    const float t = (WidthMultiplier(nPowerLevel, fColorLevelPowerAmount) - 0.25f) / 0.75f;
+    return 3 + 1.5f * t;
 }
 
 void LaserBeamController::UpdateColors() {
@@ -312,8 +324,9 @@ void LaserBeamController::UpdateLaserBeamLineRenderer(engine::Color col,
                                                       int nCummulativePowerLevel) {
     if (!Laser) return;
     Laser->style.colorGradient.SetKeys({{col, 0}, {col, 1}}, {{1, 0}, {1, 1}});
-    Laser->style.widthMultiplier =
-        WidthMultiplier(nCummulativePowerLevel, Meta().fLaserBeamColorLevelUpdatePowerAmount);
+    const float A = Meta().fLaserBeamColorLevelUpdatePowerAmount;
+    Laser->style.widthMultiplier = WidthMultiplier(nCummulativePowerLevel, A);
+    Laser->glow = GlowWidths(nCummulativePowerLevel, A);
 }
 
 }  // namespace game

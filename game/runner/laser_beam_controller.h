@@ -78,6 +78,9 @@ class LaserBeamController : public engine::Component {
 
     // The beam's width multiplier at a power level, with A power per colour step.
     static float WidthMultiplier(int nPowerLevel, float fColorLevelPowerAmount);
+    // How many beam widths its glow spreads across at a power level: it grows with the beam.
+    static float GlowWidths(int nPowerLevel, float fColorLevelPowerAmount);
+    static constexpr float kHitFlareOfGlow = 2.0f;  // the flare where it strikes, to its glow
 
     // Hub handlers.
     void OnStageChanged(Stage stage);

@@ -5,10 +5,13 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
+#include "engine/engine.h"
 #include "game/audio/haptics_helper.h"
 #include "game/audio/sound_cues.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
+#include "game/fx/effect_looks.h"
+#include "game/fx/feedback_effects.h"
 #include "game/merge/input_helper.h"
 #include "game/scene/analytics_assets.h"
 #include "game/scene/audio_assets.h"
@@ -51,7 +54,8 @@ int EffectCount(std::string_view layerName) {
     return 8;
 }
 
-PoolObject EffectKind(std::string_view layerName) {
+// With feedback, each pooled effect also shows a burst when the pool lends it.
+PoolObject EffectKind(std::string_view layerName, bool bLooks) {
     PoolObject kind;
     kind.strObjectGroup = "VFX";
     kind.strLayerName = std::string(layerName);
@@ -59,11 +63,12 @@ PoolObject EffectKind(std::string_view layerName) {
     kind.bExpandableList = true;
     int layer = engine::Layers::NameToLayer(layerName);
     kind.goToBePooled.push_back(
-        [layer, name = kind.strLayerName](engine::Scene& s,
-                                          engine::Transform* parent) -> engine::Object& {
+        [layer, bLooks, name = kind.strLayerName](engine::Scene& s,
+                                                  engine::Transform* parent) -> engine::Object& {
             engine::Object& o = s.CreateObject(name, parent);
             o.layer = layer;
             o.AddComponent<TimedAutoDestroyPooledObject>();
+            if (bLooks) AddEffectLook(o, name);
             return o;
         });
     return kind;
@@ -94,6 +99,10 @@ void DefineGameLayers() {
 
 void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     DefineGameLayers();
+    // Effects are only seen: where nothing draws they are left out, and headless runs pay
+    // nothing for them.
+    const bool bFeedback =
+        parts.bFeedback && engine::Engine::HasCurrent() && engine::Engine::Current().drawn();
     // The state machine and the stores first: later objects subscribe to them when enabled.
     scene.CreateObject("GameMotor").AddComponent<GameMotor>();
     scene.CreateObject("StorageEventsManager").AddComponent<StorageEventsManager>();
@@ -104,7 +113,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
 
     auto* pool = scene.CreateObject("PoolingManager").AddComponent<PoolingManager>();
     for (std::string_view layer : kEffectLayers)
-        pool->listObjectsToPool.push_back(EffectKind(layer));
+        pool->listObjectsToPool.push_back(EffectKind(layer, bFeedback));
 
     auto* input = scene.CreateObject("InputHelper").AddComponent<InputHelper>();
 
@@ -133,6 +142,7 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     BuildAudioAssets(scene);
     if (parts.bFeedback) scene.CreateObject("SoundCues").AddComponent<SoundCues>();
     BuildAnalyticsAssets(scene);
+    if (bFeedback) scene.CreateObject("FeedbackEffects").AddComponent<FeedbackEffects>();
 }
 
 }  // namespace game

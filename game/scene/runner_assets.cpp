@@ -102,7 +102,7 @@ void AddLaserPointer(Scene& s, Transform& holder, const GunLook& look) {
     beam.transform().SetLocalPosition({0, 0, 0.4f});
     auto* line = beam.AddComponent<engine::LineRenderer>();
     line->SetSharedMaterial(look.beam);
-    line->style.startWidth = line->style.endWidth = 0.12f;
+    line->style.startWidth = line->style.endWidth = 0.5f;
     line->SetPositionCount(2);
     auto* glow = beam.AddComponent<engine::ParticleSystem>();
     glow->main.playOnAwake = false;

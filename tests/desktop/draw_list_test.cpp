@@ -16,6 +16,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "font_fixture.h"
+#include "game/runner/laser_beam_controller.h"
 
 namespace {
 
@@ -492,3 +493,83 @@ TEST_F(InterfaceTest, WorldCanvasesDrawInTheWorldNotOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A laser as the runner's guns set it at a power level: the beam's width and its glow.
+struct BeamAt {
+    float halfWidth;  // widest half-extent across the view of everything drawn
+    int glowQuads, worldQuads;
+};
+
+}  // namespace
+
+class DrawBeam : public DrawWorld {
+  protected:
+    BeamAt Beam(int power, bool striking) {
+        Object& o = eng->scene().CreateObject("beam");
+        auto* line = o.AddComponent<engine::LineRenderer>();
+        line->SetSharedMaterial(Mat("Beam", {1, 0.25f, 0.25f, 1}, "Unlit"));
+        const Vec3 pts[] = {{0, 0, 0}, {8, 0, 0}};
+        line->SetPositions(pts);
+        line->style.startWidth = line->style.endWidth = 0.5f;
+        line->style.widthMultiplier = game::LaserBeamController::WidthMultiplier(power, 10);
+        line->glow = game::LaserBeamController::GlowWidths(power, 10);
+        line->endFlare = striking ? line->glow * game::LaserBeamController::kHitFlareOfGlow : 0;
+        const auto& f = Build();
+        BeamAt b{0, f.glow.quadCount(), f.world.quadCount()};
+        for (const Quad& q : Quads(f.glow)) b.halfWidth = std::max({b.halfWidth, -q.y0, q.y1});
+        o.SetActive(false);
+        return b;
+    }
+};
+
+TEST_F(DrawBeam, ALaserIsLightWhoseWidthAndGlowGrowWithItsPower) {
+    const BeamAt weak = Beam(1, false), strong = Beam(200, false);
+    // Glow, body and core, each in two halves, all added light: nothing in the laid-over pass.
+    EXPECT_EQ(weak.glowQuads, 6);
+    EXPECT_EQ(weak.worldQuads, 0);
+    const float weakWidth = 0.5f * game::LaserBeamController::WidthMultiplier(1, 10);
+    const float strongWidth = 0.5f * game::LaserBeamController::WidthMultiplier(200, 10);
+    EXPECT_NEAR(weak.halfWidth, weakWidth * game::LaserBeamController::GlowWidths(1, 10) / 2,
+                1e-4f);
+    EXPECT_NEAR(strong.halfWidth, strongWidth * game::LaserBeamController::GlowWidths(200, 10) / 2,
+                1e-4f);
+    EXPECT_GT(game::LaserBeamController::GlowWidths(200, 10),
+              game::LaserBeamController::GlowWidths(1, 10));
+    EXPECT_GT(strong.halfWidth, 3 * weak.halfWidth);
+}
+
+TEST_F(DrawBeam, AStrikingBeamFlaresWhereItEndsAndAMissingOneDoesNot) {
+    const BeamAt miss = Beam(20, false), hit = Beam(20, true);
+    EXPECT_EQ(hit.glowQuads, miss.glowQuads + 2) << "a glow and a white-hot centre";
+    EXPECT_GT(hit.halfWidth, miss.halfWidth) << "the flare is wider than the beam's glow";
+}
+
+TEST_F(DrawBeam, BurstsFlyOutFromWhereTheyWereEmitted) {
+    Object& o = eng->scene().CreateObject("burst");
+    auto* ps = o.AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.05f;
+    ps->main.startLifetime = 1;
+    ps->main.startSpeed = 4;
+    ps->emission.rateOverTime = 0;
+    ps->emission.burstCount = 10;
+    ps->look.additive = true;
+    ps->Stop();
+    ps->Clear();
+    ps->Play();
+    auto reach = [&] {
+        float r = 0;
+        for (const Quad& q : Quads(Build().glow))
+            r = std::max(r, std::hypot((q.x0 + q.x1) / 2, (q.y0 + q.y1) / 2));
+        return r;
+    };
+    const float atStart = reach();
+    ps->Advance(0.5f);
+    const float later = reach();
+    EXPECT_LT(atStart, 0.05f) << "all at the origin as they are emitted";
+    EXPECT_GT(later, 0.5f);
+    EXPECT_LE(later, 4 * 1 * 0.5f + 1e-3f) << "never past speed * lifetime / 2";
+    EXPECT_EQ(Build().world.quadCount(), 0) << "added light only";
+}

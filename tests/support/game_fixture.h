@@ -24,6 +24,7 @@ class GameFixture : public testing::Test {
     void Boot(engine::StoreTable stored = {}) {
         engine::EngineConfig config;
         config.store = engine::MakeMemoryBackend(std::move(stored));
+        config.drawn = drawn;
         eng.reset();  // one engine at a time: a second Boot replaces the first
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->RegisterScene(game::kGameSceneName, [parts = sceneParts](engine::Scene& scene) {
@@ -50,6 +51,7 @@ class GameFixture : public testing::Test {
     void TearDown() override { eng.reset(); }
 
     game::GameSceneParts sceneParts;  // what Boot builds
+    bool drawn = false;               // as a front end that draws would say
 
     game::GameMotor& motor() { return *game::GameMotor::Instance(); }
     game::LevelManager& lm() { return *game::LevelManager::Instance(); }

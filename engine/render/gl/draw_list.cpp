@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <typeinfo>
 
 #include "engine/core/object.h"
@@ -177,11 +178,67 @@ void DrawListBuilder::AddRibbon(const CameraView& cam, OverlayBatch& out) {
     }
 }
 
+// The unit side of a camera-facing ribbon at point i, across both the line and the view.
+template <class Points>
+Vec3 RibbonSide(const CameraView& cam, const Points& pts, size_t i) {
+    const Vec3 prev = pts[i > 0 ? i - 1 : i].p, next = pts[i + 1 < pts.size() ? i + 1 : i].p;
+    const Vec3 view = cam.orthographic ? cam.forward : pts[i].p - cam.position;
+    const Vec3 s = Vec3::Cross(next - prev, view).Normalized();
+    return s == Vec3{} ? cam.up : s;
+}
+
+Color Whitened(Color c, float whiten, float alpha) {
+    const Color w = Color::Lerp(c, Color::White(), Clamp01(whiten));
+    return {w.r, w.g, w.b, c.a * alpha};
+}
+
+void DrawListBuilder::AddSoftRibbon(const CameraView& cam, float scale, float whiten, float alpha,
+                                    OverlayBatch& out) {
+    const std::vector<RibbonPoint>& pts = ribbon_;
+    Vec3 sa = RibbonSide(cam, pts, 0) * (pts[0].width * scale * 0.5f);
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const RibbonPoint& a = pts[i];
+        const RibbonPoint& b = pts[i + 1];
+        const Vec3 sb = RibbonSide(cam, pts, i + 1) * (b.width * scale * 0.5f);
+        const Color ca = Whitened(a.color, whiten, alpha), cb = Whitened(b.color, whiten, alpha);
+        const Color ea{ca.r, ca.g, ca.b, 0}, eb{cb.r, cb.g, cb.b, 0};
+        // Two halves, bright down the middle and clear at the rims: the blend of the corner
+        // colours is the falloff, so no shape needs cutting.
+        const Color lower[4] = {ea, eb, cb, ca};
+        const Color upper[4] = {ca, cb, eb, ea};
+        out.AddShape({{a.p - sa, b.p - sb, b.p, a.p}}, {1, 1}, ShapeKind::Solid, 0, lower);
+        out.AddShape({{a.p, b.p, b.p + sb, a.p + sa}}, {1, 1}, ShapeKind::Solid, 0, upper);
+        sa = sb;
+    }
+}
+
+void DrawListBuilder::AddBeam(const CameraView& cam, float glow, float flare, OverlayBatch& out) {
+    if (ribbon_.size() < 2) return;
+    AddSoftRibbon(cam, std::max(glow, 1.0f), 0, 0.5f, out);
+    AddSoftRibbon(cam, 1, 0.2f, 0.9f, out);
+    AddSoftRibbon(cam, 0.4f, 0.85f, 1, out);
+    if (flare <= 0) return;
+    const RibbonPoint& end = ribbon_.back();
+    const float size = end.width * flare * 0.5f;
+    if (size <= 0) return;
+    // Towards the camera, so the thing struck (often thicker than what the ray met) does not
+    // hide the flare.
+    constexpr float kFlareLift = 0.6f;
+    const Vec3 toCam = cam.orthographic ? cam.forward * -1.0f : (cam.position - end.p).Normalized();
+    const Vec3 p = end.p + toCam * (size + kFlareLift);
+    for (const auto& [k, whiten, alpha] : {std::tuple{1.0f, 0.25f, 0.9f}, {0.45f, 1.0f, 1.0f}}) {
+        const Vec3 r = cam.right * (size * k), u = cam.up * (size * k);
+        out.AddShape({{p - r - u, p + r - u, p + r + u, p - r + u}}, {1, 1}, ShapeKind::SoftDot, 0,
+                     Whitened(end.color, whiten, alpha));
+    }
+}
+
 void DrawListBuilder::Build(Scene& scene, const FontAtlas& atlas, const SpriteLooks& looks,
                             FrameDrawData& out) {
     out.instances.clear();
     out.batches.clear();
     out.world.Clear();
+    out.glow.Clear();
     out.screen.Clear();
     out.stats = {};
     for (auto& list : opaque_) list.clear();
@@ -349,7 +406,10 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                     ribbon[i].width = line.style.WidthAt(t);
                     ribbon[i].color = Mul(line.style.ColorAt(t), base);
                 }
-                AddRibbon(out.camera, lines_);
+                if (line.glow > 0)
+                    AddBeam(out.camera, line.glow, line.endFlare, out.glow);
+                else
+                    AddRibbon(out.camera, lines_);
                 ++out.stats.lines;
             } else if (type == typeid(TrailRenderer)) {
                 const auto& trail = static_cast<const TrailRenderer&>(*c);
@@ -379,21 +439,46 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 // an age spread over the lifetime, so a burst reads as one.
                 const float life = ps.main.startLifetime > 0 ? ps.main.startLifetime : 1;
                 const Vec3 origin = Column(world, 3);
+                // A one-shot burst flies out from where it was emitted, each particle at its
+                // own speed and slowing; a looping system spreads its ages over the lifetime.
+                const bool burst = !ps.main.loop;
+                const auto& batches = ps.batches();
+                size_t batch = 0;
+                int inBatch = 0;
                 for (int k = 0; k < n; ++k) {
                     const uint32_t h = Hash(static_cast<uint32_t>(seed * 7919 + k));
                     const float z = Unit(Hash(h)) * 2 - 1;
                     const float a = Unit(Hash(h + 1)) * 6.2831853f;
                     const float rxy = std::sqrt(std::max(0.0f, 1 - z * z));
                     const Vec3 dir{rxy * std::cos(a), std::fabs(z), rxy * std::sin(a)};
-                    const float age =
-                        std::fmod(Unit(Hash(h + 2)) * life + ps.time(), life) / life;  // 0..1
-                    const Vec3 p = origin + dir * (ps.main.startSpeed * life * age * 0.5f);
+                    float age = std::fmod(Unit(Hash(h + 2)) * life + ps.time(), life) / life;
+                    float reach = age;
+                    if (burst && batch < batches.size()) {
+                        age = Clamp01(batches[batch].age / life);
+                        if (++inBatch >= batches[batch].count) {
+                            ++batch;
+                            inBatch = 0;
+                        }
+                        reach = (1 - (1 - age) * (1 - age)) * (0.55f + 0.45f * Unit(Hash(h + 4)));
+                    }
+                    Vec3 p = origin + dir * (ps.main.startSpeed * life * reach * 0.5f);
+                    const float seconds = age * life;
+                    p.y -= 0.5f * ps.look.gravity * seconds * seconds;
                     const float size = ps.main.startSize * (1 - 0.5f * age) * 0.5f;
                     Color col = ps.main.startColor;
-                    col.a *= 1 - age;
+                    if (ps.look.hueSpread > 0) {
+                        Hsv hsv = RgbToHsv(col);
+                        hsv.h = std::fmod(
+                            hsv.h + 1 + (Unit(Hash(h + 3)) - 0.5f) * ps.look.hueSpread, 1.0f);
+                        const float keep = col.a;
+                        col = HsvToRgb(hsv, false);
+                        col.a = keep;
+                    }
+                    col.a *= ps.look.crisp ? std::min(1.0f, 3 * (1 - age)) : 1 - age;
                     const Vec3 r = out.camera.right * size, u = out.camera.up * size;
-                    effects_.AddShape({{p - r - u, p + r - u, p + r + u, p - r + u}}, {1, 1},
-                                      ShapeKind::SoftDot, 0, col);
+                    (ps.look.additive ? out.glow : effects_)
+                        .AddShape({{p - r - u, p + r - u, p + r + u, p - r + u}}, {1, 1},
+                                  ps.look.crisp ? ShapeKind::Ellipse : ShapeKind::SoftDot, 0, col);
                 }
                 ++out.stats.particles;
             } else if (type == typeid(SpriteRenderer)) {

@@ -80,6 +80,7 @@ struct FrameDrawData {
     std::vector<MeshInstance> instances;
     std::vector<MeshBatch> batches;  // opaque first, then blended ones far to near
     OverlayBatch world;              // depth-tested against the meshes, drawn in order
+    OverlayBatch glow;               // added light after the world: beams, flares, sparks
     OverlayBatch screen;             // engine screen pixels, origin bottom-left
     DrawStats stats;
 };
@@ -101,6 +102,13 @@ class DrawListBuilder {
         Color color;
     };
     void AddRibbon(const CameraView& cam, OverlayBatch& out);
+    // ribbon_ as light: a halo `glow` widths across, the beam, and a white-hot core, each
+    // fading to nothing at its edges; a flare `flare` widths across at the last point.
+    void AddBeam(const CameraView& cam, float glow, float flare, OverlayBatch& out);
+    // One soft layer of a beam: `scale` times each point's width, its colour whitened by
+    // `whiten` and its alpha times `alpha` down the middle, clear at the edges.
+    void AddSoftRibbon(const CameraView& cam, float scale, float whiten, float alpha,
+                       OverlayBatch& out);
     // Instances wait in one list per kind of batch (mesh, lit, mirrored, dissolving), with
     // their depth along the view for ordering.
     struct Sorted {

@@ -124,7 +124,8 @@ struct Renderer::Impl {
     void SetFog(const FogUniforms& u, bool on) const;
     void UseMeshProgram(const MeshProgram& m) const;
     void DrawMeshes();
-    void DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view, bool fog);
+    void DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view, bool fog,
+                     bool additive = false);
 };
 
 void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
@@ -346,7 +347,7 @@ void Renderer::Impl::DrawMeshes() {
 }
 
 void Renderer::Impl::DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, const Mat4& view,
-                                 bool fog) {
+                                 bool fog, bool additive) {
     const int quads = batch.quadCount();
     if (quads == 0) return;
     glUseProgram(overlay.id);
@@ -364,7 +365,10 @@ void Renderer::Impl::DrawOverlay(const OverlayBatch& batch, const Mat4& matrix, 
                  static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
                  batch.vertices().data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     glBindVertexArray(0);
@@ -394,7 +398,7 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
     d.stats = {};
     d.builder.Build(scene, d.atlas, d.looks, d.frame);
     d.stats.scene = d.frame.stats;
-    d.stats.worldQuads = d.frame.world.quadCount();
+    d.stats.worldQuads = d.frame.world.quadCount() + d.frame.glow.quadCount();
     d.stats.screenQuads = d.frame.screen.quadCount();
     if (!d.ready) return;
 
@@ -423,6 +427,9 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         d.DrawOverlay(d.frame.world, d.frame.camera.viewProjection, d.frame.camera.view, true);
+        // Light adds to what is there; fog would add its own colour, so it stays out.
+        d.DrawOverlay(d.frame.glow, d.frame.camera.viewProjection, d.frame.camera.view, false,
+                      true);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_DEPTH_TEST);
