@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/deformers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/rope/rope.h"
@@ -114,6 +115,9 @@ engine::Prefab PreRunBlock(const char* name, PrimitiveMesh mesh, MaterialPtr mat
         rb->useGravity = false;
         Object& model =
             Part(s, o.transform(), "Model", mesh, {0, 0.4f, 0}, {1.5f, 0.8f, 1.5f}, mat);
+        auto* shadow = o.AddComponent<engine::BlobShadow>();
+        shadow->radius = 1.15f;
+        shadow->opacity = 0.35f;
         // Flat on top, readable from above and from the run camera behind.
         Object& label = s.CreateObject("Label", &o.transform());
         label.transform().SetLocalPosition({0, 0.82f, 0});

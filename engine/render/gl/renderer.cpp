@@ -107,6 +107,7 @@ struct Renderer::Impl {
     DrawListBuilder builder;
     FrameDrawData frame;
     OverlayBatch backdrop;
+    OverlayBatch sky;
     RenderStats stats;
 
     std::array<GpuMesh, kPrimitiveCount> meshes{};
@@ -143,6 +144,12 @@ void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, paint)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, swing)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 2),
@@ -151,7 +158,7 @@ void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
     // Per-instance attributes come from the shared instance buffer; each batch points them
     // at its own run before drawing.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint a = 2; a <= 7; ++a) {
+    for (GLuint a : {2u, 3u, 4u, 5u, 6u, 7u, 10u}) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -329,11 +336,14 @@ void Renderer::Impl::DrawMeshes() {
         glBindVertexArray(m.vao);
         const size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
         constexpr GLsizei kStride = sizeof(MeshInstance);
-        const size_t fields[6] = {offsetof(MeshInstance, row0), offsetof(MeshInstance, row1),
-                                  offsetof(MeshInstance, row2), offsetof(MeshInstance, color),
-                                  offsetof(MeshInstance, melt), offsetof(MeshInstance, wave)};
-        for (GLuint a = 0; a < 6; ++a)
-            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + fields[a]));
+        const size_t fields[7] = {offsetof(MeshInstance, row0),  offsetof(MeshInstance, row1),
+                                  offsetof(MeshInstance, row2),  offsetof(MeshInstance, color),
+                                  offsetof(MeshInstance, melt),  offsetof(MeshInstance, wave),
+                                  offsetof(MeshInstance, pose)};
+        const GLuint slots[7] = {2, 3, 4, 5, 6, 7, 10};
+        for (size_t a = 0; a < 7; ++a)
+            glVertexAttribPointer(slots[a], 4, GL_FLOAT, GL_FALSE, kStride,
+                                  Offset(base + fields[a]));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
         ++stats.drawCalls;
         ++stats.meshBatches;
@@ -419,6 +429,18 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (d.frame.camera.valid) {
+        // The sky: one quad over the view, deeper overhead, the fog's colour at the horizon.
+        d.sky.Clear();
+        const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+        const Color top = d.frame.skyTop;
+        const Color colors[4] = {sky, sky, top, top};
+        d.sky.AddShape({{Vec3{0, 0, 0}, Vec3{w, 0, 0}, Vec3{w, h, 0}, Vec3{0, h, 0}}},
+                       {w * 0.5f, h * 0.5f}, ShapeKind::Solid, 0, colors);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        d.DrawOverlay(d.sky, PixelMatrix(viewport.width, viewport.height), Mat4::Identity(),
+                      false);
+        glDepthMask(GL_TRUE);
         d.DrawMeshes();
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
