@@ -104,9 +104,9 @@ Vec4 Renderer::EffectiveVector(PropertyId id, int materialIndex) const {
 }
 
 namespace {
-constexpr std::array<std::string_view, 13> kMeshNames = {
+constexpr std::array<std::string_view, 14> kMeshNames = {
     "none", "box",  "rounded-box", "cylinder", "capsule", "sphere", "plane",
-    "quad", "ramp", "cell",        "figure",   "blaster", "frame"};
+    "quad", "ramp", "cell",        "figure",   "blaster", "frame",  "dashes"};
 }
 
 std::string_view PrimitiveMeshName(PrimitiveMesh mesh) {

@@ -129,7 +129,7 @@ class DrawListBuilder {
                  const WaveDeformer* wave, const StrideDeformer* stride, FrameDrawData& out);
     void AddShadow(const BlobShadow& shadow, const Mat4& world);
 
-    static constexpr int kKeys = (static_cast<int>(PrimitiveMesh::Frame) + 1) * 8;
+    static constexpr int kKeys = (static_cast<int>(PrimitiveMesh::Dashes) + 1) * 8;
     std::array<std::vector<Sorted>, kKeys> opaque_;
     std::vector<Sorted> blended_;
     std::array<Vec4, 6> planes_{};

@@ -231,8 +231,8 @@ constexpr Color Own(float r, float g, float b) {
 constexpr Color kMetal = Own(0.82f, 0.84f, 0.88f);
 constexpr Color kDark = Own(0.16f, 0.17f, 0.22f);
 
-// Body in the instance colour between a dark foot and a pale shoulder, a metal terminal on
-// top: a cell at a glance from any side.
+// Body in the instance colour over a dark foot, a metal terminal in a pale collar on top: a
+// cell at a glance from any side.
 void CellModel(Builder& b) {
     const float r = 0.5f, edge = 0.07f;
     const Vec3 down{0, -1, 0}, up{0, 1, 0}, out{1, 0, 0};
@@ -243,10 +243,10 @@ void CellModel(Builder& b) {
               {r, -1 + edge, lower, kDark},
               {r, -0.78f, out, kDark},
               {r, -0.78f, out, kWorn},
-              {r, 0.6f, out, kWorn},
-              {r, 0.6f, out, shoulder},
-              {r, 1 - edge, upper, shoulder},
-              {r - edge, 1, up, shoulder},
+              {r, 1 - edge, upper, kWorn},
+              {r - edge, 1, up, kWorn},
+              {0.24f, 1, up, kWorn},
+              {0.24f, 1, up, shoulder},
               {0.2f, 1, up, shoulder},
               {0.2f, 1, out, kMetal},
               {0.2f, 1.14f, out, kMetal},
@@ -262,26 +262,29 @@ constexpr Color kShoe = Own(0.97f, 0.97f, 0.99f);
 // Chunky proportions (big head, short legs) so the figure reads at a few dozen pixels; the
 // suit and helmet wear the instance colour, the legs swing for a stride.
 void FigureModel(MeshData& m) {
+    // Built a third over the hands' scale so it reads on a small runner; the hands stay put.
+    constexpr float k = 1.35f;
+    auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
     for (float side : {-1.0f, 1.0f}) {
-        const Limb leg{side, 0.42f};
-        AddPart(m, PrimitiveMesh::Capsule, At({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}),
+        const Limb leg{side, 0.42f * k};
+        AddPart(m, PrimitiveMesh::Capsule, at({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}),
                 kTrousers, leg);
-        AddPart(m, PrimitiveMesh::RoundedBox, At({side * 0.12f, 0.06f, 0.04f}, {0.2f, 0.12f, 0.3f}),
+        AddPart(m, PrimitiveMesh::RoundedBox, at({side * 0.12f, 0.06f, 0.04f}, {0.2f, 0.12f, 0.3f}),
                 kShoe, leg);
-        // Arms reach from the shoulders to the hands, where the guns are held.
-        const Vec3 shoulder{side * 0.24f, 0.9f, 0}, hand{side * kFigureHand.x, kFigureHand.y,
-                                                          kFigureHand.z};
+        // Arms reach from the shoulders down to the hands, where the guns are held.
+        const Vec3 shoulder = Vec3{side * 0.22f, 0.86f, 0} * k;
+        const Vec3 hand{side * kFigureHand.x, kFigureHand.y, kFigureHand.z};
         AddPart(m, PrimitiveMesh::Capsule,
-                Between(shoulder, hand, 0.15f, (Vec3::Distance(shoulder, hand) + 0.15f) / 2),
+                Between(shoulder, hand, 0.17f, (Vec3::Distance(shoulder, hand) + 0.17f) / 2),
                 Own(0.9f, 0.9f, 0.9f));
-        AddPart(m, PrimitiveMesh::Sphere, At(hand, {0.15f, 0.15f, 0.15f}), kSkin);
-        AddPart(m, PrimitiveMesh::Sphere, At({side * 0.095f, 1.22f, 0.235f}, {0.08f, 0.1f, 0.04f}),
+        AddPart(m, PrimitiveMesh::Sphere, At(hand, {0.17f, 0.17f, 0.17f}), kSkin);
+        AddPart(m, PrimitiveMesh::Sphere, at({side * 0.095f, 1.22f, 0.235f}, {0.08f, 0.1f, 0.04f}),
                 Own(0.1f, 0.1f, 0.14f));
     }
-    AddPart(m, PrimitiveMesh::Capsule, At({0, 0.68f, 0}, {0.46f, 0.3f, 0.38f}), kWorn);
-    AddPart(m, PrimitiveMesh::RoundedBox, At({0, 0.7f, -0.2f}, {0.3f, 0.32f, 0.14f}), kDark);
-    AddPart(m, PrimitiveMesh::Sphere, At({0, 1.22f, 0}, {0.52f, 0.5f, 0.48f}), kSkin);
-    AddPart(m, PrimitiveMesh::Sphere, At({0, 1.34f, -0.03f}, {0.56f, 0.36f, 0.52f}),
+    AddPart(m, PrimitiveMesh::Capsule, at({0, 0.68f, 0}, {0.46f, 0.3f, 0.38f}), kWorn);
+    AddPart(m, PrimitiveMesh::RoundedBox, at({0, 0.7f, -0.2f}, {0.3f, 0.32f, 0.14f}), kDark);
+    AddPart(m, PrimitiveMesh::Sphere, at({0, 1.22f, 0}, {0.52f, 0.5f, 0.48f}), kSkin);
+    AddPart(m, PrimitiveMesh::Sphere, at({0, 1.34f, -0.03f}, {0.56f, 0.36f, 0.52f}),
             Color{0.85f, 0.85f, 0.85f, 0});
 }
 
@@ -304,6 +307,16 @@ void FrameModel(MeshData& m) {
         AddPart(m, PrimitiveMesh::RoundedBox, At({side * (0.5f - t / 2), 0, 0}, {t, 1 - t, d}),
                 kWorn);
     }
+}
+
+// Bars along z filling the unit box, each as long as the gap after it: lane marks, kerb
+// stripes.
+void DashesModel(MeshData& m) {
+    const float pitch = 1.0f / kDashCount;
+    for (int i = 0; i < kDashCount; ++i)
+        AddPart(m, PrimitiveMesh::Box,
+                At({0, 0, -0.5f + pitch * (static_cast<float>(i) + 0.25f)}, {1, 1, pitch / 2}),
+                kWorn);
 }
 
 void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Limb limb) {
@@ -383,6 +396,9 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
             break;
         case PrimitiveMesh::Frame:
             FrameModel(m);
+            break;
+        case PrimitiveMesh::Dashes:
+            DashesModel(m);
             break;
     }
     ComputeBounds(m);

@@ -47,7 +47,9 @@ inline constexpr PrimitiveMesh kDrawnPrimitives[] = {
     PrimitiveMesh::Capsule, PrimitiveMesh::Sphere,     PrimitiveMesh::Plane,
     PrimitiveMesh::Quad,    PrimitiveMesh::Ramp,       PrimitiveMesh::Cell,
     PrimitiveMesh::Figure,  PrimitiveMesh::Blaster,    PrimitiveMesh::Frame,
+    PrimitiveMesh::Dashes,
 };
-inline constexpr int kPrimitiveCount = static_cast<int>(PrimitiveMesh::Frame) + 1;
+inline constexpr int kPrimitiveCount = static_cast<int>(PrimitiveMesh::Dashes) + 1;
+inline constexpr int kDashCount = 100;  // bars in the dashes mesh
 
 }  // namespace engine::gl
