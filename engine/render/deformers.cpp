@@ -45,7 +45,8 @@ void StrideDeformer::Follow(Vec3 worldPosition) {
     drawnBefore = true;
     // A jump (a respawn, a teleport to the podium) is no stride.
     const bool striding = moved > 1e-4f && moved < strideLength;
-    if (striding && strideLength > 0) phase = std::fmod(phase + kTwoPi * moved / strideLength, kTwoPi);
+    if (striding && strideLength > 0)
+        phase = std::fmod(phase + kTwoPi * moved / strideLength, kTwoPi);
     motion += ((striding ? 1.0f : 0.0f) - motion) * 0.2f;
     if (motion < 0.01f) motion = 0;
 }

@@ -81,8 +81,9 @@ std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
     return {
         // Cells: the body wears the level colour between a dark foot and a pale shoulder under
         // a metal terminal; a stripe in the second colour rings the body.
-        MakeSkin("Skin_Cell", {{"Body", PM::Cell, true, {0, 0.36f, 0}, {0.72f, 0.36f, 0.72f}},
-                               {"Band", PM::Cylinder, false, {0, 0.5f, 0}, {0.735f, 0.035f, 0.735f}}}),
+        MakeSkin("Skin_Cell",
+                 {{"Body", PM::Cell, true, {0, 0.41f, 0}, {0.72f, 0.41f, 0.72f}},
+                  {"Band", PM::Cylinder, false, {0, 0.6f, 0}, {0.735f, 0.035f, 0.735f}}}),
         MakeSkin("Skin_Stout",
                  {{"Body", PM::Cell, true, {0, 0.3f, 0}, {0.86f, 0.3f, 0.86f}},
                   {"Band", PM::Cylinder, false, {0, 0.42f, 0}, {0.875f, 0.035f, 0.875f}}}),

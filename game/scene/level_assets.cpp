@@ -12,9 +12,9 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/deformers.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/deformers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/rope/rope.h"
@@ -217,8 +217,8 @@ void BuildLevelAssets(Scene& scene) {
             Part(scene, road_, "KerbStripes", PrimitiveMesh::Dashes, {x, 2.05f, 0},
                  {kerbW * 1.02f, 4.1f, 1}, stripe);
         }
-        Part(scene, road_, "LaneMarks", PrimitiveMesh::Dashes, {0, 0.55f, 0},
-             {0.18f / w, 0.1f, 1}, roadLine);
+        Part(scene, road_, "LaneMarks", PrimitiveMesh::Dashes, {0, 0.55f, 0}, {0.18f / w, 0.1f, 1},
+             roadLine);
     }
 
     // Road pieces.

@@ -144,8 +144,8 @@ engine::Prefab MakeSubCharacterPrefab() {
         model.AddComponent<engine::Animator>();
         // One painted mesh: suit in the suit colour, skin, trousers and shoes its own; its
         // legs stride as it travels.
-        Object& figure = Part(s, model.transform(), "Figure", PrimitiveMesh::Figure,
-                              {0, 0.65f, 0}, {1, 1, 1}, suit);
+        Object& figure = Part(s, model.transform(), "Figure", PrimitiveMesh::Figure, {0, 0.65f, 0},
+                              {1, 1, 1}, suit);
         figure.AddComponent<engine::StrideDeformer>();
         auto* shadow = figure.AddComponent<engine::BlobShadow>();
         shadow->radius = 0.42f;
@@ -211,8 +211,8 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
              {5.6f, 0.12f, 3.6f}, core);
         Part(s, model.transform(), "Core", PrimitiveMesh::Capsule, {0, 0.8f, -1},
              {0.7f, 0.8f, 0.7f}, core);
-        Object& pad = Part(s, model.transform(), "Thruster", PrimitiveMesh::Cylinder,
-                           {0, 0.1f, -1}, {1.2f, 0.05f, 1.2f}, glow);
+        Object& pad = Part(s, model.transform(), "Thruster", PrimitiveMesh::Cylinder, {0, 0.1f, -1},
+                           {1.2f, 0.05f, 1.2f}, glow);
         auto* shadow = pad.AddComponent<engine::BlobShadow>();
         shadow->radius = 2.2f;  // times the pad's 1.2: a disc about the deck's width
         shadow->opacity = 0.3f;

@@ -284,8 +284,8 @@ void DrawListBuilder::Build(Scene& scene, const FontAtlas& atlas, const SpriteLo
         }
     }
 
-    // World overlay in layers: road strips, the shadows on them, then lines and trails, effects and sprites, the
-    // world-space canvases, and the labels over all of them.
+    // World overlay in layers: road strips, the shadows on them, then lines and trails, effects and
+    // sprites, the world-space canvases, and the labels over all of them.
     out.world.Append(strips_);
     out.world.Append(shadows_);
     out.world.Append(lines_);
@@ -503,9 +503,9 @@ void DrawListBuilder::AddShadow(const BlobShadow& shadow, const Mat4& world) {
         if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -r) return;
     // Lifted a hair over the ground so it never fights the surface it lies on.
     const Vec3 c = centre + Vec3{0, 0.015f, 0};
-    shadows_.AddShape({{c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r},
-                        c + Vec3{-r, 0, r}}},
-                      {1, 1}, ShapeKind::SoftDot, 0, Color{0.05f, 0.05f, 0.12f, shadow.opacity});
+    shadows_.AddShape(
+        {{c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}}}, {1, 1},
+        ShapeKind::SoftDot, 0, Color{0.05f, 0.05f, 0.12f, shadow.opacity});
 }
 
 void DrawListBuilder::AddMesh(const Renderer& r, PrimitiveMesh mesh, const Mat4& world,

@@ -170,7 +170,6 @@ void Ramp(Builder& b) {
     b.FlatTri({h, -h, -h}, {h, -h, h}, {h, h, h}, {1, 0, 0});
 }
 
-
 // ---- Models: unit primitives placed, stretched and painted as parts of one mesh ----
 
 // Where a part goes: its origin and three orthogonal axes, each as long as the part's scale
@@ -266,7 +265,7 @@ void FigureModel(MeshData& m) {
     constexpr float k = 1.35f;
     auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
     for (float side : {-1.0f, 1.0f}) {
-        const Limb leg{side, 0.42f * k};
+        const Limb leg{side, 0.44f * k};  // the hip, inside the torso
         AddPart(m, PrimitiveMesh::Capsule, at({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}),
                 kTrousers, leg);
         AddPart(m, PrimitiveMesh::RoundedBox, at({side * 0.12f, 0.06f, 0.04f}, {0.2f, 0.12f, 0.3f}),
@@ -327,9 +326,9 @@ void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Lim
         const Vec3 p = v.position;
         const Vec3 n = v.normal;
         v.position = at.origin + at.ax * p.x + at.ay * p.y + at.az * p.z;
-        v.normal = (at.ax * (n.x / (sx * sx)) + at.ay * (n.y / (sy * sy)) +
-                    at.az * (n.z / (sz * sz)))
-                       .Normalized();
+        v.normal =
+            (at.ax * (n.x / (sx * sx)) + at.ay * (n.y / (sy * sy)) + at.az * (n.z / (sz * sz)))
+                .Normalized();
         v.paint = paint;
         v.swing = limb.swing;
         v.pivot = limb.pivot;

@@ -336,9 +336,9 @@ void Renderer::Impl::DrawMeshes() {
         glBindVertexArray(m.vao);
         const size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
         constexpr GLsizei kStride = sizeof(MeshInstance);
-        const size_t fields[7] = {offsetof(MeshInstance, row0),  offsetof(MeshInstance, row1),
-                                  offsetof(MeshInstance, row2),  offsetof(MeshInstance, color),
-                                  offsetof(MeshInstance, melt),  offsetof(MeshInstance, wave),
+        const size_t fields[7] = {offsetof(MeshInstance, row0), offsetof(MeshInstance, row1),
+                                  offsetof(MeshInstance, row2), offsetof(MeshInstance, color),
+                                  offsetof(MeshInstance, melt), offsetof(MeshInstance, wave),
                                   offsetof(MeshInstance, pose)};
         const GLuint slots[7] = {2, 3, 4, 5, 6, 7, 10};
         for (size_t a = 0; a < 7; ++a)
@@ -438,8 +438,7 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
                        {w * 0.5f, h * 0.5f}, ShapeKind::Solid, 0, colors);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        d.DrawOverlay(d.sky, PixelMatrix(viewport.width, viewport.height), Mat4::Identity(),
-                      false);
+        d.DrawOverlay(d.sky, PixelMatrix(viewport.width, viewport.height), Mat4::Identity(), false);
         glDepthMask(GL_TRUE);
         d.DrawMeshes();
         glEnable(GL_DEPTH_TEST);
