@@ -82,8 +82,8 @@ std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
         // Cells: the body wears the level colour between a dark foot and a pale shoulder under
         // a metal terminal; a stripe in the second colour rings the body.
         MakeSkin("Skin_Cell",
-                 {{"Body", PM::Cell, true, {0, 0.41f, 0}, {0.72f, 0.41f, 0.72f}},
-                  {"Band", PM::Cylinder, false, {0, 0.6f, 0}, {0.735f, 0.035f, 0.735f}}}),
+                 {{"Body", PM::Cell, true, {0, 0.41f, 0}, {0.64f, 0.41f, 0.64f}},
+                  {"Band", PM::Cylinder, false, {0, 0.6f, 0}, {0.655f, 0.035f, 0.655f}}}),
         MakeSkin("Skin_Stout",
                  {{"Body", PM::Cell, true, {0, 0.3f, 0}, {0.86f, 0.3f, 0.86f}},
                   {"Band", PM::Cylinder, false, {0, 0.42f, 0}, {0.875f, 0.035f, 0.875f}}}),
@@ -159,8 +159,8 @@ engine::Prefab MakeMergeablePrefab() {
         engine::Object& holder = scene.CreateObject("ObjectHolder", &go.transform());
         holder.transform().SetLocalPosition(Vec3{0, 0.1f, 0});  // on top of the cell's tile
         auto* shadow = holder.AddComponent<engine::BlobShadow>();
-        shadow->radius = 0.62f;
-        shadow->opacity = 0.4f;
+        shadow->radius = 0.85f;
+        shadow->opacity = 0.45f;
 
         // The level over the battery's upper body, brought toward the camera so the body
         // never hides it: white with a dark outline, whatever the battery's colour.

@@ -219,7 +219,7 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
 
         Object& bar = s.CreateObject("LevelBar", &o.transform());
         // High over the deck, clear of the figures' heads.
-        bar.transform().SetLocalPosition({0, 3.9f, -1});
+        bar.transform().SetLocalPosition({0, 5.2f, -1});
         auto* panel = bar.AddComponent<engine::SpriteRenderer>();
         panel->sprite = "LevelBarBackground";
         panel->size = {1.8f, 0.7f};
