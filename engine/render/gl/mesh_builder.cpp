@@ -132,31 +132,32 @@ void Cylinder(Builder& b) {
 
 // Rings of a sphere of radius 0.5 from the top pole down; `stretch` moves the upper half up
 // and the lower half down by that much, with the equator ring twice, making a capsule.
-void RoundBody(Builder& b, float stretch) {
+void RoundBody(Builder& b, float stretch, int segments = kRoundSegments,
+               int sphereRings = kSphereRings) {
     std::vector<std::vector<uint16_t>> rings;
     auto ring = [&](int k, float shift) {
         // The poles exactly: sin(pi) in floats is not quite 0, and a sliver would survive.
-        const float polar = kPi * static_cast<float>(k) / kSphereRings;
-        const float s = (k == 0 || k == kSphereRings) ? 0.0f : std::sin(polar);
-        const float c = k == 0 ? 1.0f : k == kSphereRings ? -1.0f : std::cos(polar);
+        const float polar = kPi * static_cast<float>(k) / static_cast<float>(sphereRings);
+        const float s = (k == 0 || k == sphereRings) ? 0.0f : std::sin(polar);
+        const float c = k == 0 ? 1.0f : k == sphereRings ? -1.0f : std::cos(polar);
         std::vector<uint16_t> r;
-        for (int i = 0; i <= kRoundSegments; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
             Vec3 n{s * std::cos(a), c, s * std::sin(a)};
             r.push_back(b.Vertex(n * 0.5f + Vec3{0, shift, 0}, n));
         }
         rings.push_back(std::move(r));
     };
-    for (int k = 0; k <= kSphereRings; ++k) {
-        if (stretch > 0 && 2 * k == kSphereRings) {
+    for (int k = 0; k <= sphereRings; ++k) {
+        if (stretch > 0 && 2 * k == sphereRings) {
             ring(k, stretch);
             ring(k, -stretch);
         } else {
-            ring(k, 2 * k < kSphereRings ? stretch : -stretch);
+            ring(k, 2 * k < sphereRings ? stretch : -stretch);
         }
     }
     for (size_t k = 0; k + 1 < rings.size(); ++k)
-        for (size_t i = 0; i < static_cast<size_t>(kRoundSegments); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(segments); ++i)
             b.Quad(rings[k][i], rings[k][i + 1], rings[k + 1][i + 1], rings[k + 1][i]);
 }
 
@@ -197,6 +198,33 @@ struct Limb {
 };
 
 void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Limb limb = {});
+void AddPart(MeshData& m, const MeshData& unit, const Place& at, Color paint, Limb limb = {});
+
+// Coarser round parts for the models, whose pieces are small on the screen: a figure stays a
+// few hundred triangles on a rasteriser that shades vertices on one thread.
+const MeshData& Coarse(PrimitiveMesh shape) {
+    static const MeshData sphere = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0, 10, 6);
+        return m;
+    }();
+    static const MeshData capsule = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0.5f, 10, 6);
+        return m;
+    }();
+    static const MeshData tiny = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0, 6, 4);
+        return m;
+    }();
+    return shape == PrimitiveMesh::Capsule  ? capsule
+           : shape == PrimitiveMesh::Sphere ? sphere
+                                            : tiny;
+}
 
 // A closed surface of revolution about y: rings from the bottom pole up to the top one. A ring
 // given twice with another paint makes a crisp colour edge.
@@ -266,24 +294,24 @@ void FigureModel(MeshData& m) {
     auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
     for (float side : {-1.0f, 1.0f}) {
         const Limb leg{side, 0.44f * k};  // the hip, inside the torso
-        AddPart(m, PrimitiveMesh::Capsule, at({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}),
-                kTrousers, leg);
+        AddPart(m, Coarse(PrimitiveMesh::Capsule),
+                at({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}), kTrousers, leg);
         AddPart(m, PrimitiveMesh::RoundedBox, at({side * 0.12f, 0.06f, 0.04f}, {0.2f, 0.12f, 0.3f}),
                 kShoe, leg);
         // Arms reach from the shoulders down to the hands, where the guns are held.
         const Vec3 shoulder = Vec3{side * 0.22f, 0.86f, 0} * k;
         const Vec3 hand{side * kFigureHand.x, kFigureHand.y, kFigureHand.z};
-        AddPart(m, PrimitiveMesh::Capsule,
+        AddPart(m, Coarse(PrimitiveMesh::Capsule),
                 Between(shoulder, hand, 0.17f, (Vec3::Distance(shoulder, hand) + 0.17f) / 2),
                 Own(0.9f, 0.9f, 0.9f));
-        AddPart(m, PrimitiveMesh::Sphere, At(hand, {0.17f, 0.17f, 0.17f}), kSkin);
-        AddPart(m, PrimitiveMesh::Sphere, at({side * 0.095f, 1.22f, 0.235f}, {0.08f, 0.1f, 0.04f}),
-                Own(0.1f, 0.1f, 0.14f));
+        AddPart(m, Coarse(PrimitiveMesh::Sphere), At(hand, {0.17f, 0.17f, 0.17f}), kSkin);
+        AddPart(m, Coarse(PrimitiveMesh::None),
+                at({side * 0.095f, 1.22f, 0.235f}, {0.08f, 0.1f, 0.04f}), Own(0.1f, 0.1f, 0.14f));
     }
-    AddPart(m, PrimitiveMesh::Capsule, at({0, 0.68f, 0}, {0.46f, 0.3f, 0.38f}), kWorn);
+    AddPart(m, Coarse(PrimitiveMesh::Capsule), at({0, 0.68f, 0}, {0.46f, 0.3f, 0.38f}), kWorn);
     AddPart(m, PrimitiveMesh::RoundedBox, at({0, 0.7f, -0.2f}, {0.3f, 0.32f, 0.14f}), kDark);
-    AddPart(m, PrimitiveMesh::Sphere, at({0, 1.22f, 0}, {0.52f, 0.5f, 0.48f}), kSkin);
-    AddPart(m, PrimitiveMesh::Sphere, at({0, 1.34f, -0.03f}, {0.56f, 0.36f, 0.52f}),
+    AddPart(m, Coarse(PrimitiveMesh::Sphere), at({0, 1.22f, 0}, {0.52f, 0.5f, 0.48f}), kSkin);
+    AddPart(m, Coarse(PrimitiveMesh::Sphere), at({0, 1.34f, -0.03f}, {0.56f, 0.36f, 0.52f}),
             Color{0.85f, 0.85f, 0.85f, 0});
 }
 
@@ -319,7 +347,10 @@ void DashesModel(MeshData& m) {
 }
 
 void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Limb limb) {
-    const MeshData unit = BuildPrimitiveMesh(shape);
+    AddPart(m, BuildPrimitiveMesh(shape), at, paint, limb);
+}
+
+void AddPart(MeshData& m, const MeshData& unit, const Place& at, Color paint, Limb limb) {
     const auto base = static_cast<uint16_t>(m.vertices.size());
     const float sx = at.ax.Length(), sy = at.ay.Length(), sz = at.az.Length();
     for (MeshVertex v : unit.vertices) {

@@ -107,7 +107,6 @@ struct Renderer::Impl {
     DrawListBuilder builder;
     FrameDrawData frame;
     OverlayBatch backdrop;
-    OverlayBatch sky;
     RenderStats stats;
 
     std::array<GpuMesh, kPrimitiveCount> meshes{};
@@ -424,22 +423,25 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    // The sky: the horizon's colour at the bottom deepening to the top, cleared in bands (a
+    // quad over the whole view costs a software rasteriser milliseconds; clears cost almost
+    // nothing). The steps between bands are a fraction of a colour level.
     const Color sky = d.frame.clearColor;
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Color top = d.frame.camera.valid ? d.frame.skyTop : sky;
+    constexpr int kSkyBands = 32;
+    for (int i = 0; i < kSkyBands; ++i) {
+        const int y0 = viewport.height * i / kSkyBands;
+        const int y1 = viewport.height * (i + 1) / kSkyBands;
+        const Color c =
+            Color::Lerp(sky, top, (static_cast<float>(i) + 0.5f) / static_cast<float>(kSkyBands));
+        glScissor(viewport.x, viewport.y + y0, viewport.width, y1 - y0);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     if (d.frame.camera.valid) {
-        // The sky: one quad over the view, deeper overhead, the fog's colour at the horizon.
-        d.sky.Clear();
-        const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
-        const Color top = d.frame.skyTop;
-        const Color colors[4] = {sky, sky, top, top};
-        d.sky.AddShape({{Vec3{0, 0, 0}, Vec3{w, 0, 0}, Vec3{w, h, 0}, Vec3{0, h, 0}}},
-                       {w * 0.5f, h * 0.5f}, ShapeKind::Solid, 0, colors);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        d.DrawOverlay(d.sky, PixelMatrix(viewport.width, viewport.height), Mat4::Identity(), false);
-        glDepthMask(GL_TRUE);
         d.DrawMeshes();
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
