@@ -206,13 +206,13 @@ const MeshData& Coarse(PrimitiveMesh shape) {
     static const MeshData sphere = [] {
         MeshData m;
         Builder b(m);
-        RoundBody(b, 0, 10, 6);
+        RoundBody(b, 0, 8, 6);
         return m;
     }();
     static const MeshData capsule = [] {
         MeshData m;
         Builder b(m);
-        RoundBody(b, 0.5f, 10, 6);
+        RoundBody(b, 0.5f, 8, 6);
         return m;
     }();
     static const MeshData tiny = [] {
@@ -325,14 +325,13 @@ void BlasterModel(MeshData& m) {
     AddPart(m, PrimitiveMesh::Cylinder, muzzle, Own(0.75f, 0.95f, 1));
 }
 
-// Four rounded bars round a 1×1 square; the side bars run into the top and bottom ones so no
-// two bars share an edge.
+// Four bars round a 1×1 square (plain boxes: a frame is drawn often and small); the side bars run
+// into the top and bottom ones so no two bars share an edge.
 void FrameModel(MeshData& m) {
     const float t = 0.12f, d = 0.2f;
     for (float side : {-1.0f, 1.0f}) {
-        AddPart(m, PrimitiveMesh::RoundedBox, At({0, side * (0.5f - t / 2), 0}, {1, t, d}), kWorn);
-        AddPart(m, PrimitiveMesh::RoundedBox, At({side * (0.5f - t / 2), 0, 0}, {t, 1 - t, d}),
-                kWorn);
+        AddPart(m, PrimitiveMesh::Box, At({0, side * (0.5f - t / 2), 0}, {1, t, d}), kWorn);
+        AddPart(m, PrimitiveMesh::Box, At({side * (0.5f - t / 2), 0, 0}, {t, 1 - t, d}), kWorn);
     }
 }
 

@@ -50,6 +50,6 @@ inline constexpr PrimitiveMesh kDrawnPrimitives[] = {
     PrimitiveMesh::Dashes,
 };
 inline constexpr int kPrimitiveCount = static_cast<int>(PrimitiveMesh::Dashes) + 1;
-inline constexpr int kDashCount = 60;  // bars in the dashes mesh
+inline constexpr int kDashCount = 40;  // bars in the dashes mesh
 
 }  // namespace engine::gl
