@@ -202,10 +202,10 @@ void BuildLevelAssets(Scene& scene) {
     roadSurface.transform().SetPosition({0, -0.025f, fRoadEnd * 0.5f});
     roadSurface.transform().SetLocalScale({run.fRoadChunksWidth, 0.05f, fRoadEnd});
     roadSurface.AddComponent<engine::MeshRenderer>(PrimitiveMesh::Box, road);
-    // Raised kerbs striped red on white, and dashes down the middle: the road reads as one.
+    // Raised white kerbs and dashes down the middle: the road reads as one. (Kerb stripes
+    // cost the software rasteriser too much over the road's whole length.)
     {
         MaterialPtr kerb = MakeMaterial("RoadKerb", {0.96f, 0.96f, 0.97f, 1});
-        MaterialPtr stripe = MakeMaterial("RoadKerbStripe", {0.93f, 0.3f, 0.28f, 1});
         const float half = run.fRoadChunksWidth * 0.5f;
         Transform& road_ = roadSurface.transform();
         // Under the surface's scale: lengths and widths as shares of it.
@@ -214,8 +214,6 @@ void BuildLevelAssets(Scene& scene) {
         for (float side : {-1.0f, 1.0f}) {
             const float x = side * (half + 0.15f) / w;
             Part(scene, road_, "Kerb", PrimitiveMesh::Box, {x, 2.0f, 0}, {kerbW, 4.0f, 1}, kerb);
-            Part(scene, road_, "KerbStripes", PrimitiveMesh::Dashes, {x, 2.05f, 0},
-                 {kerbW * 1.02f, 4.1f, 1}, stripe);
         }
         Part(scene, road_, "LaneMarks", PrimitiveMesh::Dashes, {0, 0.55f, 0}, {0.18f / w, 0.1f, 1},
              roadLine);
