@@ -36,3 +36,19 @@ Vec3 WaveDeformer::Deform(Vec3 p) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void StrideDeformer::Follow(Vec3 worldPosition) {
+    const float moved = drawnBefore ? Vec3::Distance(worldPosition, drawnPosition) : 0;
+    drawnPosition = worldPosition;
+    drawnBefore = true;
+    // A jump (a respawn, a teleport to the podium) is no stride.
+    const bool striding = moved > 1e-4f && moved < strideLength;
+    if (striding && strideLength > 0)
+        phase = std::fmod(phase + kTwoPi * moved / strideLength, kTwoPi);
+    motion += ((striding ? 1.0f : 0.0f) - motion) * 0.2f;
+    if (motion < 0.01f) motion = 0;
+}
+
+}  // namespace engine

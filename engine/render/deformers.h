@@ -35,6 +35,33 @@ class WaveDeformer : public Component {
     Vec3 Deform(Vec3 localPoint) const;
 };
 
+// Swings a stepping model's limbs (MeshVertex::swing) as its object travels: one stride per
+// `strideLength` world units moved, easing to a stand when it stops. The renderer advances it
+// between the frames it draws, so a run that draws nothing pays nothing for it.
+class StrideDeformer : public Component {
+  public:
+    float swing = 0.7f;         // radians a limb swings each way at full stride
+    float strideLength = 1.2f;  // world units per full cycle of both legs
+    float bob = 0.05f;          // local units the body rises twice a cycle
+
+    // Drawing state, kept by the renderer.
+    Vec3 drawnPosition;
+    bool drawnBefore = false;
+    float phase = 0;   // radians
+    float motion = 0;  // 0 standing .. 1 striding
+    // Moves the stride on to an object now at `worldPosition`.
+    void Follow(Vec3 worldPosition);
+};
+
+// A soft dark disc on the ground under an object, drawn flat and blended: it sits the object on
+// the road. Drawn only, never seen by physics.
+class BlobShadow : public Component {
+  public:
+    float radius = 0.5f;   // world units at the object's scale 1
+    float opacity = 0.3f;  // at the centre
+    Vec3 offset;           // local point the disc centres on (the feet)
+};
+
 // Springs a mesh back after a poke; the scene may set it up, nothing in code drives it.
 class ElasticDeformer : public Component {
   public:

@@ -24,6 +24,9 @@ class RenderSettings : public Component {
     float fogEndDistance = 300;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     std::shared_ptr<Material> skybox;  // the sky's material; its "_TintColor" tints the sky
+    // The sky overhead, blending down to the tint at the horizon; clear: a deeper shade of
+    // the tint.
+    Color skyZenith = Color::Clear();
 
     // "_TintColor" of the skybox; a clear colour without a skybox.
     Color skyTint() const;

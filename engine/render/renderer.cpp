@@ -104,8 +104,9 @@ Vec4 Renderer::EffectiveVector(PropertyId id, int materialIndex) const {
 }
 
 namespace {
-constexpr std::array<std::string_view, 9> kMeshNames = {
-    "none", "box", "rounded-box", "cylinder", "capsule", "sphere", "plane", "quad", "ramp"};
+constexpr std::array<std::string_view, 14> kMeshNames = {
+    "none", "box",  "rounded-box", "cylinder", "capsule", "sphere", "plane",
+    "quad", "ramp", "cell",        "figure",   "blaster", "frame",  "dashes"};
 }
 
 std::string_view PrimitiveMeshName(PrimitiveMesh mesh) {

@@ -66,8 +66,15 @@ enum class PrimitiveMesh : uint8_t {
     Plane,       // 10×10 on xz, facing +y
     Quad,        // 1×1 on xy, facing -z
     Ramp,        // wedge rising along +z
+    // Models made of painted parts: the instance colour dresses the main part.
+    Cell,     // a cylindrical cell 1 across, body y -1..1, a metal terminal up to y 1.2
+    Figure,   // a person 2 tall standing on y = 0 facing +z, hands forward at (±0.4, 0.7, 0.2)
+    Blaster,  // a hand-held gun along +z, grip at the origin, muzzle at z 0.4
+    Frame,    // a rectangular ring 1×1 on xy, 0.12 thick, 0.2 deep: a panel's border
+    Dashes,   // a row of bars along z in the unit box, each as long as the gap after it
 };
-// "none", "box", "rounded-box", "cylinder", "capsule", "sphere", "plane", "quad", "ramp".
+// "none", "box", "rounded-box", "cylinder", "capsule", "sphere", "plane", "quad", "ramp",
+// "cell", "figure", "blaster", "frame", "dashes".
 std::string_view PrimitiveMeshName(PrimitiveMesh mesh);
 // False for an unknown name, leaving `out` as it was.
 bool ParsePrimitiveMesh(std::string_view name, PrimitiveMesh& out);

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/deformers.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
@@ -78,19 +79,18 @@ std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
     // Sizes before the holder's 1.35 scale; every model stands on y = 0 and fills most of a
     // cell (about 1.2 of its 1.6 pitch), low enough not to hide the row behind it.
     return {
-        MakeSkin("Skin_Cell", {{"Body", PM::Cylinder, true, {0, 0.32f, 0}, {0.8f, 0.32f, 0.8f}},
-                               {"Band", PM::Cylinder, false, {0, 0.5f, 0}, {0.82f, 0.06f, 0.82f}},
-                               {"Cap", PM::Cylinder, false, {0, 0.68f, 0}, {0.3f, 0.05f, 0.3f}}}),
+        // Cells: the body wears the level colour between a dark foot and a pale shoulder under
+        // a metal terminal; a stripe in the second colour rings the body.
+        MakeSkin("Skin_Cell",
+                 {{"Body", PM::Cell, true, {0, 0.41f, 0}, {0.64f, 0.41f, 0.64f}},
+                  {"Band", PM::Cylinder, false, {0, 0.6f, 0}, {0.655f, 0.035f, 0.655f}}}),
         MakeSkin("Skin_Stout",
-                 {{"Body", PM::Cylinder, true, {0, 0.27f, 0}, {0.9f, 0.27f, 0.9f}},
-                  {"Band", PM::Cylinder, false, {0, 0.44f, 0}, {0.92f, 0.06f, 0.92f}},
-                  {"Cap", PM::Cylinder, false, {0, 0.58f, 0}, {0.34f, 0.05f, 0.34f}}}),
+                 {{"Body", PM::Cell, true, {0, 0.3f, 0}, {0.86f, 0.3f, 0.86f}},
+                  {"Band", PM::Cylinder, false, {0, 0.42f, 0}, {0.875f, 0.035f, 0.875f}}}),
         MakeSkin("Skin_Twin",
-                 {{"BodyL", PM::Cylinder, true, {-0.23f, 0.3f, 0}, {0.46f, 0.3f, 0.46f}},
-                  {"BodyR", PM::Cylinder, true, {0.23f, 0.3f, 0}, {0.46f, 0.3f, 0.46f}},
-                  {"Strap", PM::Box, false, {0, 0.32f, 0}, {0.94f, 0.14f, 0.48f}},
-                  {"CapL", PM::Cylinder, false, {-0.23f, 0.64f, 0}, {0.18f, 0.05f, 0.18f}},
-                  {"CapR", PM::Cylinder, false, {0.23f, 0.64f, 0}, {0.18f, 0.05f, 0.18f}}}),
+                 {{"BodyL", PM::Cell, true, {-0.23f, 0.32f, 0}, {0.44f, 0.32f, 0.44f}},
+                  {"BodyR", PM::Cell, true, {0.23f, 0.32f, 0}, {0.44f, 0.32f, 0.44f}},
+                  {"Strap", PM::RoundedBox, false, {0, 0.3f, 0}, {0.92f, 0.12f, 0.46f}}}),
         MakeSkin("Skin_Block",
                  {{"Body", PM::RoundedBox, true, {0, 0.28f, 0}, {0.9f, 0.56f, 0.7f}},
                   {"Label", PM::Box, false, {0, 0.28f, 0}, {0.92f, 0.2f, 0.72f}},
@@ -158,6 +158,9 @@ engine::Prefab MakeMergeablePrefab() {
 
         engine::Object& holder = scene.CreateObject("ObjectHolder", &go.transform());
         holder.transform().SetLocalPosition(Vec3{0, 0.1f, 0});  // on top of the cell's tile
+        auto* shadow = holder.AddComponent<engine::BlobShadow>();
+        shadow->radius = 0.85f;
+        shadow->opacity = 0.45f;
 
         // The level over the battery's upper body, brought toward the camera so the body
         // never hides it: white with a dark outline, whatever the battery's colour.
@@ -215,6 +218,7 @@ void AddBoardAssets(engine::Scene& scene) {
     auto* binCol = bin.AddComponent<engine::BoxCollider>();
     binCol->center = Vec3{0, 0.5f, 0};
     bin.AddComponent<MergeableThrashController>();
+    bin.AddComponent<engine::BlobShadow>()->radius = 0.6f;
     // A metal bin: body, a pale rolled rim round a dark opening, and a red band that says
     // what goes in here is gone.
     AddPart(scene, bin.transform(), "BinBody", PrimitiveMesh::Cylinder,

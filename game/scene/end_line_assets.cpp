@@ -74,6 +74,9 @@ LevelEndLineItemController& Block(Scene& s, Transform* parent, std::string name,
     wave->amplitude = 0.08f;
     wave->wavelength = 0.5f;
     model.AddComponent<engine::ElasticDeformer>();
+    auto* shadow = o.AddComponent<engine::BlobShadow>();
+    shadow->radius = kBlockSize.x * 0.75f;
+    shadow->opacity = 0.3f;
     Label(s, o.transform(), "2", {0, kBlockSize.y * 0.55f, -kBlockSize.z * 0.5f - 0.02f}, 14);
 
     Object& price = s.CreateObject("PriceModel", &o.transform());

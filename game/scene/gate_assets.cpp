@@ -135,12 +135,13 @@ void GateOption(Scene& s, Transform& gate, const GateLook& look, const char* nam
                                   {0, kPanelCentreY + kPanelSize.y * 0.5f + 0.3f, 0},
                                   {kPanelSize.x + 0.4f, 0.6f, 0.2f}, look.header)
                                  .GetComponent<engine::MeshRenderer>();
-    c->meshRenderer_Frame = Part(s, tr, "Frame", PrimitiveMesh::Box, {0, kPanelCentreY, 0.08f},
-                                 {kPanelSize.x + 0.4f, kPanelSize.y + 0.3f, 0.08f}, look.frame)
+    // A rounded frame round the see-through panel, its rust layer just outside it.
+    c->meshRenderer_Frame = Part(s, tr, "Frame", PrimitiveMesh::Frame, {0, kPanelCentreY, 0.02f},
+                                 {kPanelSize.x + 0.4f, kPanelSize.y + 0.3f, 1}, look.frame)
                                 .GetComponent<engine::MeshRenderer>();
     c->meshRenderer_FrameRustLayer =
-        Part(s, tr, "FrameRust", PrimitiveMesh::Box, {0, kPanelCentreY, 0.05f},
-             {kPanelSize.x + 0.42f, kPanelSize.y + 0.32f, 0.06f}, look.rust)
+        Part(s, tr, "FrameRust", PrimitiveMesh::Frame, {0, kPanelCentreY, 0.02f},
+             {kPanelSize.x + 0.44f, kPanelSize.y + 0.34f, 1.1f}, look.rust)
             .GetComponent<engine::MeshRenderer>();
     c->textHeader = &Label(s, tr, "HeaderText", "RANGE",
                            {0, kPanelCentreY + kPanelSize.y * 0.5f + 0.3f, kFaceZ}, 7);

@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/deformers.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -114,6 +115,9 @@ engine::Prefab PreRunBlock(const char* name, PrimitiveMesh mesh, MaterialPtr mat
         rb->useGravity = false;
         Object& model =
             Part(s, o.transform(), "Model", mesh, {0, 0.4f, 0}, {1.5f, 0.8f, 1.5f}, mat);
+        auto* shadow = o.AddComponent<engine::BlobShadow>();
+        shadow->radius = 1.15f;
+        shadow->opacity = 0.35f;
         // Flat on top, readable from above and from the run camera behind.
         Object& label = s.CreateObject("Label", &o.transform());
         label.transform().SetLocalPosition({0, 0.82f, 0});
@@ -198,6 +202,22 @@ void BuildLevelAssets(Scene& scene) {
     roadSurface.transform().SetPosition({0, -0.025f, fRoadEnd * 0.5f});
     roadSurface.transform().SetLocalScale({run.fRoadChunksWidth, 0.05f, fRoadEnd});
     roadSurface.AddComponent<engine::MeshRenderer>(PrimitiveMesh::Box, road);
+    // Raised white kerbs and dashes down the middle: the road reads as one. (Kerb stripes
+    // cost the software rasteriser too much over the road's whole length.)
+    {
+        MaterialPtr kerb = MakeMaterial("RoadKerb", {0.96f, 0.96f, 0.97f, 1});
+        const float half = run.fRoadChunksWidth * 0.5f;
+        Transform& road_ = roadSurface.transform();
+        // Under the surface's scale: lengths and widths as shares of it.
+        const float w = run.fRoadChunksWidth;
+        const float kerbW = 0.4f / w;
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side * (half + 0.15f) / w;
+            Part(scene, road_, "Kerb", PrimitiveMesh::Box, {x, 2.0f, 0}, {kerbW, 4.0f, 1}, kerb);
+        }
+        Part(scene, road_, "LaneMarks", PrimitiveMesh::Dashes, {0, 0.55f, 0}, {0.18f / w, 0.1f, 1},
+             roadLine);
+    }
 
     // Road pieces.
     spawner.atrRoadStartChunks = {RoadStartChunk("RoadChunkStartPlain", road, roadLine, false),

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/deformers.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -86,10 +87,11 @@ void AddLaserPointer(Scene& s, Transform& holder, const GunLook& look) {
     col->height = 0.4f;
     col->direction = engine::CapsuleCollider::Axis::Z;
     pointer.AddComponent<LaserPointerController>()->col = col;
-    Part(s, pointer.transform(), "Gun", PrimitiveMesh::Box, {0, 0, 0.15f}, {0.12f, 0.12f, 0.4f},
+    // The gun model is made at its size: grip in the hand, muzzle where the beam starts.
+    Part(s, pointer.transform(), "Gun", PrimitiveMesh::Blaster, {0, -0.02f, 0}, {1, 1, 1},
          look.gun);
-    Part(s, pointer.transform(), "Tip", PrimitiveMesh::Sphere, {0, 0, 0.36f}, {0.08f, 0.08f, 0.08f},
-         look.pointer);
+    Part(s, pointer.transform(), "Tip", PrimitiveMesh::Sphere, {0, 0.04f, 0.4f},
+         {0.07f, 0.07f, 0.07f}, look.pointer);
 
     Object& hitEffect = s.CreateObject("HitEffect", &pointer.transform());
     auto* sparks = hitEffect.AddComponent<engine::ParticleSystem>();
@@ -117,12 +119,11 @@ void AddLaserPointer(Scene& s, Transform& holder, const GunLook& look) {
 
 engine::Prefab MakeSubCharacterPrefab() {
     MaterialPtr suit = MakeMaterial("SubCharacterSuit", {0.98f, 0.78f, 0.2f, 1});
-    MaterialPtr skin = MakeMaterial("SubCharacterSkin", {0.96f, 0.8f, 0.66f, 1});
     MaterialPtr knot = MakeMaterial("SubCharacterRopeKnot", {0.45f, 0.3f, 0.2f, 1});
     GunLook look{MakeMaterial("LaserGun", {0.25f, 0.27f, 0.32f, 1}),
                  MakeMaterial("LaserBeam", {1, 0.25f, 0.25f, 1}, "Unlit"),
                  MakeMaterial("LaserPointer", {1, 0.35f, 0.35f, 1}, "Unlit")};
-    return [suit, skin, knot, look](Scene& s, Transform* parent) -> Object& {
+    return [suit, knot, look](Scene& s, Transform* parent) -> Object& {
         // Built inactive so its components wake with every field set.
         Object& o = s.CreateObject("SubCharacter", parent);
         o.SetActive(false);
@@ -141,10 +142,14 @@ engine::Prefab MakeSubCharacterPrefab() {
         // Its feet stand 0.65 above its origin: made at y −0.65, it stands on the ground.
         Object& model = s.CreateObject("Model", &o.transform());
         model.AddComponent<engine::Animator>();
-        Part(s, model.transform(), "Body", PrimitiveMesh::Capsule, {0, 1.2f, 0},
-             {0.5f, 0.55f, 0.5f}, suit);
-        Part(s, model.transform(), "Head", PrimitiveMesh::Sphere, {0, 1.95f, 0},
-             {0.42f, 0.42f, 0.42f}, skin);
+        // One painted mesh: suit in the suit colour, skin, trousers and shoes its own; its
+        // legs stride as it travels.
+        Object& figure = Part(s, model.transform(), "Figure", PrimitiveMesh::Figure, {0, 0.65f, 0},
+                              {1, 1, 1}, suit);
+        figure.AddComponent<engine::StrideDeformer>();
+        auto* shadow = figure.AddComponent<engine::BlobShadow>();
+        shadow->radius = 0.42f;
+        shadow->opacity = 0.35f;
 
         Object& knotPoint = Part(s, o.transform(), "RopeConnectionPoint", PrimitiveMesh::Sphere,
                                  {0, 1.0f, -0.28f}, {0.12f, 0.12f, 0.12f}, knot);
@@ -199,15 +204,22 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
         Object& holder = s.CreateObject("ModelHolder", &o.transform());
         Object& model = s.CreateObject("Model", &holder.transform());
         model.AddComponent<engine::Animator>();
+        // A hover deck: a framed platform on a core, a glowing pad under it.
         Part(s, model.transform(), "Deck", PrimitiveMesh::RoundedBox, {0, 1.6f, -1},
-             {5.4f, 0.1f, 3.4f}, deck);
+             {5.4f, 0.12f, 3.4f}, deck);
+        Part(s, model.transform(), "DeckEdge", PrimitiveMesh::RoundedBox, {0, 1.53f, -1},
+             {5.6f, 0.12f, 3.6f}, core);
         Part(s, model.transform(), "Core", PrimitiveMesh::Capsule, {0, 0.8f, -1},
              {0.7f, 0.8f, 0.7f}, core);
-        Part(s, model.transform(), "Thruster", PrimitiveMesh::Cylinder, {0, 0.1f, -1},
-             {1.2f, 0.05f, 1.2f}, glow);
+        Object& pad = Part(s, model.transform(), "Thruster", PrimitiveMesh::Cylinder, {0, 0.1f, -1},
+                           {1.2f, 0.05f, 1.2f}, glow);
+        auto* shadow = pad.AddComponent<engine::BlobShadow>();
+        shadow->radius = 2.2f;  // times the pad's 1.2: a disc about the deck's width
+        shadow->opacity = 0.3f;
 
         Object& bar = s.CreateObject("LevelBar", &o.transform());
-        bar.transform().SetLocalPosition({0, 3.4f, -1});
+        // High over the deck, clear of the figures' heads.
+        bar.transform().SetLocalPosition({0, 5.2f, -1});
         auto* panel = bar.AddComponent<engine::SpriteRenderer>();
         panel->sprite = "LevelBarBackground";
         panel->size = {1.8f, 0.7f};

@@ -255,6 +255,77 @@ TEST_F(DrawWorld, MeltWaveAndDissolveTravelWithTheInstance) {
     EXPECT_EQ(mirroredBatches, 1);
 }
 
+// A stride follows how far its object moved between drawn frames: nothing standing still,
+// a quarter cycle for a quarter stride, and a jump (a respawn) is no step at all.
+TEST_F(DrawWorld, AStrideAdvancesWithTravelAndStopsWithIt) {
+    Object& walker = Mesh("walker", PrimitiveMesh::Figure, {0, 0, 0}, Mat("W", Color::White()));
+    auto* stride = walker.AddComponent<engine::StrideDeformer>();
+    stride->strideLength = 1.2f;
+    Build();
+    ASSERT_EQ(frame.instances.size(), 1u);
+    EXPECT_EQ(frame.instances[0].pose[0], 0) << "standing: no swing";
+
+    walker.transform().SetPosition({0, 0, 0.3f});
+    Build();
+    const gl::MeshInstance& moving = frame.instances[0];
+    EXPECT_GT(moving.pose[0], 0);
+    EXPECT_LE(moving.pose[0], stride->swing);
+    EXPECT_NEAR(moving.pose[1], 3.14159265f / 2, 1e-4f);
+
+    const float phase = stride->phase;
+    walker.transform().SetPosition({0, 0, 40});
+    for (int i = 0; i < 40; ++i) Build();
+    EXPECT_EQ(stride->phase, phase) << "a jump takes no step";
+    EXPECT_EQ(frame.instances[0].pose[0], 0) << "eased back to a stand";
+
+    // Without a stride a mesh is never posed.
+    Mesh("box", PrimitiveMesh::Box, {1, 0, 0}, Mat("B", Color::White()));
+    Build();
+    const gl::MeshInstance* box = InstanceAt({1, 0, 0});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->pose[0], 0);
+}
+
+// A blob shadow is one soft disc lying flat at its object's feet, scaled with it, and like
+// anything else it is not drawn off the screen.
+TEST_F(DrawWorld, BlobShadowsLieFlatUnderTheirObjects) {
+    Object& seen = eng->scene().CreateObject("seen");
+    seen.transform().SetPosition({1, -2, 0});
+    seen.transform().SetLocalScale({2, 2, 2});
+    auto* shadow = seen.AddComponent<engine::BlobShadow>();
+    shadow->radius = 0.5f;
+    shadow->opacity = 0.4f;
+    shadow->offset = {0, 0.5f, 0};
+    Object& away = eng->scene().CreateObject("away");
+    away.transform().SetPosition({500, 0, 0});
+    away.AddComponent<engine::BlobShadow>();
+
+    Build();
+    const auto quads = Quads(frame.world);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].kind, gl::ShapeKind::SoftDot);
+    EXPECT_NEAR(quads[0].x0, 0, 1e-4f);
+    EXPECT_NEAR(quads[0].x1, 2, 1e-4f);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(quads[0].first[k].y, -1 + 0.015f, 1e-4f);
+    EXPECT_NEAR(quads[0].color.a, 0.4f, 0.01f);
+    EXPECT_LT(quads[0].color.r, 0.1f);
+}
+
+// The sky deepens overhead: the settings' zenith when they give one, else a darker shade of
+// the horizon's colour.
+TEST_F(DrawWorld, TheSkyRunsFromTheHorizonColourToADeeperOneOverhead) {
+    camera->backgroundColor = {0.6f, 0.8f, 0.95f, 1};
+    Build();
+    EXPECT_LT(frame.skyTop.r, frame.clearColor.r);
+    EXPECT_LT(frame.skyTop.g, frame.clearColor.g);
+    EXPECT_LT(frame.skyTop.b, frame.clearColor.b);
+    EXPECT_GT(frame.skyTop.b, frame.skyTop.r) << "still the sky's hue";
+
+    engine::RenderSettings::Of(eng->scene()).skyZenith = {0.1f, 0.2f, 0.7f, 1};
+    Build();
+    ExpectColorNear(frame.skyTop, {0.1f, 0.2f, 0.7f, 1}, "the zenith as set");
+}
+
 TEST_F(DrawWorld, LinesAndTrailsBecomeRibbonsAcrossTheView) {
     Object& o = eng->scene().CreateObject("laser");
     auto* line = o.AddComponent<engine::LineRenderer>();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/gl/mesh_builder.h"
 
@@ -33,6 +35,19 @@ const Case kCases[] = {
     {PrimitiveMesh::Ramp, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
 };
 
+// The models: solids of several closed parts, not convex as a whole.
+const Case kModels[] = {
+    {PrimitiveMesh::Cell, {-0.5f, -1, -0.5f}, {0.5f, 1.2f, 0.5f}, true},
+    {PrimitiveMesh::Figure, {-0.485f, 0, -0.3915f}, {0.485f, 2.052f, 0.34063f}, true},
+    {PrimitiveMesh::Blaster, {-0.065f, -0.14f, -0.055f}, {0.065f, 0.12f, 0.402f}, true},
+    {PrimitiveMesh::Frame, {-0.5f, -0.5f, -0.1f}, {0.5f, 0.5f, 0.1f}, true},
+    // The last bar's gap runs to the end.
+    {PrimitiveMesh::Dashes,
+     {-0.5f, -0.5f, -0.5f},
+     {0.5f, 0.5f, 0.5f - 0.5f / engine::gl::kDashCount},
+     true},
+};
+
 std::string Name(PrimitiveMesh m) {
     return std::string(engine::PrimitiveMeshName(m));
 }
@@ -44,7 +59,9 @@ void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
 }
 
 TEST(PrimitiveMeshes, HaveTheDocumentedSizeUnitNormalsAndIndicesInRange) {
-    for (const Case& c : kCases) {
+    std::vector<Case> all(std::begin(kCases), std::end(kCases));
+    all.insert(all.end(), std::begin(kModels), std::end(kModels));
+    for (const Case& c : all) {
         const MeshData m = BuildPrimitiveMesh(c.mesh);
         const std::string name = Name(c.mesh);
         ASSERT_FALSE(m.vertices.empty()) << name;
@@ -110,7 +127,9 @@ TEST(PrimitiveMeshes, SolidsAreClosed) {
         return std::tuple{q(p.x), q(p.y), q(p.z)};
     };
     using Key = decltype(key(Vec3{}));
-    for (const Case& c : kCases) {
+    std::vector<Case> all(std::begin(kCases), std::end(kCases));
+    all.insert(all.end(), std::begin(kModels), std::end(kModels));
+    for (const Case& c : all) {
         if (!c.closed) continue;
         const MeshData m = BuildPrimitiveMesh(c.mesh);
         std::map<std::pair<Key, Key>, int> directed;
@@ -127,6 +146,90 @@ TEST(PrimitiveMeshes, SolidsAreClosed) {
         }
         EXPECT_EQ(open, 0) << Name(c.mesh) << " has edges without a matching neighbour";
     }
+}
+
+// A closed mesh wound outward encloses a positive volume (the divergence theorem over its
+// triangles); one part turned inside out takes away twice its own. The models are not
+// convex, so this stands in for the centre test above.
+TEST(PrimitiveMeshes, ModelsEncloseTheirPartsOutward) {
+    for (const Case& c : kModels) {
+        const MeshData m = BuildPrimitiveMesh(c.mesh);
+        double volume = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const Vec3 a = m.vertices[m.indices[t]].position;
+            const Vec3 b = m.vertices[m.indices[t + 1]].position;
+            const Vec3 d = m.vertices[m.indices[t + 2]].position;
+            volume += Vec3::Dot(a, Vec3::Cross(b, d)) / 6.0;
+            // Each face agrees with its own normals, so lighting matches the culling.
+            EXPECT_GT(Vec3::Dot(Vec3::Cross(b - a, d - a), m.vertices[m.indices[t]].normal +
+                                                               m.vertices[m.indices[t + 1]].normal +
+                                                               m.vertices[m.indices[t + 2]].normal),
+                      0)
+                << Name(c.mesh) << " triangle " << t / 3;
+        }
+        // Parts overlap, so more than the bounds' share is fine; inside-out parts are not.
+        const Vec3 size = c.max - c.min;
+        EXPECT_GT(volume, 0.15 * size.x * size.y * size.z) << Name(c.mesh);
+    }
+}
+
+// Where the game expects the parts: the cell's metal terminal on top over a body in the
+// instance colour; the figure's hands where the guns are held, its legs the only limbs that
+// swing, in opposite directions, and nothing above its hips swinging.
+TEST(PrimitiveMeshes, ModelPartsSitWhereTheGameExpectsThem) {
+    const MeshData cell = BuildPrimitiveMesh(PrimitiveMesh::Cell);
+    for (const auto& v : cell.vertices)
+        if (v.position.y > 1.001f) {
+            EXPECT_EQ(v.paint.a, 1) << "the terminal keeps its metal";
+        }
+    // The faces round the middle of the body all wear the instance colour.
+    int worn = 0;
+    for (size_t t = 0; t < cell.indices.size(); t += 3) {
+        float y = 0;
+        bool allWorn = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto& v = cell.vertices[cell.indices[t + k]];
+            y += v.position.y / 3;
+            allWorn = allWorn && v.paint.a == 0;
+        }
+        if (std::fabs(y) < 0.5f) {
+            EXPECT_TRUE(allWorn) << "a face at y " << y << " keeps a colour of its own";
+            ++worn;
+        }
+    }
+    EXPECT_GT(worn, 0);
+
+    const MeshData figure = BuildPrimitiveMesh(PrimitiveMesh::Figure);
+    bool handAt[2] = {false, false};
+    int swingLeft = 0, swingRight = 0;
+    for (const auto& v : figure.vertices) {
+        for (int side = 0; side < 2; ++side)
+            if (Vec3::Distance(v.position, Vec3{side ? 0.4f : -0.4f, 0.7f, 0.2f}) < 0.09f)
+                handAt[side] = true;
+        if (v.swing != 0) {
+            EXPECT_LT(v.position.y, v.pivot + 1e-4f) << "only what hangs below a joint swings";
+            EXPECT_LT(v.pivot, 0.7f) << "the joint is a hip, under the hands";
+            (v.swing < 0 ? swingLeft : swingRight) += 1;
+            EXPECT_EQ(v.swing < 0, v.position.x < 0) << "each leg swings its own way";
+        }
+    }
+    EXPECT_TRUE(handAt[0] && handAt[1]);
+    EXPECT_GT(swingLeft, 0);
+    EXPECT_EQ(swingLeft, swingRight);
+
+    // The dashes: kDashCount bars each as long as the gap after it.
+    const MeshData dashes = BuildPrimitiveMesh(PrimitiveMesh::Dashes);
+    EXPECT_EQ(dashes.triangleCount(), engine::gl::kDashCount * 12);
+    float covered = 0;
+    for (size_t t = 0; t < dashes.indices.size(); t += 3) {
+        const auto& a = dashes.vertices[dashes.indices[t]];
+        if (a.normal.y > 0.99f) {  // top faces: their area is the bars' length times 1
+            const Vec3 p = a.position, q = dashes.vertices[dashes.indices[t + 1]].position,
+                       r = dashes.vertices[dashes.indices[t + 2]].position;
+            covered += Vec3::Cross(q - p, r - p).Length() / 2;
+        }
+    }
+    EXPECT_NEAR(covered, 0.5f, 1e-3f);
 }
 
 }  // namespace

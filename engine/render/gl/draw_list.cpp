@@ -244,6 +244,7 @@ void DrawListBuilder::Build(Scene& scene, const FontAtlas& atlas, const SpriteLo
     for (auto& list : opaque_) list.clear();
     blended_.clear();
     strips_.Clear();
+    shadows_.Clear();
     lines_.Clear();
     effects_.Clear();
     labels_.Clear();
@@ -273,6 +274,12 @@ void DrawListBuilder::Build(Scene& scene, const FontAtlas& atlas, const SpriteLo
         }
     }
     out.clearColor.a = 1;
+    {
+        const Color c = out.clearColor;
+        out.skyTop = Color::Lerp(c, {c.r * c.r, c.g * c.g, c.b * c.b, 1}, 0.6f);
+        if (settings && settings->skyZenith.a > 0) out.skyTop = settings->skyZenith;
+        out.skyTop.a = 1;
+    }
     auto same = [](float a, float b) { return std::fabs(a - b) < 0.5f / 255; };
     fogIsSky_ = same(out.fog.color.r, out.clearColor.r) &&
                 same(out.fog.color.g, out.clearColor.g) && same(out.fog.color.b, out.clearColor.b);
@@ -334,9 +341,10 @@ void DrawListBuilder::Build(Scene& scene, const FontAtlas& atlas, const SpriteLo
         }
     }
 
-    // World overlay in layers: road strips, then lines and trails, effects and sprites, the
-    // world-space canvases, and the labels over all of them.
+    // World overlay in layers: road strips, the shadows on them, then lines and trails, effects and
+    // sprites, the world-space canvases, and the labels over all of them.
     out.world.Append(strips_);
+    out.world.Append(shadows_);
     out.world.Append(lines_);
     out.world.Append(effects_);
     worldCanvases_.Clear();
@@ -362,6 +370,7 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
     if (drawn && !components.empty()) {
         const MeltDeformer* melt = nullptr;
         const WaveDeformer* wave = nullptr;
+        StrideDeformer* stride = nullptr;
         const Renderer* meshRenderer = nullptr;
         PrimitiveMesh mesh = PrimitiveMesh::None;
         const SplineMesh* strip = nullptr;
@@ -380,6 +389,10 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 melt = static_cast<const MeltDeformer*>(c.get());
             } else if (type == typeid(WaveDeformer)) {
                 wave = static_cast<const WaveDeformer*>(c.get());
+            } else if (type == typeid(StrideDeformer)) {
+                stride = static_cast<StrideDeformer*>(c.get());
+            } else if (type == typeid(BlobShadow)) {
+                AddShadow(static_cast<const BlobShadow&>(*c), world);
             } else if (type == typeid(SplineMesh)) {
                 strip = static_cast<const SplineMesh*>(c.get());
             } else if (type == typeid(LineRenderer)) {
@@ -535,7 +548,8 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 strips_.AddShape({{v[k], v[k + 1], v[k + 3], v[k + 2]}}, {1, 1}, ShapeKind::Solid,
                                  0, col);
         } else if (meshRenderer && mesh != PrimitiveMesh::None) {
-            AddMesh(*meshRenderer, mesh, world, melt, wave, out);
+            if (stride) stride->Follow(Column(world, 3));
+            AddMesh(*meshRenderer, mesh, world, melt, wave, stride, out);
         }
     }
     for (Transform* child : object.transform().children())
@@ -596,9 +610,23 @@ MeshBatch DrawListBuilder::BatchOf(int key, bool blended, int first) {
     return b;
 }
 
+void DrawListBuilder::AddShadow(const BlobShadow& shadow, const Mat4& world) {
+    if (shadow.radius <= 0 || shadow.opacity <= 0) return;
+    const Vec3 centre = world.MultiplyPoint3x4(shadow.offset);
+    const float r = shadow.radius * Column(world, 0).Length();
+    if (r < kTiny) return;
+    for (const Vec4& p : planes_)
+        if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -r) return;
+    // Lifted a hair over the ground so it never fights the surface it lies on.
+    const Vec3 c = centre + Vec3{0, 0.015f, 0};
+    shadows_.AddShape(
+        {{c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}}}, {1, 1},
+        ShapeKind::SoftDot, 0, Color{0.05f, 0.05f, 0.12f, shadow.opacity});
+}
+
 void DrawListBuilder::AddMesh(const Renderer& r, PrimitiveMesh mesh, const Mat4& world,
                               const MeltDeformer* melt, const WaveDeformer* wave,
-                              FrameDrawData& out) {
+                              const StrideDeformer* stride, FrameDrawData& out) {
     const Vec3 ax = Column(world, 0), ay = Column(world, 1), az = Column(world, 2);
     const float sx = ax.Length(), sy = ay.Length(), sz = az.Length();
     if (sx < kTiny || sy < kTiny || sz < kTiny) {
@@ -634,6 +662,10 @@ void DrawListBuilder::AddMesh(const Renderer& r, PrimitiveMesh mesh, const Mat4&
     inst.wave[2] = wave ? wave->phase : 0;
     const auto* dissolve = r.EffectiveProperty(DissolveId(), 0);
     inst.wave[3] = dissolve ? dissolve->value.x : -1;
+    inst.pose[0] = stride ? stride->swing * stride->motion : 0;
+    inst.pose[1] = stride ? stride->phase : 0;
+    inst.pose[2] = stride ? stride->bob * stride->motion : 0;
+    inst.pose[3] = 0;
 
     const bool mirrored = Vec3::Dot(Vec3::Cross(ax, ay), az) < 0;
     const int key = KeyOf(mesh, !IsUnlit(r), mirrored, inst.wave[3] >= 0);

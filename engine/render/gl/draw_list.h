@@ -21,6 +21,8 @@ class Scene;
 class Object;
 class MeltDeformer;
 class WaveDeformer;
+class StrideDeformer;
+class BlobShadow;
 namespace ui {
 class Image;
 class Text;
@@ -35,8 +37,9 @@ struct MeshInstance {
     float color[4];
     float melt[4];  // factor (0: none), base, spread, residue
     float wave[4];  // amplitude (0: none), wavelength, phase, dissolve (below 0: none)
+    float pose[4];  // stride swing (radians, 0: none), stride phase, bob height, unused
 };
-static_assert(sizeof(MeshInstance) == 96, "the GL instance layout reads 96-byte instances");
+static_assert(sizeof(MeshInstance) == 112, "the GL instance layout reads 112-byte instances");
 
 // A run of instances drawn in one call.
 struct MeshBatch {
@@ -75,6 +78,7 @@ struct DrawStats {
 struct FrameDrawData {
     CameraView camera;
     Color clearColor;
+    Color skyTop;  // the sky at the top of the view, blending to clearColor at the bottom
     Color ambient{0.2f, 0.2f, 0.2f, 1};
     FogSettings fog;
     std::vector<MeshInstance> instances;
@@ -133,13 +137,14 @@ class DrawListBuilder {
     void AddMark(const FontAtlas& atlas, const SpriteLook& look, Color color, const TextBox& box,
                  const Mat4& toSpace, OverlayBatch& out);
     void AddMesh(const Renderer& r, PrimitiveMesh mesh, const Mat4& world, const MeltDeformer* melt,
-                 const WaveDeformer* wave, FrameDrawData& out);
+                 const WaveDeformer* wave, const StrideDeformer* stride, FrameDrawData& out);
+    void AddShadow(const BlobShadow& shadow, const Mat4& world);
 
-    static constexpr int kKeys = (static_cast<int>(PrimitiveMesh::Ramp) + 1) * 8;
+    static constexpr int kKeys = (static_cast<int>(PrimitiveMesh::Dashes) + 1) * 8;
     std::array<std::vector<Sorted>, kKeys> opaque_;
     std::vector<Sorted> blended_;
     std::array<Vec4, 6> planes_{};
-    OverlayBatch strips_, lines_, effects_, labels_, worldCanvases_;
+    OverlayBatch strips_, shadows_, lines_, effects_, labels_, worldCanvases_;
     std::vector<ui::DrawItem> items_;
     std::vector<StyledChar> chars_;
     std::vector<StyledChar> rimChars_;  // a label's outline, reused

@@ -23,6 +23,11 @@ class Builder {
         m_.vertices.push_back({p, n.Normalized()});
         return static_cast<uint16_t>(m_.vertices.size() - 1);
     }
+    uint16_t Vertex(Vec3 p, Vec3 n, Color paint) {
+        const uint16_t i = Vertex(p, n);
+        m_.vertices.back().paint = paint;
+        return i;
+    }
 
     // Winds the triangle so it faces the way its vertex normals point: every mesh here has
     // normals pointing out, so no face can come out inside-out by a slip in the tables.
@@ -127,31 +132,32 @@ void Cylinder(Builder& b) {
 
 // Rings of a sphere of radius 0.5 from the top pole down; `stretch` moves the upper half up
 // and the lower half down by that much, with the equator ring twice, making a capsule.
-void RoundBody(Builder& b, float stretch) {
+void RoundBody(Builder& b, float stretch, int segments = kRoundSegments,
+               int sphereRings = kSphereRings) {
     std::vector<std::vector<uint16_t>> rings;
     auto ring = [&](int k, float shift) {
         // The poles exactly: sin(pi) in floats is not quite 0, and a sliver would survive.
-        const float polar = kPi * static_cast<float>(k) / kSphereRings;
-        const float s = (k == 0 || k == kSphereRings) ? 0.0f : std::sin(polar);
-        const float c = k == 0 ? 1.0f : k == kSphereRings ? -1.0f : std::cos(polar);
+        const float polar = kPi * static_cast<float>(k) / static_cast<float>(sphereRings);
+        const float s = (k == 0 || k == sphereRings) ? 0.0f : std::sin(polar);
+        const float c = k == 0 ? 1.0f : k == sphereRings ? -1.0f : std::cos(polar);
         std::vector<uint16_t> r;
-        for (int i = 0; i <= kRoundSegments; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
             Vec3 n{s * std::cos(a), c, s * std::sin(a)};
             r.push_back(b.Vertex(n * 0.5f + Vec3{0, shift, 0}, n));
         }
         rings.push_back(std::move(r));
     };
-    for (int k = 0; k <= kSphereRings; ++k) {
-        if (stretch > 0 && 2 * k == kSphereRings) {
+    for (int k = 0; k <= sphereRings; ++k) {
+        if (stretch > 0 && 2 * k == sphereRings) {
             ring(k, stretch);
             ring(k, -stretch);
         } else {
-            ring(k, 2 * k < kSphereRings ? stretch : -stretch);
+            ring(k, 2 * k < sphereRings ? stretch : -stretch);
         }
     }
     for (size_t k = 0; k + 1 < rings.size(); ++k)
-        for (size_t i = 0; i < static_cast<size_t>(kRoundSegments); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(segments); ++i)
             b.Quad(rings[k][i], rings[k][i + 1], rings[k + 1][i + 1], rings[k + 1][i]);
 }
 
@@ -163,6 +169,202 @@ void Ramp(Builder& b) {
     b.FlatQuad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, slope);
     b.FlatTri({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-1, 0, 0});
     b.FlatTri({h, -h, -h}, {h, -h, h}, {h, h, h}, {1, 0, 0});
+}
+
+// ---- Models: unit primitives placed, stretched and painted as parts of one mesh ----
+
+// Where a part goes: its origin and three orthogonal axes, each as long as the part's scale
+// along it.
+struct Place {
+    Vec3 origin, ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+};
+
+Place At(Vec3 origin, Vec3 scale) {
+    return {origin, {scale.x, 0, 0}, {0, scale.y, 0}, {0, 0, scale.z}};
+}
+
+// A rod of the given thickness from a to b (the part's y axis runs along it).
+Place Between(Vec3 a, Vec3 b, float thickness, float length) {
+    const Vec3 along = (b - a).Normalized();
+    Vec3 side = Vec3::Cross(along, Vec3{0, 0, 1});
+    if (side.Length() < 1e-4f) side = Vec3::Cross(along, Vec3{1, 0, 0});
+    side = side.Normalized();
+    const Vec3 third = Vec3::Cross(side, along).Normalized();
+    return {(a + b) * 0.5f, side * thickness, along * length, third * thickness};
+}
+
+struct Limb {
+    float swing = 0, pivot = 0;
+};
+
+void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Limb limb = {});
+void AddPart(MeshData& m, const MeshData& unit, const Place& at, Color paint, Limb limb = {});
+
+// Coarser round parts for the models, whose pieces are small on the screen: a figure stays a
+// few hundred triangles on a rasteriser that shades vertices on one thread.
+const MeshData& Coarse(PrimitiveMesh shape) {
+    static const MeshData sphere = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0, 8, 6);
+        return m;
+    }();
+    static const MeshData capsule = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0.5f, 8, 6);
+        return m;
+    }();
+    static const MeshData tiny = [] {
+        MeshData m;
+        Builder b(m);
+        RoundBody(b, 0, 6, 4);
+        return m;
+    }();
+    return shape == PrimitiveMesh::Capsule  ? capsule
+           : shape == PrimitiveMesh::Sphere ? sphere
+                                            : tiny;
+}
+
+// A closed surface of revolution about y: rings from the bottom pole up to the top one. A ring
+// given twice with another paint makes a crisp colour edge.
+struct Ring {
+    float radius, y;
+    Vec3 normal;  // in the x = radius, z = 0 half-plane
+    Color paint;
+};
+
+void Lathe(Builder& b, const std::vector<Ring>& profile) {
+    std::vector<std::vector<uint16_t>> rings;
+    for (const Ring& r : profile) {
+        std::vector<uint16_t> ring;
+        for (int i = 0; i <= kRoundSegments; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
+            const float c = std::cos(a), s = std::sin(a);
+            ring.push_back(b.Vertex({c * r.radius, r.y, s * r.radius},
+                                    {c * r.normal.x, r.normal.y, s * r.normal.x}, r.paint));
+        }
+        rings.push_back(std::move(ring));
+    }
+    for (size_t k = 0; k + 1 < rings.size(); ++k)
+        for (size_t i = 0; i < static_cast<size_t>(kRoundSegments); ++i)
+            b.Quad(rings[k][i], rings[k][i + 1], rings[k + 1][i + 1], rings[k + 1][i]);
+}
+
+const Color kWorn{1, 1, 1, 0};  // the instance colour as it comes
+constexpr Color Own(float r, float g, float b) {
+    return {r, g, b, 1};
+}
+constexpr Color kMetal = Own(0.82f, 0.84f, 0.88f);
+constexpr Color kDark = Own(0.16f, 0.17f, 0.22f);
+
+// Body in the instance colour over a dark foot, a metal terminal in a pale collar on top: a
+// cell at a glance from any side.
+void CellModel(Builder& b) {
+    const float r = 0.5f, edge = 0.07f;
+    const Vec3 down{0, -1, 0}, up{0, 1, 0}, out{1, 0, 0};
+    const Vec3 lower = Vec3{1, -1, 0}.Normalized(), upper = Vec3{1, 1, 0}.Normalized();
+    const Color shoulder = Own(0.95f, 0.96f, 0.98f);
+    Lathe(b, {{0, -1, down, kDark},
+              {r - edge, -1, down, kDark},
+              {r, -1 + edge, lower, kDark},
+              {r, -0.78f, out, kDark},
+              {r, -0.78f, out, kWorn},
+              {r, 1 - edge, upper, kWorn},
+              {r - edge, 1, up, kWorn},
+              {0.24f, 1, up, kWorn},
+              {0.24f, 1, up, shoulder},
+              {0.2f, 1, up, shoulder},
+              {0.2f, 1, out, kMetal},
+              {0.2f, 1.14f, out, kMetal},
+              {0.16f, 1.2f, upper, kMetal},
+              {0, 1.2f, up, kMetal}});
+}
+
+constexpr Color kSkin = Own(0.98f, 0.8f, 0.64f);
+constexpr Vec3 kFigureHand{0.4f, 0.7f, 0.2f};  // the right hand; the left one mirrors it
+constexpr Color kTrousers = Own(0.2f, 0.24f, 0.38f);
+constexpr Color kShoe = Own(0.97f, 0.97f, 0.99f);
+
+// Chunky proportions (big head, short legs) so the figure reads at a few dozen pixels; the
+// suit and helmet wear the instance colour, the legs swing for a stride.
+void FigureModel(MeshData& m) {
+    // Built a third over the hands' scale so it reads on a small runner; the hands stay put.
+    constexpr float k = 1.35f;
+    auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
+    for (float side : {-1.0f, 1.0f}) {
+        const Limb leg{side, 0.44f * k};  // the hip, inside the torso
+        AddPart(m, Coarse(PrimitiveMesh::Capsule),
+                at({side * 0.12f, 0.24f, 0}, {0.19f, 0.19f, 0.19f}), kTrousers, leg);
+        AddPart(m, PrimitiveMesh::RoundedBox, at({side * 0.12f, 0.06f, 0.04f}, {0.2f, 0.12f, 0.3f}),
+                kShoe, leg);
+        // Arms reach from the shoulders down to the hands, where the guns are held.
+        const Vec3 shoulder = Vec3{side * 0.22f, 0.86f, 0} * k;
+        const Vec3 hand{side * kFigureHand.x, kFigureHand.y, kFigureHand.z};
+        AddPart(m, Coarse(PrimitiveMesh::Capsule),
+                Between(shoulder, hand, 0.17f, (Vec3::Distance(shoulder, hand) + 0.17f) / 2),
+                Own(0.9f, 0.9f, 0.9f));
+        AddPart(m, Coarse(PrimitiveMesh::Sphere), At(hand, {0.17f, 0.17f, 0.17f}), kSkin);
+        AddPart(m, Coarse(PrimitiveMesh::None),
+                at({side * 0.095f, 1.22f, 0.235f}, {0.08f, 0.1f, 0.04f}), Own(0.1f, 0.1f, 0.14f));
+    }
+    AddPart(m, Coarse(PrimitiveMesh::Capsule), at({0, 0.68f, 0}, {0.46f, 0.3f, 0.38f}), kWorn);
+    AddPart(m, PrimitiveMesh::RoundedBox, at({0, 0.7f, -0.2f}, {0.3f, 0.32f, 0.14f}), kDark);
+    AddPart(m, Coarse(PrimitiveMesh::Sphere), at({0, 1.22f, 0}, {0.52f, 0.5f, 0.48f}), kSkin);
+    AddPart(m, Coarse(PrimitiveMesh::Sphere), at({0, 1.34f, -0.03f}, {0.56f, 0.36f, 0.52f}),
+            Color{0.85f, 0.85f, 0.85f, 0});
+}
+
+// Body in the instance colour, a dark grip and barrel, a bright muzzle ring.
+void BlasterModel(MeshData& m) {
+    AddPart(m, PrimitiveMesh::RoundedBox, At({0, 0.05f, 0.1f}, {0.13f, 0.14f, 0.3f}), kWorn);
+    AddPart(m, PrimitiveMesh::RoundedBox, At({0, -0.06f, -0.01f}, {0.09f, 0.16f, 0.09f}), kDark);
+    const Place barrel{{0, 0.06f, 0.3f}, {0.08f, 0, 0}, {0, 0, 0.1f}, {0, -0.08f, 0}};
+    AddPart(m, PrimitiveMesh::Cylinder, barrel, kDark);
+    const Place muzzle{{0, 0.06f, 0.39f}, {0.1f, 0, 0}, {0, 0, 0.012f}, {0, -0.1f, 0}};
+    AddPart(m, PrimitiveMesh::Cylinder, muzzle, Own(0.75f, 0.95f, 1));
+}
+
+// Four bars round a 1×1 square (plain boxes: a frame is drawn often and small); the side bars run
+// into the top and bottom ones so no two bars share an edge.
+void FrameModel(MeshData& m) {
+    const float t = 0.12f, d = 0.2f;
+    for (float side : {-1.0f, 1.0f}) {
+        AddPart(m, PrimitiveMesh::Box, At({0, side * (0.5f - t / 2), 0}, {1, t, d}), kWorn);
+        AddPart(m, PrimitiveMesh::Box, At({side * (0.5f - t / 2), 0, 0}, {t, 1 - t, d}), kWorn);
+    }
+}
+
+// Bars along z filling the unit box, each as long as the gap after it: lane marks, kerb
+// stripes.
+void DashesModel(MeshData& m) {
+    const float pitch = 1.0f / kDashCount;
+    for (int i = 0; i < kDashCount; ++i)
+        AddPart(m, PrimitiveMesh::Box,
+                At({0, 0, -0.5f + pitch * (static_cast<float>(i) + 0.25f)}, {1, 1, pitch / 2}),
+                kWorn);
+}
+
+void AddPart(MeshData& m, PrimitiveMesh shape, const Place& at, Color paint, Limb limb) {
+    AddPart(m, BuildPrimitiveMesh(shape), at, paint, limb);
+}
+
+void AddPart(MeshData& m, const MeshData& unit, const Place& at, Color paint, Limb limb) {
+    const auto base = static_cast<uint16_t>(m.vertices.size());
+    const float sx = at.ax.Length(), sy = at.ay.Length(), sz = at.az.Length();
+    for (MeshVertex v : unit.vertices) {
+        const Vec3 p = v.position;
+        const Vec3 n = v.normal;
+        v.position = at.origin + at.ax * p.x + at.ay * p.y + at.az * p.z;
+        v.normal =
+            (at.ax * (n.x / (sx * sx)) + at.ay * (n.y / (sy * sy)) + at.az * (n.z / (sz * sz)))
+                .Normalized();
+        v.paint = paint;
+        v.swing = limb.swing;
+        v.pivot = limb.pivot;
+        m.vertices.push_back(v);
+    }
+    for (uint16_t i : unit.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
 }
 
 void ComputeBounds(MeshData& m) {
@@ -211,6 +413,21 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
             break;
         case PrimitiveMesh::Ramp:
             Ramp(b);
+            break;
+        case PrimitiveMesh::Cell:
+            CellModel(b);
+            break;
+        case PrimitiveMesh::Figure:
+            FigureModel(m);
+            break;
+        case PrimitiveMesh::Blaster:
+            BlasterModel(m);
+            break;
+        case PrimitiveMesh::Frame:
+            FrameModel(m);
+            break;
+        case PrimitiveMesh::Dashes:
+            DashesModel(m);
             break;
     }
     ComputeBounds(m);

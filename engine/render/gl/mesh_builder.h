@@ -16,6 +16,13 @@ namespace engine::gl {
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;  // unit length
+    // A part's own colour: drawn as the instance colour times rgb, moved toward rgb itself by
+    // a (0: wears the instance colour, 1: keeps its own, like a metal cap on a coloured body).
+    Color paint{1, 1, 1, 0};
+    // Limbs of a stepping model: +1 and -1 swing opposite ways about the x axis at the joint
+    // height `pivot`; 0 stays put.
+    float swing = 0;
+    float pivot = 0;
 };
 
 struct MeshData {
@@ -30,15 +37,19 @@ struct MeshData {
 
 // Sizes as PrimitiveMesh describes them: unit box centred on the origin, cylinder and capsule
 // 1 across and 2 tall, sphere 1 across, plane 10×10 facing +y, quad 1×1 facing -z, ramp a
-// unit wedge whose slope rises toward +z. None gives an empty mesh.
+// unit wedge whose slope rises toward +z; the models as their enum entries say. None gives an
+// empty mesh.
 MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
 
 // Every primitive the renderer knows, None excluded, in enum order.
 inline constexpr PrimitiveMesh kDrawnPrimitives[] = {
     PrimitiveMesh::Box,     PrimitiveMesh::RoundedBox, PrimitiveMesh::Cylinder,
     PrimitiveMesh::Capsule, PrimitiveMesh::Sphere,     PrimitiveMesh::Plane,
-    PrimitiveMesh::Quad,    PrimitiveMesh::Ramp,
+    PrimitiveMesh::Quad,    PrimitiveMesh::Ramp,       PrimitiveMesh::Cell,
+    PrimitiveMesh::Figure,  PrimitiveMesh::Blaster,    PrimitiveMesh::Frame,
+    PrimitiveMesh::Dashes,
 };
-inline constexpr int kPrimitiveCount = static_cast<int>(PrimitiveMesh::Ramp) + 1;
+inline constexpr int kPrimitiveCount = static_cast<int>(PrimitiveMesh::Dashes) + 1;
+inline constexpr int kDashCount = 40;  // bars in the dashes mesh
 
 }  // namespace engine::gl

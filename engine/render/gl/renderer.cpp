@@ -144,6 +144,12 @@ void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, paint)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, swing)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 2),
@@ -152,7 +158,7 @@ void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
     // Per-instance attributes come from the shared instance buffer; each batch points them
     // at its own run before drawing.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint a = 2; a <= 7; ++a) {
+    for (GLuint a : {2u, 3u, 4u, 5u, 6u, 7u, 10u}) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -330,11 +336,14 @@ void Renderer::Impl::DrawMeshes() {
         glBindVertexArray(m.vao);
         const size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
         constexpr GLsizei kStride = sizeof(MeshInstance);
-        const size_t fields[6] = {offsetof(MeshInstance, row0), offsetof(MeshInstance, row1),
+        const size_t fields[7] = {offsetof(MeshInstance, row0), offsetof(MeshInstance, row1),
                                   offsetof(MeshInstance, row2), offsetof(MeshInstance, color),
-                                  offsetof(MeshInstance, melt), offsetof(MeshInstance, wave)};
-        for (GLuint a = 0; a < 6; ++a)
-            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + fields[a]));
+                                  offsetof(MeshInstance, melt), offsetof(MeshInstance, wave),
+                                  offsetof(MeshInstance, pose)};
+        const GLuint slots[7] = {2, 3, 4, 5, 6, 7, 10};
+        for (size_t a = 0; a < 7; ++a)
+            glVertexAttribPointer(slots[a], 4, GL_FLOAT, GL_FALSE, kStride,
+                                  Offset(base + fields[a]));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
         ++stats.drawCalls;
         ++stats.meshBatches;
@@ -418,9 +427,23 @@ void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight,
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    // The sky: the horizon's colour at the bottom deepening to the top, cleared in bands (a
+    // quad over the whole view costs a software rasteriser milliseconds; clears cost almost
+    // nothing). The steps between bands are a fraction of a colour level.
     const Color sky = d.frame.clearColor;
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Color top = d.frame.camera.valid ? d.frame.skyTop : sky;
+    constexpr int kSkyBands = 32;
+    for (int i = 0; i < kSkyBands; ++i) {
+        const int y0 = viewport.height * i / kSkyBands;
+        const int y1 = viewport.height * (i + 1) / kSkyBands;
+        const Color c =
+            Color::Lerp(sky, top, (static_cast<float>(i) + 0.5f) / static_cast<float>(kSkyBands));
+        glScissor(viewport.x, viewport.y + y0, viewport.width, y1 - y0);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     if (d.frame.camera.valid) {
         d.DrawMeshes();

@@ -13,6 +13,9 @@ layout(location = 4) in vec4 i_row2;
 layout(location = 5) in vec4 i_color;
 layout(location = 6) in vec4 i_melt;  // factor, base, spread, residue
 layout(location = 7) in vec4 i_wave;  // amplitude, wavelength, phase, dissolve
+layout(location = 8) in vec4 a_paint;  // a part's own colour, and how much it keeps of it
+layout(location = 9) in vec2 a_limb;   // swing direction, joint height
+layout(location = 10) in vec4 i_pose;  // stride swing, stride phase, bob
 uniform mat4 u_viewProjection;
 uniform mat4 u_view;
 uniform float u_lit;
@@ -39,16 +42,27 @@ void main() {
         float along = i_wave.y > 0.0 ? p.x / i_wave.y : 0.0;
         p.y += i_wave.x * sin(6.2831853 * (along + i_wave.z));
     }
+    vec3 nrm = a_normal;
+    // A stride: limbs swing about x at their joint, the whole body bobs twice a step.
+    if (i_pose.x != 0.0) {
+        float angle = i_pose.x * a_limb.x * sin(i_pose.y);
+        float c = cos(angle), s = sin(angle);
+        vec2 yz = vec2(p.y - a_limb.y, p.z);
+        p.yz = vec2(a_limb.y + c * yz.x - s * yz.y, s * yz.x + c * yz.y);
+        nrm.yz = vec2(c * nrm.y - s * nrm.z, s * nrm.y + c * nrm.z);
+        p.y += i_pose.z * abs(cos(i_pose.y));
+    }
     vec4 lp = vec4(p, 1.0);
     vec3 world = vec3(dot(i_row0, lp), dot(i_row1, lp), dot(i_row2, lp));
     mat3 linear = mat3(i_row0.x, i_row1.x, i_row2.x, i_row0.y, i_row1.y, i_row2.y,
                        i_row0.z, i_row1.z, i_row2.z);
     // Rotation times scale: the inverse transpose is the same matrix over the scale squared.
     vec3 s2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
-    vec3 n = normalize(linear * (a_normal / s2));
+    vec3 n = normalize(linear * (nrm / s2));
     vec3 light = vec3(1.0);
     if (u_lit > 0.5) light = u_ambient + u_lightColor * max(dot(n, u_toLight), 0.0);
-    v_color = vec4(i_color.rgb * light, i_color.a);
+    vec3 albedo = mix(i_color.rgb * a_paint.rgb, a_paint.rgb, a_paint.a);
+    v_color = vec4(albedo * light, i_color.a);
     v_depth = -(u_view * vec4(world, 1.0)).z;
     v_local = a_position;
     v_dissolve = i_wave.w;
