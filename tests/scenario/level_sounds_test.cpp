@@ -11,20 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/bots.h"
-#include "app/cli/input_driver.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/prefab.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/sound_cues.h"
-#include "game/level/moving_obstacle_controller.h"
 #include "game/runner/player_controller.h"
-#include "game/scene/obstacle_assets.h"
 #include "game/storage/storage_events_manager.h"
-#include "support/game_fixture.h"
+#include "support/bot_level_fixture.h"
 #include "support/run_voltrun.h"
 
 namespace {
@@ -45,21 +40,15 @@ std::string Clip(Cue cue) {
     return std::string(game::CueClipName(cue));
 }
 
-class LevelSounds : public testsupport::GameFixture {
+class LevelSounds : public testsupport::BotLevelFixture {
   protected:
     void Play(engine::StoreTable stored, bool feedback = true) {
-        stored.emplace("MoneyAmount", engine::StoreValue::Float(1000));
-        stored.emplace("Onboarding", engine::StoreValue::Int(1));
         sceneParts.bFeedback = feedback;
         moments.clear();
-        Boot(std::move(stored));
+        StartBot(std::move(stored));
         auto recording = std::make_unique<engine::RecordingAudioBackend>();
         record = recording.get();
         eng->audio().SetBackend(std::move(recording));
-        driver = std::make_unique<cli::InputDriver>(*eng);
-        std::string error;
-        bot = cli::MakeBot("casual", error);
-        ASSERT_TRUE(bot) << error;
         eng->Frame(1.0f / 60);
         ListenToMoments();
     }
@@ -113,18 +102,6 @@ class LevelSounds : public testsupport::GameFixture {
             button->onClick.Subscribe(this,
                                       [at, main] { at(main ? Cue::TapMain : Cue::TapStandard); });
         }
-    }
-
-    void UntilFinished(const std::function<void(int)>& duringRun = {}) {
-        int runFrames = 0;
-        for (int frame = 0; frame < 36000; ++frame) {
-            if (!driver->Busy()) bot->Think(*eng, *driver);
-            driver->BeforeFrame();
-            eng->Frame(1.0f / 60);
-            if (lm().stage == game::Stage::LevelRun && duringRun) duringRun(runFrames++);
-            if (motor().GetState() == game::GameState::FINISHED) return;
-        }
-        FAIL() << "the level never finished";
     }
 
     uint32_t Source(bool music) const {
@@ -181,8 +158,6 @@ class LevelSounds : public testsupport::GameFixture {
     }
 
     engine::RecordingAudioBackend* record = nullptr;
-    std::unique_ptr<cli::InputDriver> driver;
-    std::unique_ptr<cli::Bot> bot;
     std::vector<Heard> moments;
 };
 
@@ -205,25 +180,7 @@ TEST_F(LevelSounds, AWonLevelAnswersEachMomentWithItsEffect) {
 
 TEST_F(LevelSounds, ARunnerKnockedDownHearsTheHitAndTheFail) {
     Play({});
-    std::vector<game::MovingObstacleController*> obstacles;
-    UntilFinished([&](int frame) {
-        if (frame == 0) {
-            auto* assets = eng->scene().FindObjectOfType<game::ObstacleAssets>(true);
-            ASSERT_NE(assets, nullptr);
-            float z = lm().player->transform().position().z + 30;
-            for (float lane : {-2.75f, 0.0f, 2.75f}) {
-                engine::Object& o = engine::Instantiate(assets->trMovingObstaclePrefab,
-                                                        eng->scene(), lm().trLevelPlatformHolder);
-                o.transform().SetPosition({lane, 0, z});
-                obstacles.push_back(o.GetComponent<game::MovingObstacleController>());
-            }
-        } else if (frame == 2) {
-            for (auto* m : obstacles) {
-                m->SetFollowSpeed(0);
-                m->SetLevel(100000);
-            }
-        }
-    });
+    UntilFinished([&](int frame) { BlockTheRoad(frame); });
     const std::set<std::string> heard = ExpectEachEffectAtItsMoment();
     EXPECT_TRUE(heard.count(Clip(Cue::RunnerHit)));
     EXPECT_TRUE(heard.count(Clip(Cue::Fail)));
