@@ -16,24 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "desktop/screenshot.h"
 #include "engine/render/gl/png_io.h"
 #include "support/run_voltrun.h"
 
 namespace {
 
+using testsupport::Describe;
 using testsupport::ReadFile;
 using testsupport::RunVoltrun;
+using testsupport::SameShade;
+using testsupport::ShareNearWhere;
 using testsupport::ShellQuote;
-
-struct Rgb {
-    float r = 0, g = 0, b = 0;
-    float Max() const { return std::max({r, g, b}); }
-};
+using testsupport::Shot;
 
 struct Thing {
     std::string kind;
     float x = 0, y = 0;
-    Rgb color;
+    engine::Color color;
 };
 
 struct Rect {
@@ -70,7 +70,7 @@ std::vector<Moment> ReadMoments(const std::string& out) {
             t.kind = j["thing"];
             t.x = j["at"][0];
             t.y = j["at"][1];
-            t.color = {j["color"][0], j["color"][1], j["color"][2]};
+            t.color = {j["color"][0], j["color"][1], j["color"][2], 1};
             moments.back().things.push_back(t);
         } else if (j.contains("view") && !moments.empty()) {
             inUi = true;
@@ -82,46 +82,8 @@ std::vector<Moment> ReadMoments(const std::string& out) {
     return moments;
 }
 
-struct Picture {
-    engine::gl::Image image;
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, image.width - 1);
-        const int py = std::clamp(image.height - 1 - static_cast<int>(y), 0, image.height - 1);
-        const uint8_t* p = &image.rgba[static_cast<size_t>((py * image.width + px) * 4)];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    // Share of the pixels within `radius` of (x, y) that pass `test`.
-    template <class Test>
-    float ShareNear(float x, float y, float radius, Test test) const {
-        int pass = 0, all = 0;
-        for (float dy = -radius; dy <= radius; dy += 1)
-            for (float dx = -radius; dx <= radius; dx += 1, ++all) pass += test(At(x + dx, y + dy));
-        return all ? static_cast<float>(pass) / static_cast<float>(all) : 0;
-    }
-    // Distinct colours, and the share of the most common one.
-    std::pair<size_t, float> Variety() const {
-        std::map<uint32_t, int> counts;
-        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
-            ++counts[static_cast<uint32_t>(image.rgba[i] << 16 | image.rgba[i + 1] << 8 |
-                                           image.rgba[i + 2])];
-        int most = 0;
-        for (const auto& [colour, n] : counts) most = std::max(most, n);
-        return {counts.size(),
-                static_cast<float>(most) * 4 / static_cast<float>(image.rgba.size())};
-    }
-};
-
-// The same colour in any light: equal once both are scaled to their brightest channel.
-bool SameShade(Rgb a, Rgb b) {
-    const float ma = a.Max(), mb = b.Max();
-    if (ma < 0.15f || mb < 0.15f) return false;
-    return std::fabs(a.r / ma - b.r / mb) <= 0.12f && std::fabs(a.g / ma - b.g / mb) <= 0.12f &&
-           std::fabs(a.b / ma - b.b / mb) <= 0.12f;
-}
-
-std::string Describe(Rgb c) {
-    auto b = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
-    return "(" + b(c.r) + ", " + b(c.g) + ", " + b(c.b) + ")";
+float Brightest(engine::Color c) {
+    return std::max({c.r, c.g, c.b});
 }
 
 bool Covered(const Moment& m, float x, float y, float margin) {
@@ -182,7 +144,7 @@ TEST(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
         const Expect& e = kMoments[i];
         const Moment& m = moments[i];
         SCOPED_TRACE(e.name);
-        Picture pic;
+        Shot pic;
         std::string why;
         ASSERT_TRUE(engine::gl::ReadPng(dir + "/" + e.name + ".png", pic.image, &why)) << why;
         const auto [colours, top] = pic.Variety();
@@ -200,10 +162,13 @@ TEST(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
                 // round its point.
                 const float share =
                     kind == "laser"
-                        ? pic.ShareNear(t.x, t.y, 6, [](Rgb c) { return c.Max() > 0.8f; })
-                        : pic.ShareNear(t.x, t.y, 4, [&](Rgb c) { return SameShade(c, t.color); });
+                        ? ShareNearWhere(pic, {t.x, t.y}, 6,
+                                         [](engine::Color c) { return Brightest(c) > 0.8f; })
+                        : ShareNearWhere(pic, {t.x, t.y}, 4, [&](engine::Color c) {
+                              return SameShade(c, t.color, 0.12f);
+                          });
                 if (share >= 0.25f) ++shown;
-                found += " " + Describe(pic.At(t.x, t.y)) + " for " + Describe(t.color);
+                found += " " + Describe(pic.At({t.x, t.y})) + " for " + Describe(t.color);
             }
             EXPECT_GT(seen, 0) << "the run lists no uncovered " << kind;
             EXPECT_GT(shown, 0) << "no " << kind << " shows in its colour:" << found;
