@@ -258,27 +258,30 @@ constexpr Color Own(float r, float g, float b) {
 constexpr Color kMetal = Own(0.82f, 0.84f, 0.88f);
 constexpr Color kDark = Own(0.16f, 0.17f, 0.22f);
 
-// Body in the instance colour over a dark foot, a metal terminal in a pale collar on top: a
-// cell at a glance from any side.
+// Body in the instance colour over a dark foot, under a metal top with a raised terminal: the
+// top is what the tilted board camera sees most, so it alone says "battery".
 void CellModel(Builder& b) {
     const float r = 0.5f, edge = 0.07f;
     const Vec3 down{0, -1, 0}, up{0, 1, 0}, out{1, 0, 0};
     const Vec3 lower = Vec3{1, -1, 0}.Normalized(), upper = Vec3{1, 1, 0}.Normalized();
-    const Color shoulder = Own(0.95f, 0.96f, 0.98f);
+    const Color collar = Own(0.3f, 0.32f, 0.38f);
+    const Color nub = Own(0.96f, 0.97f, 0.99f);
     Lathe(b, {{0, -1, down, kDark},
               {r - edge, -1, down, kDark},
               {r, -1 + edge, lower, kDark},
-              {r, -0.78f, out, kDark},
-              {r, -0.78f, out, kWorn},
-              {r, 1 - edge, upper, kWorn},
-              {r - edge, 1, up, kWorn},
-              {0.24f, 1, up, kWorn},
-              {0.24f, 1, up, shoulder},
-              {0.2f, 1, up, shoulder},
-              {0.2f, 1, out, kMetal},
-              {0.2f, 1.14f, out, kMetal},
-              {0.16f, 1.2f, upper, kMetal},
-              {0, 1.2f, up, kMetal}});
+              {r, -0.8f, out, kDark},
+              {r, -0.8f, out, kWorn},
+              {r, 0.74f, out, kWorn},
+              {r, 0.74f, out, kMetal},
+              {r, 1 - edge, upper, kMetal},
+              {r - edge, 1, up, kMetal},
+              {0.3f, 1, up, kMetal},
+              {0.3f, 1, up, collar},
+              {0.26f, 1, up, collar},
+              {0.26f, 1, out, nub},
+              {0.26f, 1.13f, out, nub},
+              {0.21f, 1.2f, upper, nub},
+              {0, 1.2f, up, nub}});
 }
 
 constexpr Color kSkin = Own(0.98f, 0.8f, 0.64f);
