@@ -292,8 +292,8 @@ constexpr Color kShoe = Own(0.97f, 0.97f, 0.99f);
 // Chunky proportions (big head, short legs) so the figure reads at a few dozen pixels; the
 // suit and helmet wear the instance colour, the legs swing for a stride.
 void FigureModel(MeshData& m) {
-    // Built a third over the hands' scale so it reads on a small runner; the hands stay put.
-    constexpr float k = 1.35f;
+    // Built half again over the hands' scale so it reads on a small runner; the hands stay put.
+    constexpr float k = 1.5f;
     auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
     for (float side : {-1.0f, 1.0f}) {
         const Limb leg{side, 0.44f * k};  // the hip, inside the torso
