@@ -258,29 +258,28 @@ constexpr Color Own(float r, float g, float b) {
 constexpr Color kMetal = Own(0.82f, 0.84f, 0.88f);
 constexpr Color kDark = Own(0.16f, 0.17f, 0.22f);
 
-// Body in the instance colour over a dark foot, under a metal top with a raised terminal: the
-// top is what the tilted board camera sees most, so it alone says "battery".
+// Body in the instance colour over a dark foot, a raised metal cap and terminal in the middle
+// of its top: the top is what the tilted board camera sees most, so it alone says "battery".
 void CellModel(Builder& b) {
-    const float r = 0.5f, edge = 0.07f;
+    const float r = 0.5f, edge = 0.07f, cap = 0.27f;
     const Vec3 down{0, -1, 0}, up{0, 1, 0}, out{1, 0, 0};
     const Vec3 lower = Vec3{1, -1, 0}.Normalized(), upper = Vec3{1, 1, 0}.Normalized();
-    const Color collar = Own(0.3f, 0.32f, 0.38f);
     const Color nub = Own(0.96f, 0.97f, 0.99f);
     Lathe(b, {{0, -1, down, kDark},
               {r - edge, -1, down, kDark},
               {r, -1 + edge, lower, kDark},
               {r, -0.8f, out, kDark},
               {r, -0.8f, out, kWorn},
-              {r, 0.74f, out, kWorn},
-              {r, 0.74f, out, kMetal},
-              {r, 1 - edge, upper, kMetal},
-              {r - edge, 1, up, kMetal},
-              {0.3f, 1, up, kMetal},
-              {0.3f, 1, up, collar},
-              {0.26f, 1, up, collar},
-              {0.26f, 1, out, nub},
-              {0.26f, 1.13f, out, nub},
-              {0.21f, 1.2f, upper, nub},
+              {r, 1 - edge, upper, kWorn},
+              {r - edge, 1, up, kWorn},
+              {cap, 1, up, kWorn},
+              {cap, 1, out, kMetal},
+              {cap, 1.06f, out, kMetal},
+              {cap, 1.06f, up, kMetal},
+              {0.2f, 1.06f, up, kMetal},
+              {0.2f, 1.06f, out, nub},
+              {0.2f, 1.15f, out, nub},
+              {0.16f, 1.2f, upper, nub},
               {0, 1.2f, up, nub}});
 }
 
