@@ -210,12 +210,13 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
         model.AddComponent<engine::Animator>();
         // A hover board: a pale top framed by a dark rim, a blue inset with orange runners
         // along its sides, so it reads as a made thing rather than a slab.
-        Part(s, model.transform(), "DeckEdge", PrimitiveMesh::RoundedBox, {0, 1.5f, -1},
-             {5.0f, 0.24f, 3.2f}, rim);
-        Part(s, model.transform(), "Deck", PrimitiveMesh::RoundedBox, {0, 1.6f, -1},
-             {4.7f, 0.12f, 2.9f}, deck);
+        // The inset first: what looks for the runner finds its face, the part drawn on top.
         Part(s, model.transform(), "DeckInset", PrimitiveMesh::RoundedBox, {0, 1.63f, -1},
              {3.3f, 0.1f, 2.1f}, inset);
+        Part(s, model.transform(), "Deck", PrimitiveMesh::RoundedBox, {0, 1.6f, -1},
+             {4.7f, 0.12f, 2.9f}, deck);
+        Part(s, model.transform(), "DeckEdge", PrimitiveMesh::RoundedBox, {0, 1.5f, -1},
+             {5.0f, 0.24f, 3.2f}, rim);
         for (float side : {-1.0f, 1.0f})
             Part(s, model.transform(), side < 0 ? "DeckStripeL" : "DeckStripeR",
                  PrimitiveMesh::RoundedBox, {side * 2.0f, 1.64f, -1}, {0.26f, 0.1f, 2.4f}, stripe);
