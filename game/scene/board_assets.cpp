@@ -2,9 +2,11 @@
 
 #include "game/scene/asset_parts.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
@@ -42,11 +44,13 @@ engine::MeshRenderer* AddPart(engine::Scene& scene, engine::Transform& parent, c
     return go.AddComponent<engine::MeshRenderer>(mesh, mat);
 }
 
-// A battery model: the body wears the level's primary colour, caps and bands the secondary.
+// A battery model: the body wears the level's primary colour, bands the secondary; terminals
+// keep their metal whatever the level.
+enum class Paint { Primary, Secondary, Metal };
 struct SkinPart {
     const char* name;
     PrimitiveMesh mesh;
-    bool bPrimary;
+    Paint paint;
     Vec3 pos, scale;
 };
 
@@ -54,17 +58,42 @@ engine::Prefab MakeSkin(std::string name, std::vector<SkinPart> parts) {
     // White materials: the level colours arrive through property blocks.
     auto primary = MakeMaterial("MergeablePrimary", Color::White());
     auto secondary = MakeMaterial("MergeableSecondary", Color{0.85f, 0.85f, 0.85f, 1});
-    return [name = std::move(name), parts = std::move(parts), primary, secondary](
+    auto metal = MakeMaterial("MergeableMetal", Color{0.86f, 0.88f, 0.92f, 1});
+    return [name = std::move(name), parts = std::move(parts), primary, secondary, metal](
                engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject(name, parent);
         auto* skin = go.AddComponent<MergeableSkinController>();
         for (const SkinPart& p : parts) {
-            engine::MeshRenderer* mr = AddPart(scene, go.transform(), p.name, p.mesh,
-                                               p.bPrimary ? primary : secondary, p.pos, p.scale);
-            (p.bPrimary ? skin->amrPrimary : skin->amrSecondary).push_back(mr);
+            const auto& mat = p.paint == Paint::Primary     ? primary
+                              : p.paint == Paint::Secondary ? secondary
+                                                            : metal;
+            engine::MeshRenderer* mr =
+                AddPart(scene, go.transform(), p.name, p.mesh, mat, p.pos, p.scale);
+            if (p.paint == Paint::Primary) skin->amrPrimary.push_back(mr);
+            if (p.paint == Paint::Secondary) skin->amrSecondary.push_back(mr);
         }
         return go;
     };
+}
+
+// A standing cell of width w and body height h (metal top and terminal included) at x, z,
+// ringed by a band in the second colour just under its top.
+void AddCell(std::vector<SkinPart>& parts, float x, float z, float w, float h) {
+    const float sy = h / 2.2f;  // the cell mesh spans -1 .. 1.2
+    parts.push_back({"Body", PrimitiveMesh::Cell, Paint::Primary, {x, sy, z}, {w, sy, w}});
+    parts.push_back({"Band",
+                     PrimitiveMesh::Cylinder,
+                     Paint::Secondary,
+                     {x, 1.56f * sy, z},
+                     {w * 1.03f, 0.16f * sy, w * 1.03f}});
+}
+
+std::vector<SkinPart> Cells(std::initializer_list<Vec3> at, float w, float h,
+                            std::vector<SkinPart> extra = {}) {
+    std::vector<SkinPart> parts;
+    for (Vec3 p : at) AddCell(parts, p.x, p.z, w, h);
+    parts.insert(parts.end(), extra.begin(), extra.end());
+    return parts;
 }
 
 }  // namespace
@@ -76,31 +105,39 @@ void BoardAssets::OnDestroy() {
 
 std::vector<engine::Prefab> MakeMergeableSkinPrefabs() {
     using PM = PrimitiveMesh;
-    // Sizes before the holder's 1.35 scale; every model stands on y = 0 and fills most of a
-    // cell (about 1.2 of its 1.6 pitch), low enough not to hide the row behind it.
+    // Sizes before the holder's 1.35 scale; every model stands on y = 0 inside its cell (about
+    // 0.9 of its 1.6 pitch wide), and all are cells with a metal top, so every level reads as
+    // one family of batteries.
     return {
-        // Cells: the body wears the level colour between a dark foot and a pale shoulder under
-        // a metal terminal; a stripe in the second colour rings the body.
-        MakeSkin("Skin_Cell",
-                 {{"Body", PM::Cell, true, {0, 0.41f, 0}, {0.64f, 0.41f, 0.64f}},
-                  {"Band", PM::Cylinder, false, {0, 0.6f, 0}, {0.655f, 0.035f, 0.655f}}}),
-        MakeSkin("Skin_Stout",
-                 {{"Body", PM::Cell, true, {0, 0.3f, 0}, {0.86f, 0.3f, 0.86f}},
-                  {"Band", PM::Cylinder, false, {0, 0.42f, 0}, {0.875f, 0.035f, 0.875f}}}),
-        MakeSkin("Skin_Twin",
-                 {{"BodyL", PM::Cell, true, {-0.23f, 0.32f, 0}, {0.44f, 0.32f, 0.44f}},
-                  {"BodyR", PM::Cell, true, {0.23f, 0.32f, 0}, {0.44f, 0.32f, 0.44f}},
-                  {"Strap", PM::RoundedBox, false, {0, 0.3f, 0}, {0.92f, 0.12f, 0.46f}}}),
-        MakeSkin("Skin_Block",
-                 {{"Body", PM::RoundedBox, true, {0, 0.28f, 0}, {0.9f, 0.56f, 0.7f}},
-                  {"Label", PM::Box, false, {0, 0.28f, 0}, {0.92f, 0.2f, 0.72f}},
-                  {"Plus", PM::Cylinder, false, {-0.26f, 0.6f, 0}, {0.16f, 0.05f, 0.16f}},
-                  {"Minus", PM::Cylinder, false, {0.26f, 0.6f, 0}, {0.16f, 0.05f, 0.16f}}}),
-        MakeSkin("Skin_Pack",
-                 {{"Body", PM::Box, true, {0, 0.24f, 0}, {0.88f, 0.48f, 0.88f}},
-                  {"Lid", PM::Box, false, {0, 0.51f, 0}, {0.9f, 0.06f, 0.9f}},
-                  {"Core", PM::Sphere, true, {0, 0.6f, 0}, {0.36f, 0.3f, 0.36f}},
-                  {"Pole", PM::Cylinder, false, {0, 0.78f, 0}, {0.12f, 0.06f, 0.12f}}}),
+        // The plain cell, a good deal taller than wide.
+        MakeSkin("Skin_Cell", Cells({{0, 0, 0}}, 0.58f, 1.12f)),
+        // A fat cell, with a second band low on the body.
+        MakeSkin(
+            "Skin_Stout",
+            Cells(
+                {{0, 0, 0}}, 0.78f, 1.0f,
+                {{"Band2", PM::Cylinder, Paint::Secondary, {0, 0.22f, 0}, {0.8f, 0.035f, 0.8f}}})),
+        // Two cells strapped together.
+        MakeSkin(
+            "Skin_Twin",
+            Cells(
+                {{-0.22f, 0, 0}, {0.22f, 0, 0}}, 0.42f, 1.02f,
+                {{"Strap", PM::RoundedBox, Paint::Secondary, {0, 0.3f, 0}, {0.9f, 0.14f, 0.46f}}})),
+        // A square block with its two terminals side by side.
+        MakeSkin(
+            "Skin_Block",
+            {{"Body", PM::RoundedBox, Paint::Primary, {0, 0.44f, 0}, {0.8f, 0.88f, 0.58f}},
+             {"Band", PM::Box, Paint::Secondary, {0, 0.66f, 0}, {0.82f, 0.14f, 0.6f}},
+             {"Top", PM::RoundedBox, Paint::Metal, {0, 0.9f, 0}, {0.74f, 0.06f, 0.52f}},
+             {"Plus", PM::Cylinder, Paint::Metal, {-0.2f, 0.97f, 0}, {0.17f, 0.06f, 0.17f}},
+             {"Minus", PM::Cylinder, Paint::Secondary, {0.2f, 0.97f, 0}, {0.2f, 0.05f, 0.2f}}}),
+        // Three cells in a strapped pack.
+        MakeSkin("Skin_Pack", Cells({{-0.3f, 0, 0}, {0, 0, 0}, {0.3f, 0, 0}}, 0.3f, 1.0f,
+                                    {{"Strap",
+                                      PM::RoundedBox,
+                                      Paint::Secondary,
+                                      {0, 0.3f, 0},
+                                      {0.94f, 0.14f, 0.34f}}})),
     };
 }
 

@@ -147,26 +147,49 @@ engine::Prefab MakeLevelEndItemPrefab() {
 engine::Prefab MakeRoadFinishChunkPrefab() {
     MaterialPtr podium = MakeMaterial("Podium", {0.95f, 0.95f, 0.98f, 1});
     MaterialPtr gold = MakeMaterial("PodiumGold", {0.98f, 0.78f, 0.2f, 1});
+    MaterialPtr trim = MakeMaterial("PodiumTrim", {0.25f, 0.5f, 0.92f, 1});
+    MaterialPtr plinth = MakeMaterial("PodiumPlinth", {0.14f, 0.17f, 0.26f, 1});
     MaterialPtr ribbon = MakeMaterial("GiftRibbon", {0.9f, 0.2f, 0.3f, 1});
-    return [podium, gold, ribbon](Scene& s, Transform* parent) -> Object& {
+    MaterialPtr wrap = MakeMaterial("GiftWrap", {0.3f, 0.78f, 0.98f, 1});
+    return [podium, gold, trim, plinth, ribbon, wrap](Scene& s, Transform* parent) -> Object& {
         Object& o = s.CreateObject("RoadChunkFinish", parent);
         Part(s, o.transform(), "Platform", PrimitiveMesh::Box, {0, -0.1f, 6}, {12, 0.2f, 12},
              podium);
-        Part(s, o.transform(), "StepLeft", PrimitiveMesh::Box, {-2.5f, 0.5f, 6}, {2.4f, 1, 2.4f},
-             podium);
-        Part(s, o.transform(), "StepRight", PrimitiveMesh::Box, {2.5f, 0.35f, 6},
-             {2.4f, 0.7f, 2.4f}, podium);
-        Part(s, o.transform(), "StepCentre", PrimitiveMesh::Box, {0, 0.75f, 6}, {2.6f, 1.5f, 2.6f},
-             gold);
-        Label(s, o.transform(), "1", {0, 0.8f, 4.68f}, 10, {0.2f, 0.2f, 0.25f, 1});
+        // Rounded steps on a dark plinth, each under a blue trim, the winner's in gold; the
+        // places are numbered on their fronts.
+        Part(s, o.transform(), "Plinth", PrimitiveMesh::RoundedBox, {0, 0.05f, 6},
+             {8.4f, 0.14f, 3.2f}, plinth);
+        struct Step {
+            const char* name;
+            const char* place;
+            float x, height, width;
+            const MaterialPtr* mat;
+        };
+        const Step steps[] = {{"StepLeft", "2", -2.5f, 1, 2.4f, &podium},
+                              {"StepRight", "3", 2.5f, 0.7f, 2.4f, &podium},
+                              {"StepCentre", "1", 0, 1.5f, 2.6f, &gold}};
+        for (const Step& st : steps) {
+            Part(s, o.transform(), st.name, PrimitiveMesh::RoundedBox, {st.x, st.height / 2, 6},
+                 {st.width, st.height, st.width}, *st.mat);
+            Part(s, o.transform(), "StepTrim", PrimitiveMesh::RoundedBox,
+                 {st.x, st.height - 0.16f, 6}, {st.width + 0.08f, 0.14f, st.width + 0.08f}, trim);
+            Label(s, o.transform(), st.place, {st.x, st.height * 0.42f, 6 - st.width / 2 - 0.06f},
+                  st.place[0] == '1' ? 10.0f : 8.0f, {0.2f, 0.2f, 0.25f, 1});
+        }
         Object& spot = s.CreateObject("PlayerPodium", &o.transform());
         spot.transform().SetLocalPosition({0, 1.5f, 6});
         Object& gifts = s.CreateObject("GiftHolder", &o.transform());
         gifts.transform().SetLocalPosition({0, 0, 10});
         Object& gift = Part(s, gifts.transform(), "Gift", PrimitiveMesh::RoundedBox, {0, 0.6f, 0},
-                            {1.2f, 1.2f, 1.2f}, gold);
+                            {1.2f, 1.2f, 1.2f}, wrap);
+        // Ribbons cross over every face and tie in a bow on top.
         Part(s, gift.transform(), "Ribbon", PrimitiveMesh::Box, {0, 0, 0}, {1.05f, 1.05f, 0.2f},
              ribbon);
+        Part(s, gift.transform(), "RibbonCross", PrimitiveMesh::Box, {0, 0, 0},
+             {0.2f, 1.05f, 1.05f}, ribbon);
+        for (float side : {-1.0f, 1.0f})
+            Part(s, gift.transform(), "Bow", PrimitiveMesh::Sphere, {side * 0.17f, 0.6f, 0},
+                 {0.32f, 0.2f, 0.2f}, ribbon);
         auto* c = o.AddComponent<LevelEndPodiumController>();
         c->trPlayerPodium = &spot.transform();
         c->trGiftHolder = &gifts.transform();

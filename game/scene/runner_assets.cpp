@@ -170,13 +170,17 @@ engine::Prefab MakeSubCharacterPrefab() {
 }
 
 engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
-    MaterialPtr deck = MakeMaterial("RunnerDeck", {0.2f, 0.55f, 0.95f, 1});
+    MaterialPtr deck = MakeMaterial("RunnerDeck", {0.86f, 0.9f, 0.96f, 1});
+    MaterialPtr rim = MakeMaterial("RunnerDeckRim", {0.1f, 0.13f, 0.22f, 1});
+    MaterialPtr inset = MakeMaterial("RunnerDeckInset", {0.25f, 0.5f, 0.92f, 1});
+    MaterialPtr stripe = MakeMaterial("RunnerDeckStripe", {1, 0.6f, 0.15f, 1});
     MaterialPtr core = MakeMaterial("RunnerCore", {0.15f, 0.2f, 0.3f, 1});
     MaterialPtr glow = MakeMaterial("RunnerGlow", {0.4f, 0.95f, 1, 1}, "Unlit");
     const float fCatchWidth =
         (grid.fWidth + grid.fHorizontalOffset) * static_cast<float>(grid.nStartColumns);
     engine::Prefab subCharacter = MakeSubCharacterPrefab();
-    return [deck, core, glow, fCatchWidth, subCharacter](Scene& s, Transform* parent) -> Object& {
+    return [deck, rim, inset, stripe, core, glow, fCatchWidth, subCharacter](
+               Scene& s, Transform* parent) -> Object& {
         Object& o = s.CreateObject("Player", parent);
         o.SetActive(false);
         o.layer = PlayerLayer();
@@ -204,11 +208,18 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
         Object& holder = s.CreateObject("ModelHolder", &o.transform());
         Object& model = s.CreateObject("Model", &holder.transform());
         model.AddComponent<engine::Animator>();
-        // A hover deck: a framed platform on a core, a glowing pad under it.
+        // A hover board: a pale top framed by a dark rim, a blue inset with orange runners
+        // along its sides, so it reads as a made thing rather than a slab.
+        // The inset first: what looks for the runner finds its face, the part drawn on top.
+        Part(s, model.transform(), "DeckInset", PrimitiveMesh::RoundedBox, {0, 1.63f, -1},
+             {3.3f, 0.1f, 2.1f}, inset);
         Part(s, model.transform(), "Deck", PrimitiveMesh::RoundedBox, {0, 1.6f, -1},
-             {5.4f, 0.12f, 3.4f}, deck);
-        Part(s, model.transform(), "DeckEdge", PrimitiveMesh::RoundedBox, {0, 1.53f, -1},
-             {5.6f, 0.12f, 3.6f}, core);
+             {4.7f, 0.12f, 2.9f}, deck);
+        Part(s, model.transform(), "DeckEdge", PrimitiveMesh::RoundedBox, {0, 1.5f, -1},
+             {5.0f, 0.24f, 3.2f}, rim);
+        for (float side : {-1.0f, 1.0f})
+            Part(s, model.transform(), side < 0 ? "DeckStripeL" : "DeckStripeR",
+                 PrimitiveMesh::RoundedBox, {side * 2.0f, 1.64f, -1}, {0.26f, 0.1f, 2.4f}, stripe);
         Part(s, model.transform(), "Core", PrimitiveMesh::Capsule, {0, 0.8f, -1},
              {0.7f, 0.8f, 0.7f}, core);
         Object& pad = Part(s, model.transform(), "Thruster", PrimitiveMesh::Cylinder, {0, 0.1f, -1},
@@ -219,7 +230,7 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
 
         Object& bar = s.CreateObject("LevelBar", &o.transform());
         // High over the deck, clear of the figures' heads.
-        bar.transform().SetLocalPosition({0, 5.2f, -1});
+        bar.transform().SetLocalPosition({0, 7.0f, -1});
         auto* panel = bar.AddComponent<engine::SpriteRenderer>();
         panel->sprite = "LevelBarBackground";
         panel->size = {1.8f, 0.7f};

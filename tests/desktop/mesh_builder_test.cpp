@@ -38,7 +38,7 @@ const Case kCases[] = {
 // The models: solids of several closed parts, not convex as a whole.
 const Case kModels[] = {
     {PrimitiveMesh::Cell, {-0.5f, -1, -0.5f}, {0.5f, 1.2f, 0.5f}, true},
-    {PrimitiveMesh::Figure, {-0.485f, 0, -0.3915f}, {0.485f, 2.052f, 0.34063f}, true},
+    {PrimitiveMesh::Figure, {-0.485f, 0, -0.435f}, {0.485f, 2.28f, 0.37848f}, true},
     {PrimitiveMesh::Blaster, {-0.065f, -0.14f, -0.055f}, {0.065f, 0.12f, 0.402f}, true},
     {PrimitiveMesh::Frame, {-0.5f, -0.5f, -0.1f}, {0.5f, 0.5f, 0.1f}, true},
     // The last bar's gap runs to the end.

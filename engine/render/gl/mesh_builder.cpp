@@ -258,27 +258,29 @@ constexpr Color Own(float r, float g, float b) {
 constexpr Color kMetal = Own(0.82f, 0.84f, 0.88f);
 constexpr Color kDark = Own(0.16f, 0.17f, 0.22f);
 
-// Body in the instance colour over a dark foot, a metal terminal in a pale collar on top: a
-// cell at a glance from any side.
+// Body in the instance colour over a dark foot, a raised metal cap and terminal in the middle
+// of its top: the top is what the tilted board camera sees most, so it alone says "battery".
 void CellModel(Builder& b) {
-    const float r = 0.5f, edge = 0.07f;
+    const float r = 0.5f, edge = 0.07f, cap = 0.27f;
     const Vec3 down{0, -1, 0}, up{0, 1, 0}, out{1, 0, 0};
     const Vec3 lower = Vec3{1, -1, 0}.Normalized(), upper = Vec3{1, 1, 0}.Normalized();
-    const Color shoulder = Own(0.95f, 0.96f, 0.98f);
+    const Color nub = Own(0.96f, 0.97f, 0.99f);
     Lathe(b, {{0, -1, down, kDark},
               {r - edge, -1, down, kDark},
               {r, -1 + edge, lower, kDark},
-              {r, -0.78f, out, kDark},
-              {r, -0.78f, out, kWorn},
+              {r, -0.8f, out, kDark},
+              {r, -0.8f, out, kWorn},
               {r, 1 - edge, upper, kWorn},
               {r - edge, 1, up, kWorn},
-              {0.24f, 1, up, kWorn},
-              {0.24f, 1, up, shoulder},
-              {0.2f, 1, up, shoulder},
-              {0.2f, 1, out, kMetal},
-              {0.2f, 1.14f, out, kMetal},
-              {0.16f, 1.2f, upper, kMetal},
-              {0, 1.2f, up, kMetal}});
+              {cap, 1, up, kWorn},
+              {cap, 1, out, kMetal},
+              {cap, 1.06f, out, kMetal},
+              {cap, 1.06f, up, kMetal},
+              {0.2f, 1.06f, up, kMetal},
+              {0.2f, 1.06f, out, nub},
+              {0.2f, 1.15f, out, nub},
+              {0.16f, 1.2f, upper, nub},
+              {0, 1.2f, up, nub}});
 }
 
 constexpr Color kSkin = Own(0.98f, 0.8f, 0.64f);
@@ -289,8 +291,8 @@ constexpr Color kShoe = Own(0.97f, 0.97f, 0.99f);
 // Chunky proportions (big head, short legs) so the figure reads at a few dozen pixels; the
 // suit and helmet wear the instance colour, the legs swing for a stride.
 void FigureModel(MeshData& m) {
-    // Built a third over the hands' scale so it reads on a small runner; the hands stay put.
-    constexpr float k = 1.35f;
+    // Built half again over the hands' scale so it reads on a small runner; the hands stay put.
+    constexpr float k = 1.5f;
     auto at = [](Vec3 o, Vec3 size) { return At(o * k, size * k); };
     for (float side : {-1.0f, 1.0f}) {
         const Limb leg{side, 0.44f * k};  // the hip, inside the torso
