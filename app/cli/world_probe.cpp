@@ -82,8 +82,7 @@ void Visit(Object& o, Collector& c) {
     if (auto* g = o.GetComponent<game::GateOptionController>()) c.Add("gate", g->meshRenderer);
     if (auto* b = o.GetComponent<game::LevelEndLineItemController>())
         c.Add("block", b->mr ? b->mr : FirstDrawn(o));
-    if (auto* p = o.GetComponent<game::LevelEndPodiumController>())
-        c.Add("podium", p->trPlayerPodium ? FirstDrawn(p->trPlayerPodium->object()) : nullptr);
+    if (o.GetComponent<game::LevelEndPodiumController>()) c.Add("podium", FirstDrawn(o));
     if (auto* l = o.GetComponent<game::LaserBeamController>(); l && l->IsEnabled() && l->Laser &&
                                                                l->Laser->isActiveAndEnabled() &&
                                                                l->Laser->positionCount() >= 2) {

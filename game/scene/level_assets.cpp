@@ -81,9 +81,10 @@ std::vector<LevelTheme> MakeThemes() {
     t1.acolGroundColors = {Rgb(232, 196, 140), Rgb(222, 176, 120), Rgb(240, 210, 160)};
     t1.acolSkyboxColors = {Rgb(250, 176, 140), Rgb(244, 150, 130), Rgb(255, 200, 160)};
 
+    // Icy rather than white: a white field under a pale sky washes the road out to nothing.
     LevelTheme& t2 = themes[2];  // snow field
-    t2.acolGroundColors = {Rgb(232, 240, 248), Rgb(214, 228, 242), Rgb(200, 220, 236)};
-    t2.acolSkyboxColors = {Rgb(190, 214, 240), Rgb(170, 196, 232), Rgb(210, 226, 246)};
+    t2.acolGroundColors = {Rgb(186, 214, 238), Rgb(172, 204, 234), Rgb(198, 222, 242)};
+    t2.acolSkyboxColors = {Rgb(118, 170, 232), Rgb(100, 156, 226), Rgb(138, 184, 238)};
 
     LevelTheme& t3 = themes[3];  // lavender evening
     t3.acolGroundColors = {Rgb(176, 150, 214), Rgb(156, 132, 200), Rgb(196, 170, 226)};

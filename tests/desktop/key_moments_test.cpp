@@ -97,52 +97,46 @@ bool Covered(const Moment& m, float x, float y, float margin) {
 // One screenshot and what should show in it.
 struct Expect {
     const char* name;
-    std::vector<std::string> things;  // each must show, in its colour, somewhere uncovered
-    const char* button = nullptr;     // a visible button of this name
+    std::vector<std::string> things = {};  // each must show, in its colour, somewhere uncovered
+    const char* button = nullptr;          // a visible button of this name
 };
 
-const Expect kMoments[] = {
-    {"merge", {"battery"}},  {"pre-run", {"battery"}}, {"run", {"runner", "gate", "laser"}},
-    {"end-line", {"block"}}, {"finish", {}, "play"},
-};
-
-TEST(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
-    const std::string dir = testsupport::TempDir();
-    const std::string store = dir + "/store.db";
-    for (const char* set :
-         {"MoneyAmount float 3000", "Onboarding int 1", "Stats_MaxFinishedLevel int 3"})
-        ASSERT_EQ(
-            RunVoltrun(std::string("store set ") + set + " --store " + ShellQuote(store)).status,
-            0);
-    auto at = [&](const char* name) {
+// Plays `script` (its moments written by At) in a 540x960 window with the store given
+// `sets` ("KEY TYPE VALUE") and `play` arguments, then checks each moment's screenshot.
+class KeyMoments : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_FAIL()
+                << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+        dir = testsupport::TempDir();
+    }
+    std::string At(const char* name) const {
         return std::string("world\nui\nscreenshot ") + dir + "/" + name + ".png\n";
-    };
-    testsupport::WriteFile(
-        dir + "/s.txt",
-        "wait-for ViewPlayController OnShow\nwait 1\n"
-        "tap spawn\nwait 0.3\ntap spawn\nwait 0.3\n"
-        "tap spawn\nwait 0.6\n" +
-            at("merge") + "tap go\nwait 1.2\n" + at("pre-run") +
-            "wait-for LevelRun\ntouch 270 300\nwait 0.3\nmove 300 300\nwait 2\n" + at("run") +
-            "release\n" + "wait-for OnLevelCompleted\n" + at("end-line") +
-            "wait-for GameMotor.FinishGame\nwait 1\n" + at("finish") + "quit\n");
-    const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-        "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " play --screen 540x960 --store " + ShellQuote(store) +
-        " --script " + ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
-        ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/err");
-    ASSERT_EQ(ReadFile(dir + "/err").find("playing headless"), std::string::npos);
+    }
+    void PlayAndCheck(const std::vector<std::string>& sets, const std::string& play,
+                      const std::string& script, const std::vector<Expect>& expected) {
+        const std::string store = dir + "/store.db";
+        for (const std::string& set : sets)
+            ASSERT_EQ(RunVoltrun("store set " + set + " --store " + ShellQuote(store)).status, 0);
+        testsupport::WriteFile(dir + "/s.txt", script);
+        const std::string cmd =
+            "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+            "ASAN_OPTIONS=detect_leaks=0 " +
+            ShellQuote(VOLTRUN_BINARY) + " play --screen 540x960 " + play + " --store " +
+            ShellQuote(store) + " --script " + ShellQuote(dir + "/s.txt") + " --log " +
+            ShellQuote(dir + "/log") + " >" + ShellQuote(dir + "/out") + " 2>" +
+            ShellQuote(dir + "/err");
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/err");
+        ASSERT_EQ(ReadFile(dir + "/err").find("playing headless"), std::string::npos);
 
-    const std::vector<Moment> moments = ReadMoments(ReadFile(dir + "/log"));
-    ASSERT_EQ(moments.size(), std::size(kMoments)) << ReadFile(dir + "/log");
-    for (size_t i = 0; i < moments.size(); ++i) {
-        const Expect& e = kMoments[i];
-        const Moment& m = moments[i];
+        const std::vector<Moment> moments = ReadMoments(ReadFile(dir + "/log"));
+        ASSERT_EQ(moments.size(), expected.size()) << ReadFile(dir + "/log");
+        for (size_t i = 0; i < moments.size(); ++i) Check(expected[i], moments[i]);
+    }
+
+    void Check(const Expect& e, const Moment& m) const {
         SCOPED_TRACE(e.name);
         Shot pic;
         std::string why;
@@ -180,6 +174,29 @@ TEST(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
                 << "no " << e.button << " button";
         }
     }
+
+    std::string dir;
+};
+
+TEST_F(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
+    PlayAndCheck({"MoneyAmount float 3000", "Onboarding int 1", "Stats_MaxFinishedLevel int 3"}, "",
+                 "wait-for ViewPlayController OnShow\nwait 1\n"
+                 "tap spawn\nwait 0.3\ntap spawn\nwait 0.3\ntap spawn\nwait 0.6\n" +
+                     At("merge") + "tap go\nwait 1.2\n" + At("pre-run") +
+                     "wait-for LevelRun\ntouch 270 300\nwait 0.3\nmove 300 300\nwait 2\n" +
+                     At("run") + "release\nwait-for OnLevelCompleted\n" + At("end-line") +
+                     "wait-for GameMotor.FinishGame\nwait 1\n" + At("finish") + "quit\n",
+                 {{"merge", {"battery"}},
+                  {"pre-run", {"battery"}},
+                  {"run", {"runner", "gate", "laser"}},
+                  {"end-line", {"block"}},
+                  {"finish", {}, "play"}});
+}
+
+// A new player's first level, played by the bot, breaks through the end line onto the podium.
+TEST_F(KeyMoments, TheFirstLevelEndsOnThePodium) {
+    PlayAndCheck({}, "--bot casual", "wait-for OnLevelCompleted\n" + At("podium") + "quit\n",
+                 {{"podium", {"podium", "runner"}}});
 }
 
 }  // namespace
