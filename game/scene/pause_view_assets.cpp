@@ -24,6 +24,12 @@ Object& Panel(Builder& b, Object& view, engine::Vec2 size) {
         ->object();
 }
 
+// A white picture at the button's left, so each way reads before its word does.
+void ButtonIcon(Builder& b, ui::Button& button, const char* sprite, float size) {
+    b.Image("icon", button.object(),
+            Anchored({0, 0.5f}, {0, 0.5f}, {size * 0.45f, 0}, {size, size}), sprite);
+}
+
 }  // namespace
 
 // The title on top, RESUME big under it, then the settings and the way out.
@@ -39,16 +45,19 @@ void BuildPauseView(Builder& b, ui::View& view) {
     ui::Button* resume = b.LabelledButton(
         "resume", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {660, 230}), "btn_play",
         "RESUME", 104);
+    ButtonIcon(b, *resume, "pause_icon_resume", 150);
     resume->onClick.Subscribe(c, &ViewPauseController::OnButtonResumeClick);
 
     ui::Button* settings = b.LabelledButton(
         "pause-settings", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {660, 150}),
         "btn_pause_settings", "SETTINGS", 60);
+    ButtonIcon(b, *settings, "pause_icon_settings", 100);
     settings->onClick.Subscribe(c, &ViewPauseController::OnButtonSettingsClick);
 
     ui::Button* exit = b.LabelledButton("pause-exit", panel,
                                         Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -340}, {660, 150}),
                                         "btn_pause_exit", "EXIT LEVEL", 60);
+    ButtonIcon(b, *exit, "pause_icon_exit", 100);
     exit->onClick.Subscribe(c, &ViewPauseController::OnButtonExitClick);
 }
 
