@@ -197,7 +197,7 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     looks.Set("btn_pause_exit", Face(kRed));
     // Their pictures, white on the faces: on, the gear, and out through a door.
     looks.Set("pause_icon_resume",
-              Picture(Icon({Triangle({0.1f, 0}, {0.62f, 0.7f}, kWhite, -90, 0.12f)}, 0.8f)));
+              Picture(Icon({Triangle({0.12f, 0}, {0.62f, 0.72f}, kWhite, -90, 0.1f)}, 0.7f)));
     looks.Set("pause_icon_settings", Picture(Gear(kWhite, kBlue)));
     looks.Set("pause_icon_exit",
               Picture(Icon({Segment({-0.15f, 0.8f}, {-0.8f, 0.8f}, 0.12f, kWhite),
