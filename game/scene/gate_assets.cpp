@@ -75,7 +75,7 @@ struct GateLook {
     MaterialPtr rust = [] {
         // Bare, scuffed metal where the paint has worn off the frame's edges; the charge
         // wears it away.
-        MaterialPtr m = MakeMaterial("GateFrameRust", {0.7f, 0.62f, 0.52f, 1});
+        MaterialPtr m = MakeMaterial("GateFrameRust", {0.52f, 0.5f, 0.47f, 1});
         m->SetFloat(GateOptionController::strDissvolvePower, 1);
         return m;
     }();
