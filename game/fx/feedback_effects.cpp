@@ -43,8 +43,8 @@ const BurstLook kConfetti{{1, 0.3f, 0.4f, 1}, 56, 1.6f, 13, 0.65f, false, true, 
 constexpr Color kPopupGood{0.55f, 1, 0.45f, 1};
 constexpr Color kPopupBad{1, 0.4f, 0.35f, 1};
 constexpr Color kFlashColor{1, 0.15f, 0.1f, 0.5f};
-constexpr float kPopupFontSize = 18;
-constexpr float kPopupRise = 3.0f;  // world units over its life
+constexpr float kPopupFontSize = 9.5f;  // "DOUBLE LASERS" still fits a phone's width
+constexpr float kPopupRise = 3.0f;      // world units over its life
 constexpr Vec3 kPopupOverRunner{0, 3.5f, 1.5f};
 constexpr float kPopupTowardCamera = 6;
 constexpr float kCoinSize = 0.8f;
@@ -296,7 +296,7 @@ void FeedbackEffects::Update() {
             p.object->transform().SetRotation(cam->transform().rotation());
         }
         p.object->transform().SetPosition(at);
-        const float pop = p.t < 0.15f ? 1.5f - 0.5f * (p.t / 0.15f) : 1.0f;
+        const float pop = p.t < 0.15f ? 1.3f - 0.3f * (p.t / 0.15f) : 1.0f;
         p.object->transform().SetLocalScale(Vec3::One() * pop);
         const float alpha = u < 0.66f ? 1.0f : 1 - (u - 0.66f) / 0.34f;
         p.label->color.a = alpha;
