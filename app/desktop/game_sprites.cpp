@@ -195,6 +195,17 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
     // The pause view and the exit question: the way on in blue, the way out in red.
     looks.Set("btn_pause_settings", Face(kBlue));
     looks.Set("btn_pause_exit", Face(kRed));
+    // Their pictures, white on the faces: on, the gear, and out through a door.
+    looks.Set("pause_icon_resume",
+              Picture(Icon({Triangle({0.12f, 0}, {0.62f, 0.72f}, kWhite, -90, 0.1f)}, 0.7f)));
+    looks.Set("pause_icon_settings", Picture(Gear(kWhite, kBlue)));
+    looks.Set("pause_icon_exit",
+              Picture(Icon({Segment({-0.15f, 0.8f}, {-0.8f, 0.8f}, 0.12f, kWhite),
+                            Segment({-0.8f, 0.8f}, {-0.8f, -0.8f}, 0.12f, kWhite),
+                            Segment({-0.8f, -0.8f}, {-0.15f, -0.8f}, 0.12f, kWhite),
+                            Segment({-0.35f, 0}, {0.45f, 0}, 0.14f, kWhite),
+                            Triangle({0.62f, 0}, {0.34f, 0.36f}, kWhite, -90, 0.06f)},
+                           0.8f)));
     looks.Set("btn_exit_cancel", Face(kBlue));
     looks.Set("btn_exit_confirm", Face(kRed));
     looks.Set("panel_bottom", Rounded(Color::White(), 0.08f));

@@ -25,6 +25,8 @@ class TextLabel : public Component {
     // A rim round every glyph, so the text reads over any colour; none while transparent.
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;  // a share of the line's height
+    // The display face reads at a glance over moving objects; false keeps the body face.
+    bool bold = true;
 
     // Reuses the text's buffer, so a label updated every frame stops allocating.
     void SetText(std::string_view s) { text.assign(s); }

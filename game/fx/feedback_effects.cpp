@@ -32,24 +32,24 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 
 // The moments' looks: colour, count, lifetime, speed, size, added light, crisp, gravity, hue.
-const BurstLook kSpawnPop{{1, 0.95f, 0.7f, 1}, 14, 0.4f, 7, 0.6f, true, false, 0, 0.1f};
-const BurstLook kSpawnFlash{{1, 1, 0.85f, 0.8f}, 1, 0.25f, 0, 2.2f, true, false, 0, 0};
+const BurstLook kSpawnPop{{1, 0.95f, 0.6f, 1}, 24, 0.45f, 10, 0.95f, true, false, 0, 0.12f};
+const BurstLook kSpawnFlash{{1, 1, 0.8f, 1}, 1, 0.3f, 0, 3.4f, true, false, 0, 0};
 const BurstLook kMergeFlash{{1, 0.9f, 0.5f, 1}, 1, 0.35f, 0, 3.5f, true, false, 0, 0};
 const BurstLook kGateSparkle{{1, 0.95f, 0.55f, 1}, 6, 0.3f, 8, 0.18f, true, false, 0, 0.1f};
 const BurstLook kGateFull{{0.6f, 1, 0.6f, 1}, 30, 0.5f, 12, 0.35f, true, false, 0, 0.15f};
 const BurstLook kHitBurst{{1, 0.35f, 0.3f, 1}, 18, 0.4f, 8, 0.35f, true, false, 0, 0.05f};
-const BurstLook kConfetti{{1, 0.3f, 0.4f, 1}, 48, 1.8f, 9, 0.32f, false, true, 5, 1};
+const BurstLook kConfetti{{1, 0.3f, 0.4f, 1}, 56, 1.6f, 13, 0.65f, false, true, 6, 1};
 
 constexpr Color kPopupGood{0.55f, 1, 0.45f, 1};
 constexpr Color kPopupBad{1, 0.4f, 0.35f, 1};
-constexpr Color kFlashColor{1, 0.15f, 0.1f, 0.35f};
-constexpr float kPopupFontSize = 11;
-constexpr float kPopupRise = 1.6f;  // world units over its life
+constexpr Color kFlashColor{1, 0.15f, 0.1f, 0.5f};
+constexpr float kPopupFontSize = 9.5f;  // "DOUBLE LASERS" still fits a phone's width
+constexpr float kPopupRise = 3.0f;      // world units over its life
 constexpr Vec3 kPopupOverRunner{0, 3.5f, 1.5f};
 constexpr float kPopupTowardCamera = 6;
 constexpr float kCoinSize = 0.8f;
 constexpr float kCoinDepth = 4;          // world units in front of the camera at the counter
-constexpr float kShakeStrength = 0.25f;  // world units
+constexpr float kShakeStrength = 0.45f;  // world units
 constexpr float kPunchMerge = 0.45f, kPunchSpawn = 0.25f;
 
 LevelController* Hub() {
@@ -93,7 +93,8 @@ void FeedbackEffects::Awake() {
         p.label = p.object->AddComponent<engine::TextLabel>();
         p.label->fontSize = kPopupFontSize;
         p.label->outlineColor = {0.05f, 0.06f, 0.1f, 1};
-        p.label->outlineWidth = 0.1f;
+        p.label->outlineWidth = 0.14f;
+        p.label->bold = true;
         p.label->richText = false;
         p.label->text.reserve(32);
     }
@@ -295,7 +296,7 @@ void FeedbackEffects::Update() {
             p.object->transform().SetRotation(cam->transform().rotation());
         }
         p.object->transform().SetPosition(at);
-        const float pop = p.t < 0.15f ? 1.5f - 0.5f * (p.t / 0.15f) : 1.0f;
+        const float pop = p.t < 0.15f ? 1.3f - 0.3f * (p.t / 0.15f) : 1.0f;
         p.object->transform().SetLocalScale(Vec3::One() * pop);
         const float alpha = u < 0.66f ? 1.0f : 1 - (u - 0.66f) / 0.34f;
         p.label->color.a = alpha;

@@ -73,7 +73,9 @@ struct GateLook {
     MaterialPtr header = MakeMaterial("GateHeader", {0.4f, 0.4f, 0.45f, 1});
     MaterialPtr frame = MakeMaterial("GateFrame", {65.0f / 255, 65.0f / 255, 65.0f / 255, 1});
     MaterialPtr rust = [] {
-        MaterialPtr m = MakeMaterial("GateFrameRust", {0.55f, 0.3f, 0.15f, 1});
+        // Bare, scuffed metal where the paint has worn off the frame's edges; the charge
+        // wears it away.
+        MaterialPtr m = MakeMaterial("GateFrameRust", {0.52f, 0.5f, 0.47f, 1});
         m->SetFloat(GateOptionController::strDissvolvePower, 1);
         return m;
     }();

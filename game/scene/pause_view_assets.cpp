@@ -1,6 +1,8 @@
 // The pause view's and the exit confirmation's layouts: each a panel in the middle over a
 // dimmed screen that takes every touch, so nothing of the frozen level under it is pressed.
 #include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "game/scene/view_assets_builder.h"
 #include "game/ui/view_exit_confirm_controller.h"
 #include "game/ui/view_pause_controller.h"
@@ -24,6 +26,18 @@ Object& Panel(Builder& b, Object& view, engine::Vec2 size) {
         ->object();
 }
 
+// A white picture at the button's left, the word moved over to make room, so each way reads
+// before its word does.
+void ButtonIcon(Builder& b, ui::Button& button, const char* sprite, float size) {
+    b.Image("icon", button.object(), Anchored({0, 0.5f}, {0, 0.5f}, {size * 0.4f, 0}, {size, size}),
+            sprite);
+    if (auto* label = button.object().GetComponentInChildren<ui::Text>(true))
+        if (auto* rect = label->object().GetComponent<ui::RectTransform>()) {
+            rect->anchoredPosition.x += size * 0.45f;
+            rect->sizeDelta.x -= size * 1.2f;
+        }
+}
+
 }  // namespace
 
 // The title on top, RESUME big under it, then the settings and the way out.
@@ -39,16 +53,19 @@ void BuildPauseView(Builder& b, ui::View& view) {
     ui::Button* resume = b.LabelledButton(
         "resume", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {660, 230}), "btn_play",
         "RESUME", 104);
+    ButtonIcon(b, *resume, "pause_icon_resume", 130);
     resume->onClick.Subscribe(c, &ViewPauseController::OnButtonResumeClick);
 
     ui::Button* settings = b.LabelledButton(
         "pause-settings", panel, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {660, 150}),
         "btn_pause_settings", "SETTINGS", 60);
+    ButtonIcon(b, *settings, "pause_icon_settings", 100);
     settings->onClick.Subscribe(c, &ViewPauseController::OnButtonSettingsClick);
 
     ui::Button* exit = b.LabelledButton("pause-exit", panel,
                                         Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -340}, {660, 150}),
                                         "btn_pause_exit", "EXIT LEVEL", 60);
+    ButtonIcon(b, *exit, "pause_icon_exit", 100);
     exit->onClick.Subscribe(c, &ViewPauseController::OnButtonExitClick);
 }
 

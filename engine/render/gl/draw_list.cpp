@@ -514,7 +514,7 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                 if (label.text.empty() || label.color.a <= 0) continue;
                 if (LostInFog(out, Column(world, 3), kLabelReach)) continue;
                 const float em = EmForLineHeight(atlas, label.fontSize / 10);
-                ParseRichText(label.text, label.richText, label.color, em, chars_);
+                ParseRichText(label.text, label.richText, label.color, em, chars_, label.bold);
                 const HAlign h = label.alignment == TextAlign::Left    ? HAlign::Left
                                  : label.alignment == TextAlign::Right ? HAlign::Right
                                                                        : HAlign::Center;
