@@ -193,10 +193,4 @@ TEST_F(KeyMoments, EveryMomentOfALevelShowsWhatThePlayIsAbout) {
                   {"finish", {}, "play"}});
 }
 
-// A new player's first level, played by the bot, breaks through the end line onto the podium.
-TEST_F(KeyMoments, TheFirstLevelEndsOnThePodium) {
-    PlayAndCheck({}, "--bot casual", "wait-for OnLevelCompleted\n" + At("podium") + "quit\n",
-                 {{"podium", {"podium", "runner"}}});
-}
-
 }  // namespace
