@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/overlay_quads.h"
 #include "engine/core/layers.h"
 #include "engine/engine.h"
 #include "engine/render/deformers.h"
@@ -38,34 +39,8 @@ std::shared_ptr<engine::Material> Mat(const char* name, Color c, const char* sha
     return m;
 }
 
-struct Quad {
-    float x0, y0, x1, y1;  // bounds of its corners (x, y)
-    gl::ShapeKind kind;
-    Color color;  // of its first corner
-    const gl::OverlayVertex* first;
-};
-
-std::vector<Quad> Quads(const gl::OverlayBatch& batch) {
-    std::vector<Quad> out;
-    const auto& v = batch.vertices();
-    for (size_t i = 0; i + 3 < v.size(); i += 4) {
-        Quad q{1e9f,
-               1e9f,
-               -1e9f,
-               -1e9f,
-               static_cast<gl::ShapeKind>(v[i].shape[0]),
-               {v[i].r / 255.0f, v[i].g / 255.0f, v[i].b / 255.0f, v[i].a / 255.0f},
-               &v[i]};
-        for (size_t k = i; k < i + 4; ++k) {
-            q.x0 = std::min(q.x0, v[k].x);
-            q.y0 = std::min(q.y0, v[k].y);
-            q.x1 = std::max(q.x1, v[k].x);
-            q.y1 = std::max(q.y1, v[k].y);
-        }
-        out.push_back(q);
-    }
-    return out;
-}
+using testsupport::Quad;
+using testsupport::Quads;
 
 void ExpectColorNear(Color a, Color b, const std::string& what) {
     EXPECT_NEAR(a.r, b.r, 0.01f) << what;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/overlay_quads.h"
 #include "engine/render/gl/overlay.h"
 #include "engine/render/gl/vector_icon.h"
 #include "engine/render/mat4.h"
@@ -18,39 +19,17 @@ using engine::Color;
 using engine::Vec2;
 namespace gl = engine::gl;
 
-struct Piece {
-    float x0, y0, x1, y1;  // bounds of the corners
-    Vec2 centre;
-    gl::ShapeKind kind;
+struct Piece : testsupport::Quad {
     Vec2 half;     // as the shader reads it
     float radius;  // the shape's fourth value
     float fill[4];
-    Color color;
 };
 
 std::vector<Piece> Pieces(const gl::OverlayBatch& batch) {
     std::vector<Piece> out;
-    const auto& v = batch.vertices();
-    for (size_t i = 0; i + 3 < v.size(); i += 4) {
-        Piece p{1e9f,
-                1e9f,
-                -1e9f,
-                -1e9f,
-                {},
-                static_cast<gl::ShapeKind>(v[i].shape[0]),
-                {v[i].shape[1], v[i].shape[2]},
-                v[i].shape[3],
-                {},
-                {}};
-        for (int k = 0; k < 4; ++k) p.fill[k] = v[i].fill[k];
-        p.color = {v[i].r / 255.0f, v[i].g / 255.0f, v[i].b / 255.0f, v[i].a / 255.0f};
-        for (size_t k = i; k < i + 4; ++k) {
-            p.x0 = std::min(p.x0, v[k].x);
-            p.y0 = std::min(p.y0, v[k].y);
-            p.x1 = std::max(p.x1, v[k].x);
-            p.y1 = std::max(p.y1, v[k].y);
-            p.centre = p.centre + Vec2{v[k].x, v[k].y} * 0.25f;
-        }
+    for (const testsupport::Quad& q : testsupport::Quads(batch)) {
+        Piece p{q, {q.first->shape[1], q.first->shape[2]}, q.first->shape[3], {}};
+        for (int k = 0; k < 4; ++k) p.fill[k] = q.first->fill[k];
         out.push_back(p);
     }
     return out;
