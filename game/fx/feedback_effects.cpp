@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/event/event.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -122,25 +123,22 @@ void FeedbackEffects::OnDisable() {
 void FeedbackEffects::Subscribe(bool on) {
     LevelController* hub = Hub();
     if (!hub) return;
-    auto wire = [&](auto& event, auto method) {
-        if (on)
-            event.Subscribe(this, method);
-        else
-            event.Unsubscribe(this, method);
-    };
-    wire(hub->OnMergeableSpawned, &FeedbackEffects::OnMergeableSpawned);
-    wire(hub->OnMergeableMerged, &FeedbackEffects::OnMergeableMerged);
-    wire(hub->OnLaserGateOptionHit, &FeedbackEffects::OnLaserGateOptionHit);
-    wire(hub->OnGateOptionCapacityFulled, &FeedbackEffects::OnGateOptionCapacityFulled);
-    wire(hub->OnGateTriggered, &FeedbackEffects::OnGateTriggered);
-    wire(hub->OnPlayerStartedMoving, &FeedbackEffects::OnPlayerStartedMoving);
-    wire(hub->OnPlayerHitObstacle, &FeedbackEffects::OnPlayerHitObstacle);
-    wire(hub->OnPlayerHitMovingObstacle, &FeedbackEffects::OnPlayerHitMovingObstacle);
-    wire(hub->OnLevelEndLineItemCapacityFulled, &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
-    wire(hub->OnLevelEndPodiumReached, &FeedbackEffects::OnLevelEndPodiumReached);
-    wire(hub->OnLevelCompleted, &FeedbackEffects::OnLevelCompleted);
-    wire(hub->OnLevelFailed, &FeedbackEffects::OnLevelFailed);
-    wire(hub->OnLevelSpawned, &FeedbackEffects::OnLevelSpawned);
+    engine::Wire(on, hub->OnMergeableSpawned, this, &FeedbackEffects::OnMergeableSpawned);
+    engine::Wire(on, hub->OnMergeableMerged, this, &FeedbackEffects::OnMergeableMerged);
+    engine::Wire(on, hub->OnLaserGateOptionHit, this, &FeedbackEffects::OnLaserGateOptionHit);
+    engine::Wire(on, hub->OnGateOptionCapacityFulled, this,
+                 &FeedbackEffects::OnGateOptionCapacityFulled);
+    engine::Wire(on, hub->OnGateTriggered, this, &FeedbackEffects::OnGateTriggered);
+    engine::Wire(on, hub->OnPlayerStartedMoving, this, &FeedbackEffects::OnPlayerStartedMoving);
+    engine::Wire(on, hub->OnPlayerHitObstacle, this, &FeedbackEffects::OnPlayerHitObstacle);
+    engine::Wire(on, hub->OnPlayerHitMovingObstacle, this,
+                 &FeedbackEffects::OnPlayerHitMovingObstacle);
+    engine::Wire(on, hub->OnLevelEndLineItemCapacityFulled, this,
+                 &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
+    engine::Wire(on, hub->OnLevelEndPodiumReached, this, &FeedbackEffects::OnLevelEndPodiumReached);
+    engine::Wire(on, hub->OnLevelCompleted, this, &FeedbackEffects::OnLevelCompleted);
+    engine::Wire(on, hub->OnLevelFailed, this, &FeedbackEffects::OnLevelFailed);
+    engine::Wire(on, hub->OnLevelSpawned, this, &FeedbackEffects::OnLevelSpawned);
 }
 
 // --- Pools ---------------------------------------------------------------------------------
