@@ -10,6 +10,7 @@
 #include "game/merge/input_helper.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
+#include "game/storage/stored_int_range.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
     fRunDuration = 0;
     if (bIncreaseLevel) {
         auto* stats = PlayerStatsManager::Instance();
-        nLevelNumber = (stats ? stats->GetMaxFinishedLevel() : 0) + 1;
+        nLevelNumber = SaturatingAdd(stats ? stats->GetMaxFinishedLevel() : 0, 1);
     }
     nExtraStartingLevel = nExtraRange = nExtraFireRate = nExtraShield = nExtraPower = 0;
     nLaserGunExtraLevel = nJumpUpRampsCountInLevel = nSpeedUpTriggersCountInLevel = 0;
@@ -92,7 +93,7 @@ void LevelData::UpdatePlayerStats() {
         stats->SetLastFinishedLevel(n);
         stats->SetMaxFinishedLevel(n);
     }
-    nLevelNumber = n + 1;
+    nLevelNumber = SaturatingAdd(n, 1);
     if (stats) stats->UpdateIfHighscore(nScore);
 }
 

@@ -102,11 +102,11 @@ TEST_F(StoreCommand, SetStoresTheParsedValueAndGetPrintsIt) {
             const StoreValue& got = table.at("k");
             EXPECT_EQ(got.type, row.stored.type);
             EXPECT_EQ(got.i, row.stored.i);
-            EXPECT_EQ(std::bit_cast<uint32_t>(got.f), std::bit_cast<uint32_t>(row.stored.f));
+            EXPECT_EQ(std::bit_cast<uint64_t>(got.f), std::bit_cast<uint64_t>(row.stored.f));
             EXPECT_EQ(got.s, row.stored.s);
         }
         std::string printed =
-            row.stored.type == engine::StoreType::Float ? engine::FormatFloat(row.stored.f)
+            row.stored.type == engine::StoreType::Float ? engine::FormatStoreFloat(row.stored.f)
             : row.stored.type == engine::StoreType::Int ? std::to_string(row.stored.i)
                                                         : row.stored.s;
         Result r = Run({"get", "k"});

@@ -184,16 +184,16 @@ TEST_F(GridManagerTest, BuyingPutsTheGoalLevelInTheFirstFreeCellAndChargesOnlyWh
     EXPECT_EQ(spawned[0]->GetLevel(), 1);
     EXPECT_EQ(spawned[0]->GetGridCoord(), (engine::Vec2i{0, 0}));
     EXPECT_EQ(spawned[0]->transform().position(), cell(0, 0)->transform().position());
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 150);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 150);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 1);
     EXPECT_EQ(Saved(), SavedBoard(2, Row({1}, 2)));
 
     Buy();
     EXPECT_EQ(Levels(), Row({1, 1}, 2));
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 50);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 50);
     Buy();  // 50 < 100
     EXPECT_EQ(spawned.size(), 2u);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 50);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 50);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 2);
 }
 
@@ -225,7 +225,7 @@ TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
         EXPECT_EQ(events, 0);
         EXPECT_EQ(Levels(), before);
         EXPECT_EQ(Saved(), c.saved);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 1000);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000);
         EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 0);
         eng.reset();
     }
@@ -237,12 +237,12 @@ TEST_F(GridManagerTest, TheFiftiethPurchaseIsStillLevelOneAndTheNextCostsMore) {
                {"MergeableSpawnGoalSpawnedAmount", Int(49)}});
     Buy();
     EXPECT_EQ(levelAt(0, 0), 1);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 900);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 900);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalLevel(), 2);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 0);
     Buy();
     EXPECT_EQ(levelAt(0, 1), 2);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 750);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 750);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 1);
 }
 
@@ -453,7 +453,7 @@ TEST_F(GridManagerTest, TheBinRefundsTheNextPriceHalvedOnceTheRunHasBegunInEarne
             this, [&](MergeableController* x) { destroyed.push_back(x); });
         DragToBin(0, 0);
         EXPECT_EQ(destroyed, std::vector<MergeableController*>{m});
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 10 + c.fRefund);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 10 + c.fRefund);
         EXPECT_EQ(at(0, 0), nullptr);
         EXPECT_EQ(board().GetMergeablesCount(), static_cast<int>(c.board.size()) - 1);
         std::vector<int> after = c.board;

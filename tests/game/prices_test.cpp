@@ -72,9 +72,9 @@ TEST_F(PricesTest, EachKindUsesItsOwnBasePrice) {
 
 TEST_F(PricesTest, BatteryPriceFollowsTheSpawnGoal) {
     Boot();
-    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
+    EXPECT_DOUBLE_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
     inventory().SetMergeableSpawnGoalLevel(2);
-    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 150);
+    EXPECT_DOUBLE_EQ(lm().CalculateCostForNextMergeableSpawn(), 150);
 }
 
 TEST_F(PricesTest, CumulativeLevelsAddTheRunExtrasAndNeverFallBelowOne) {

@@ -24,8 +24,8 @@ std::string FormatArgs() {
 std::string FormatArgs(int n) {
     return "(" + std::to_string(n) + ")";
 }
-std::string FormatArgs(float f) {
-    return "(" + engine::FormatFloat(f) + ")";
+std::string FormatArgs(double f) {
+    return "(" + engine::FormatDouble(f) + ")";
 }
 
 // A scene holding the stores, with every storage event and log line recorded as text.
@@ -256,8 +256,8 @@ TEST_F(StorageTest, HandlersReadTheNewValueInsideTheEvent) {
     Load(true);
     inv->SetMoneyAmount(100);
     auto& events = *StorageEventsManager::Instance();
-    std::vector<float> seen;
-    events.OnStorageMoneyAmountChanged.Subscribe(&seen, [&](float f) {
+    std::vector<double> seen;
+    events.OnStorageMoneyAmountChanged.Subscribe(&seen, [&](double f) {
         seen.push_back(f);
         seen.push_back(inv->GetMoneyAmount());
     });
@@ -272,7 +272,7 @@ TEST_F(StorageTest, HandlersReadTheNewValueInsideTheEvent) {
     inv->IncreaseMergeableSpawnGoalLevel(1);
     stats->IncreasePlayedGamesCount();
 
-    EXPECT_EQ(seen, (std::vector<float>{60, 60}));
+    EXPECT_EQ(seen, (std::vector<double>{60, 60}));
     EXPECT_EQ(seenLevel, 2);
     EXPECT_EQ(seenGames, 1);
 }

@@ -273,7 +273,7 @@ TEST_F(ViewPlayTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
         EXPECT_EQ(engine::Haptics().playedCount(), pulses + 1);
         EXPECT_EQ(requested, std::vector<int>{level + 1});
         EXPECT_EQ((inventory().*u.stored)(), level + 1);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 100000 - price);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 100000 - price);
         // The money change refreshed the button for the level after.
         EXPECT_EQ(Text(meta->textLevel), "LV." + std::to_string(level + 1));
         EXPECT_EQ(Text(meta->textPrice),
