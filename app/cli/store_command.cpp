@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -68,22 +67,23 @@ std::optional<int32_t> ParseInt(const std::string& text, std::string& why) {
 // The float the text names ("0.1" stores 0.1f, as it always has), unless only a double holds
 // what it says ("1000000000000.01"); a value past float's range is refused.
 std::optional<double> ParseFloat(const std::string& text, std::string& why) {
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (ec == std::errc::result_out_of_range ||
-        (ec == std::errc() && std::isfinite(d) && std::fabs(d) > FLT_MAX)) {
+    const char* end = text.data() + text.size();
+    float f = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, f);
+    if (ec == std::errc::result_out_of_range) {
         why = "'" + text + "' is out of range for a 32-bit float";
         return std::nullopt;
     }
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    if (text.empty() || ec != std::errc() || ptr != end) {
         why = "'" + text + "' is not a float";
         return std::nullopt;
     }
-    const float f = static_cast<float>(d);
+    double d = 0;
+    std::from_chars(text.data(), end, d);
     const std::string shortest = engine::FormatFloat(f);
     double back = 0;
     std::from_chars(shortest.data(), shortest.data() + shortest.size(), back);
-    return back == d || std::isnan(d) ? static_cast<double>(f) : d;
+    return back == d || std::isnan(d) || !std::isfinite(f) ? static_cast<double>(f) : d;
 }
 
 std::string JsonString(const std::string& s) {

@@ -37,7 +37,8 @@ float LevelManager::UpgradePrice(float fBasePrice, int nStoredLevel,
         static_cast<int64_t>(nStoredLevel) - (bCalculateForPreviousLevel ? 2 : 1);
     const double price = std::ldexp(static_cast<double>(fBasePrice),
                                     static_cast<int>(std::clamp<int64_t>(exponent, -1100, 1100)));
-    return static_cast<float>(std::isfinite(price) ? std::clamp(price, -kMaxPrice, kMaxPrice) : 0.0);
+    return static_cast<float>(std::isfinite(price) ? std::clamp(price, -kMaxPrice, kMaxPrice)
+                                                   : 0.0);
 }
 
 float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrev) const {

@@ -1,6 +1,8 @@
 #include "game/merge/grid_save_data.h"
 
+#include <algorithm>
 #include <limits>
+
 #include "engine/json/json.h"
 
 namespace game {
@@ -114,7 +116,7 @@ SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits)
                       static_cast<size_t>(std::max(limits.nColumns, 0));
     SaveDataReader reader(maxCells);
     bool ok = engine::JsonParser::sax_parse(text.begin(), text.end(), &reader,
-                                        engine::JsonParser::input_format_t::json, true);
+                                            engine::JsonParser::input_format_t::json, true);
     if (!ok) {
         result.error = reader.error.empty() ? "not a saved board" : reader.error;
         return result;
@@ -134,6 +136,12 @@ SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits)
         return result;
     }
     result.data = d;
+    const int32_t nMax = std::max(limits.nMaxLevel, 0);
+    for (int32_t& n : result.data->listMergeableLevels) {
+        const int32_t clamped = std::clamp(n, -nMax, nMax);
+        if (clamped != n) ++result.nClampedLevels;
+        n = clamped;
+    }
     return result;
 }
 

@@ -16,10 +16,12 @@ namespace game {
 namespace {
 constexpr const char* kMoneyAmount = "MoneyAmount";
 
-// Levels far past anything money can buy, small enough that a level plus a run's extras, a
-// battery's level or a goal times 50 stays a 32-bit int.
+// Levels far past anything money can buy, either way, small enough that a level plus a run's
+// extras or a battery's level stays a 32-bit int. The spawn goal is at least 1, as its price
+// and the board's counter need; counters only saturate.
 constexpr int32_t kMaxStoredLevel = 1000000;
-constexpr int32_t kMaxStoredCount = 1000000000;
+constexpr int32_t kIntMin = INT32_MIN;
+constexpr int32_t kIntMax = INT32_MAX;
 
 enum Key : size_t {
     kCoinsCount,
@@ -40,20 +42,20 @@ enum Key : size_t {
 };
 
 constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
-    {"CoinsCount", 0, -kMaxStoredCount, kMaxStoredCount},
-    {"GemsCount", 0, -kMaxStoredCount, kMaxStoredCount},
-    {"StartingLevel", 1, 1, kMaxStoredLevel},
-    {"ShieldLevel", 1, 1, kMaxStoredLevel},
-    {"RangeLevel", 1, 1, kMaxStoredLevel},
-    {"PowerLevel", 1, 1, kMaxStoredLevel},
-    {"FireRateLevel", 1, 1, kMaxStoredLevel},
-    {"IncomeLevel", 1, 1, kMaxStoredLevel},
-    {"CleanerPoleWidthLevel", 1, 1, kMaxStoredLevel},
-    {"CleanerPolePowerLevel", 1, 1, kMaxStoredLevel},
-    {"PlayerLevel", 1, 1, kMaxStoredLevel},
-    {"MaxUnlockedLaserGunLevel", 1, 1, kMaxStoredLevel},
+    {"CoinsCount", 0, kIntMin, kIntMax},
+    {"GemsCount", 0, kIntMin, kIntMax},
+    {"StartingLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"ShieldLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"RangeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"PowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"FireRateLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"IncomeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"CleanerPoleWidthLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"CleanerPolePowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"PlayerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"MaxUnlockedLaserGunLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
     {"MergeableSpawnGoalLevel", 1, 1, kMaxStoredLevel},
-    {"MergeableSpawnGoalSpawnedAmount", 0, 0, 50 * kMaxStoredLevel},
+    {"MergeableSpawnGoalSpawnedAmount", 0, kIntMin, kIntMax},
 }};
 
 int32_t Read(Key k) {
@@ -157,7 +159,7 @@ void InventoryManager::IncreaseCoinsCount(int nCount) {
 }
 
 void InventoryManager::DecreaseCoinsCount(int nCount) {
-    SetCoinsCount(SaturatingAdd(GetCoinsCount(), -std::max(nCount, -kMaxStoredCount)));
+    SetCoinsCount(SaturatingAdd(GetCoinsCount(), -std::max(nCount, -kIntMax)));
 }
 
 bool InventoryManager::HasEnoughCoins(int nCount) const {
@@ -187,7 +189,7 @@ void InventoryManager::IncreaseGemsCount(int nCount) {
 }
 
 void InventoryManager::DecreaseGemsCount(int nCount) {
-    SetGemsCount(SaturatingAdd(GetGemsCount(), -std::max(nCount, -kMaxStoredCount)));
+    SetGemsCount(SaturatingAdd(GetGemsCount(), -std::max(nCount, -kIntMax)));
 }
 
 bool InventoryManager::HasEnoughGems(int nCount) const {

@@ -23,16 +23,16 @@ enum Key : size_t {
     kKeyCount
 };
 
-// Level numbers far past any played, small enough that the next level's number and the board
-// and content sizes drawn from it stay 32-bit ints.
+// Level numbers far past any played, either way, small enough that the next level's number and
+// the board and content sizes drawn from it stay 32-bit ints; counters only saturate.
 constexpr int32_t kMaxLevel = 1000000;
 
 constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
-    {"Stats_MaxFinishedLevel", 0, 0, kMaxLevel},
-    {"Stats_LastFinishedLevel", 0, 0, kMaxLevel},
+    {"Stats_MaxFinishedLevel", 0, -kMaxLevel, kMaxLevel},
+    {"Stats_LastFinishedLevel", 0, -kMaxLevel, kMaxLevel},
     {"Stats_Highscore", 0, INT32_MIN, INT32_MAX},
-    {"Stats_PlayedGamesCount", 0, 0, INT32_MAX},
-    {"Stats_MaxUnlockedMilestone", 3, 0, kMaxLevel},
+    {"Stats_PlayedGamesCount", 0, INT32_MIN, INT32_MAX},
+    {"Stats_MaxUnlockedMilestone", 3, INT32_MIN, INT32_MAX},
     {"Stats_TutorialPlayed", 0, INT32_MIN, INT32_MAX},
 }};
 

@@ -19,8 +19,7 @@ void ClampStoredInts(std::span<const StoredIntRange> ranges, std::string_view st
         const int32_t clamped = std::clamp(n, range.nMin, range.nMax);
         if (clamped == n) continue;
         engine::Log(std::string(strOwner) + ": the stored " + range.strKey + " " +
-                    std::to_string(n) + " is out of range; it reads as " +
-                    std::to_string(clamped));
+                    std::to_string(n) + " is out of range; it reads as " + std::to_string(clamped));
         engine::Prefs::SetInt(range.strKey, clamped);
     }
 }

@@ -123,7 +123,8 @@ void ViewFinishController::UpdateMetaPanel() {
 
 void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
                                             engine::ui::Text* textPrice,
-                                            engine::ui::Text* textLevel, double fPrice, int nLevel) {
+                                            engine::ui::Text* textLevel, double fPrice,
+                                            int nLevel) {
     if (!button) return;
     auto* inv = InventoryManager::Instance();
     const bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
@@ -179,10 +180,10 @@ double ViewFinishController::EarnedAtPodium() const {
     if (!lm || !inv) return 0;
     // As the podium pays it: its sum times the income level (at least 1) and multiplier.
     const LevelMetaDataSO& meta = lm->levelMetaData;
-    return std::min(fEarned_, static_cast<double>(
-                                  meta.fIncomeUpgradeLevelEarningMultiplier *
-                                  static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
-                                  static_cast<float>(std::max(inv->GetIncomeLevel(), 1))));
+    return std::min(fEarned_,
+                    static_cast<double>(meta.fIncomeUpgradeLevelEarningMultiplier *
+                                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                                        static_cast<float>(std::max(inv->GetIncomeLevel(), 1))));
 }
 
 void ViewFinishController::ShowEarnings() {
