@@ -35,7 +35,7 @@ struct StoreChange {
 using StoreChanges = std::vector<StoreChange>;
 
 class StoreBackend {
-  public:
+public:
     virtual ~StoreBackend() = default;
     virtual StoreTable Load() = 0;
     // All or nothing: either every change is durable afterwards or none is. False on failure.
@@ -44,7 +44,7 @@ class StoreBackend {
 };
 
 class Store {
-  public:
+public:
     explicit Store(std::unique_ptr<StoreBackend> backend);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -69,7 +69,7 @@ class Store {
     bool Commit();  // end of frame; nothing to do when nothing changed
     StoreBackend& backend() { return *backend_; }
 
-  private:
+private:
     void Write(const std::string& key, StoreValue v);
     std::unique_ptr<StoreBackend> backend_;
     StoreTable table_;
@@ -103,36 +103,22 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage)
 // Static access for game code: the running engine's store.
 namespace Prefs {
 Store& Get();
-inline int32_t GetInt(const std::string& k, int32_t d = 0) {
-    return Get().GetInt(k, d);
-}
-inline float GetFloat(const std::string& k, float d = 0) {
-    return Get().GetFloat(k, d);
-}
+inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
+inline float GetFloat(const std::string& k, float d = 0) { return Get().GetFloat(k, d); }
 inline double GetDouble(const std::string& k, double d = 0) {
     return Get().GetDouble(k, d);
 }
 inline std::string GetString(const std::string& k, const std::string& d = {}) {
     return Get().GetString(k, d);
 }
-inline void SetInt(const std::string& k, int32_t v) {
-    Get().SetInt(k, v);
-}
-inline void SetFloat(const std::string& k, float v) {
-    Get().SetFloat(k, v);
-}
+inline void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
+inline void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
 inline void SetDouble(const std::string& k, double v) {
     Get().SetDouble(k, v);
 }
-inline void SetString(const std::string& k, const std::string& v) {
-    Get().SetString(k, v);
-}
-inline bool HasKey(const std::string& k) {
-    return Get().HasKey(k);
-}
-inline void DeleteKey(const std::string& k) {
-    Get().DeleteKey(k);
-}
+inline void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
+inline bool HasKey(const std::string& k) { return Get().HasKey(k); }
+inline void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
 }  // namespace Prefs
 
 }  // namespace engine

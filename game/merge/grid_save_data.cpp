@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include "engine/json/json.h"
 
 namespace game {
@@ -116,7 +115,7 @@ SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits)
                       static_cast<size_t>(std::max(limits.nColumns, 0));
     SaveDataReader reader(maxCells);
     bool ok = engine::JsonParser::sax_parse(text.begin(), text.end(), &reader,
-                                            engine::JsonParser::input_format_t::json, true);
+                                        engine::JsonParser::input_format_t::json, true);
     if (!ok) {
         result.error = reader.error.empty() ? "not a saved board" : reader.error;
         return result;
