@@ -31,14 +31,13 @@ int Cummulative(int nStored, int nExtra) {
 
 float LevelManager::UpgradePrice(float fBasePrice, int nStoredLevel,
                                  bool bCalculateForPreviousLevel) const {
-    // Doubles with every level bought: an exact power-of-two scaling, held below kMaxPrice
-    // (the exponent first, so a huge level neither wraps nor reaches infinity).
+    // Doubles with every level bought: an exact power-of-two scaling, held to kMaxPrice (the
+    // exponent first, so a huge level never wraps; the price past it is kMaxPrice).
     const int64_t exponent =
         static_cast<int64_t>(nStoredLevel) - (bCalculateForPreviousLevel ? 2 : 1);
     const double price = std::ldexp(static_cast<double>(fBasePrice),
                                     static_cast<int>(std::clamp<int64_t>(exponent, -1100, 1100)));
-    return static_cast<float>(std::isfinite(price) ? std::clamp(price, -kMaxPrice, kMaxPrice)
-                                                   : 0.0);
+    return static_cast<float>(std::isnan(price) ? 0.0 : std::clamp(price, -kMaxPrice, kMaxPrice));
 }
 
 float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrev) const {

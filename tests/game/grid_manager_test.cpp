@@ -435,18 +435,28 @@ TEST_F(GridManagerTest, TheBinRefundsTheNextPriceHalvedOnceTheRunHasBegunInEarne
         int nLevel;
         std::vector<int> board;
         float fRefund;
+        int nGoal = 1;
+        int nSpawned = 0;  // towards the goal
     };
     const Case cases[] = {
         {1, {1, 1, 1}, 100},  // level 1 always refunds in full
         {2, {1, 1, 1}, 50},   // two batteries remain
         {2, {1, 1}, 100},     // one remains
         {7, {3}, 100},        // none remains
+        // Right after the purchase that stepped the goal up, the price that was paid.
+        {1, {1, 1, 1}, 100, 2, 0},
+        {2, {1, 1, 1}, 50, 2, 0},
+        {1, {1, 1, 1}, 150, 2, 1},  // any later purchase was at the goal's own price
+        {1, {1, 1, 1}, 250, 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.nLevel) + ", " + std::to_string(c.board.size()) +
-                     " batteries");
-        BootBoard(AtLevel(
-            c.nLevel, {{"MoneyAmount", Float(10)}, {"SavedGrid", Str(SavedBoard(2, c.board))}}));
+                     " batteries, goal " + std::to_string(c.nGoal) + " spawned " +
+                     std::to_string(c.nSpawned));
+        BootBoard(AtLevel(c.nLevel, {{"MoneyAmount", Float(10)},
+                                     {"SavedGrid", Str(SavedBoard(2, c.board))},
+                                     {"MergeableSpawnGoalLevel", Int(c.nGoal)},
+                                     {"MergeableSpawnGoalSpawnedAmount", Int(c.nSpawned)}}));
         MergeableController* m = at(0, 0);
         std::vector<MergeableController*> destroyed;
         hub().OnMergeableDestroyed.Subscribe(
@@ -463,6 +473,23 @@ TEST_F(GridManagerTest, TheBinRefundsTheNextPriceHalvedOnceTheRunHasBegunInEarne
         EXPECT_EQ(ActiveEffects("VFX_Money_Splash"), 1);
         eng.reset();
     }
+}
+
+// Buying the battery that completes a goal and binning it at once gains nothing, however often.
+TEST_F(GridManagerTest, TheBinNeverPaysBackMoreThanTheBatteryCost) {
+    BootBoard({{"MoneyAmount", Float(1000)},
+               {"MergeableSpawnGoalLevel", Int(1)},
+               {"MergeableSpawnGoalSpawnedAmount", Int(49)}});
+    Buy();
+    ASSERT_EQ(inventory().GetMergeableSpawnGoalLevel(), 2);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 900);
+    DragToBin(0, 0);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000);
+    for (int i = 0; i < 3; ++i) {
+        Buy();
+        DragToBin(0, 0);
+    }
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000) << "the goal's own price both ways";
 }
 
 TEST_F(GridManagerTest, LiftingAFingerWithNothingPickedUpSavesNothing) {
