@@ -18,7 +18,8 @@ constexpr const char* kMoneyAmount = "MoneyAmount";
 
 // Levels far past anything money can buy, either way, small enough that a level plus a run's
 // extras or a battery's level stays a 32-bit int. The spawn goal is at least 1, as its price
-// and the board's counter need; counters only saturate.
+// and the board's counter need, and the count towards it within the largest goal; counters
+// only saturate.
 constexpr int32_t kMaxStoredLevel = 1000000;
 constexpr int32_t kIntMin = INT32_MIN;
 constexpr int32_t kIntMax = INT32_MAX;
@@ -55,7 +56,7 @@ constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
     {"PlayerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
     {"MaxUnlockedLaserGunLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
     {"MergeableSpawnGoalLevel", 1, 1, kMaxStoredLevel},
-    {"MergeableSpawnGoalSpawnedAmount", 0, kIntMin, kIntMax},
+    {"MergeableSpawnGoalSpawnedAmount", 0, 0, 50 * kMaxStoredLevel},
 }};
 
 int32_t Read(Key k) {

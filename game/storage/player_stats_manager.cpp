@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
+#include "engine/log/log.h"
 #include "engine/store/store.h"
 #include "game/storage/storage_events_manager.h"
 #include "game/storage/stored_int_range.h"
@@ -51,6 +53,12 @@ StorageEventsManager* Events() {
 
 void PlayerStatsManager::Awake() {
     ClampStoredInts(kRanges, "PlayerStatsManager");
+    // A duration that is not a number would stay one through every sum.
+    const float f = engine::Prefs::GetFloat(kTotalPlayDuration, 0);
+    if (std::isfinite(f)) return;
+    engine::Log(std::string("PlayerStatsManager: the stored ") + kTotalPlayDuration + " " +
+                engine::FormatFloat(f) + " is not a finite amount; it reads as 0");
+    engine::Prefs::SetFloat(kTotalPlayDuration, 0);
 }
 
 void PlayerStatsManager::Start() {

@@ -325,14 +325,14 @@ TEST_F(StorageTest, CountersSaturateInsteadOfWrapping) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     Load(false, {{"Stats_PlayedGamesCount", engine::StoreValue::Int(kMax)},
                  {"Stats_MaxUnlockedMilestone", engine::StoreValue::Int(kMax)},
-                 {"MergeableSpawnGoalSpawnedAmount", engine::StoreValue::Int(kMax)}});
+                 {"MergeableSpawnGoalSpawnedAmount", engine::StoreValue::Int(49999999)}});
     stats->IncreasePlayedGamesCount();
     stats->IncreaseMaxUnlockedMilestone();
-    inv->IncreaseMergeableSpawnGoalSpawnedAmount(1);
+    inv->IncreaseMergeableSpawnGoalSpawnedAmount(kMax);
     inv->IncreaseMergeableSpawnGoalLevel(kMax);
     EXPECT_EQ(stats->GetPlayedGamesCount(), kMax);
     EXPECT_EQ(stats->GetMaxUnlockedMilestone(), kMax);
-    EXPECT_EQ(inv->GetMergeableSpawnGoalSpawnedAmount(), kMax);
+    EXPECT_EQ(inv->GetMergeableSpawnGoalSpawnedAmount(), 50000000) << "the largest goal's count";
     EXPECT_EQ(inv->GetMergeableSpawnGoalLevel(), 1000000);
     inv->SetCoinsCount(kMax);
     inv->IncreaseCoinsCount(5);

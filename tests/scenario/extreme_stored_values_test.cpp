@@ -181,14 +181,23 @@ TEST_F(ExtremeStoredValues, MoneyThatIsNotANumberOrTooLargeReadsAsAnAmountWithOn
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         log.Clear();
+        // The play time, the other stored amount, carries the same value as a float.
         StartBot({{"MoneyAmount", StoreValue::Float(r.stored)},
+                  {"Stats_TotalPlayDuration", StoreValue::Float(static_cast<float>(r.stored))},
                   {"Stats_MaxFinishedLevel", StoreValue::Int(3)},
                   {"SavedGrid", StoreValue::String(Board(3))}});
         Frames(1);
-        EXPECT_EQ(MendedLines().size(), r.line ? 1u : 0u);
+        const bool bFinite = std::isfinite(r.stored);
+        EXPECT_EQ(MendedLines().size(), (r.line ? 1u : 0u) + (bFinite ? 0u : 1u));
         if (r.line) {
             EXPECT_TRUE(log.Has(r.line));
         }
+        if (!bFinite) {
+            EXPECT_TRUE(log.Has("PlayerStatsManager: the stored Stats_TotalPlayDuration " +
+                                engine::FormatFloat(static_cast<float>(r.stored)) +
+                                " is not a finite amount; it reads as 0"));
+        }
+        EXPECT_EQ(stats().GetTotalPlayDuration(), bFinite ? static_cast<float>(r.stored) : 0.0f);
         EXPECT_EQ(inventory().GetMoneyAmount(), r.reads);
         EXPECT_FALSE(std::signbit(inventory().GetMoneyAmount()));
         Seconds(3);  // the play view is up
