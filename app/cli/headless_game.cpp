@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,6 +21,7 @@
 #include "app/cli/board_probe.h"
 #include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
+#include "app/cli/log_output.h"
 #include "app/cli/report_file.h"
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
@@ -69,51 +69,6 @@ float Money() {
     auto* inv = game::InventoryManager::Instance();
     return inv ? inv->GetMoneyAmount() : 0.0f;
 }
-
-// Writes log lines where the options say, and keeps those a script has not yet waited for:
-// a wait-for matches any line since the previous wait-for's match, so a line written by the
-// command just before it still counts.
-class LogOutput {
-  public:
-    LogOutput(std::ostream& out, std::unique_ptr<std::ofstream> file, bool color)
-        : out_(file ? *file : out), file_(std::move(file)), color_(color && !file_) {}
-
-    // Each line reaches the file (or stdout) as it is written: a run that aborts keeps its log
-    // up to the line before.
-    void Write(std::string_view line) {
-        if (color_)
-            out_ << engine::MarkupToAnsi(line) << '\n';
-        else
-            out_ << line << '\n';
-        out_.flush();
-        if (!keep_) return;
-        if (unmatched_.size() == kKeep) unmatched_.pop_front();
-        unmatched_.emplace_back(line);
-    }
-    // True once a line containing text was written; forgets every line up to that one.
-    bool Take(const std::string& text) {
-        for (auto it = unmatched_.begin(); it != unmatched_.end(); ++it) {
-            if (it->find(text) != std::string::npos) {
-                unmatched_.erase(unmatched_.begin(), it + 1);
-                return true;
-            }
-        }
-        return false;
-    }
-    void Flush() { out_.flush(); }
-    // Only a script waits for lines; without one nothing is kept.
-    void KeepForWaits(bool keep) { keep_ = keep; }
-    // Output that is not a game log line (what `ui` prints): written, never waited for.
-    void PrintRaw(const std::string& text) { out_ << text << std::flush; }
-
-  private:
-    static constexpr size_t kKeep = 100000;
-    std::ostream& out_;
-    std::unique_ptr<std::ofstream> file_;
-    bool color_;
-    bool keep_ = false;
-    std::deque<std::string> unmatched_;
-};
 
 // Reads all of a file (stdin for "-"), false with the reason: a directory, say, or a read error.
 bool ReadScript(const std::string& path, std::string& text, std::string& error) {
@@ -520,7 +475,6 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
     Session session(options, err, bot.get(), frontEnd);
     int status = session.Run(std::move(backend), script, log);
     engine::SetLogSink(std::move(previous));
-    log.Flush();
     if (report.IsOpen() && session.ran()) {
         std::string error;
         if (!report.Write(session.ReportText(), error)) {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <limits>
 
 namespace cli {
 
@@ -26,6 +26,14 @@ std::string_view Word(std::string_view& s) {
 bool Number(std::string_view s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+// Screen pixels and distances are floats: a number beyond one's range would turn infinite.
+bool Pixels(std::string_view s, float& out) {
+    double d = 0;
+    if (!Number(s, d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool Whole(std::string_view s, int& out) {
@@ -89,17 +97,17 @@ std::optional<ScriptCommand> ParseLine(std::string_view line, int lineNo, std::s
                         "'");
     } else if (name == "touch" || name == "move") {
         c.kind = name == "touch" ? CommandKind::Touch : CommandKind::Move;
-        double x = 0, y = 0;
-        if (!Number(Word(rest), x) || !Number(Word(rest), y) || !rest.empty())
+        float x = 0, y = 0;
+        if (!Pixels(Word(rest), x) || !Pixels(Word(rest), y) || !rest.empty())
             return fail(std::string(name) + " needs screen coordinates (" + std::string(name) +
                         " X Y)");
-        c.position = {static_cast<float>(x), static_cast<float>(y)};
+        c.position = {x, y};
     } else if (name == "steer") {
         c.kind = CommandKind::Steer;
-        double dx = 0;
-        if (!Number(Word(rest), dx) || !rest.empty())
+        float dx = 0;
+        if (!Pixels(Word(rest), dx) || !rest.empty())
             return fail("steer needs a sideways distance in pixels (steer DX)");
-        c.position = {static_cast<float>(dx), 0};
+        c.position = {dx, 0};
     } else if (name == "tap") {
         c.kind = CommandKind::Tap;
         c.text = std::string(Word(rest));
