@@ -4,14 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -475,6 +472,12 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
     Session session(options, err, bot.get(), frontEnd);
     int status = session.Run(std::move(backend), script, log);
     engine::SetLogSink(std::move(previous));
+    if (!log.failure().empty()) {
+        err << "voltrun: cannot write the log "
+            << (options.logPath == "-" ? std::string("to stdout") : options.logPath) << ": "
+            << log.failure() << '\n';
+        if (status == 0) status = 1;
+    }
     if (report.IsOpen() && session.ran()) {
         std::string error;
         if (!report.Write(session.ReportText(), error)) {

@@ -1,5 +1,8 @@
 #include "app/cli/log_output.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/log/log.h"
 
 namespace cli {
@@ -13,6 +16,7 @@ void LogOutput::Write(std::string_view line) {
     else
         out_ << line << '\n';
     out_.flush();
+    Check();
     if (!keep_) return;
     if (unmatched_.size() == kKeep) unmatched_.pop_front();
     unmatched_.emplace_back(line);
@@ -30,6 +34,12 @@ bool LogOutput::Take(const std::string& text) {
 
 void LogOutput::PrintRaw(const std::string& text) {
     out_ << text << std::flush;
+    Check();
+}
+
+void LogOutput::Check() {
+    // The stream says no more once it failed; the reason is the write's, read at once.
+    if (!out_ && failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "write error";
 }
 
 }  // namespace cli

@@ -26,14 +26,19 @@ class LogOutput {
     void KeepForWaits(bool keep) { keep_ = keep; }
     // Output that is not a game log line (what `ui` prints): written, never waited for.
     void PrintRaw(const std::string& text);
+    // Why the first line that could not be written was lost (a full disk, say); empty if none.
+    const std::string& failure() const { return failure_; }
 
   private:
+    void Check();
+
     static constexpr size_t kKeep = 100000;
     std::ostream& out_;
     std::unique_ptr<std::ofstream> file_;
     bool color_;
     bool keep_ = false;
     std::deque<std::string> unmatched_;
+    std::string failure_;
 };
 
 }  // namespace cli

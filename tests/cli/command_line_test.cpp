@@ -107,7 +107,12 @@ TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
         EXPECT_EQ(ReadFile(dir + "/err"), c.line + "\n");
         EXPECT_FALSE(Exists(store)) << "the store is not touched";
     }
-    // A report that fills the disk at the end is a failed run too.
+    // A log or a report that fills the disk is a failed run too.
+    auto log =
+        RunVoltrun("play --headless --memory-store --max-seconds 1 --log /dev/full", dir + "/err");
+    EXPECT_EQ(log.status, 1);
+    EXPECT_EQ(ReadFile(dir + "/err"),
+              "voltrun: cannot write the log /dev/full: No space left on device\n");
     auto full = RunVoltrun(
         "play --headless --memory-store --max-seconds 1 --log /dev/null --report /dev/full",
         dir + "/err");

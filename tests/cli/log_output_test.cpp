@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "support/run_voltrun.h"
@@ -23,6 +24,22 @@ TEST(LogOutput, EachLineIsInTheFileAsSoonAsItIsWritten) {
     EXPECT_EQ(testsupport::ReadFile(path),
               "<color='cyan'>GameMotor.StartGame</color>\n{\"view\":\"ViewPlay\"}\nsecond\n");
     EXPECT_EQ(stdoutText.str(), "") << "with a file the lines go there alone";
+}
+
+TEST(LogOutput, ALineThatCannotBeWrittenIsNotLostSilently) {
+    LogOutput full(std::cout, std::make_unique<std::ofstream>("/dev/full", std::ios::binary),
+                   false);
+    EXPECT_EQ(full.failure(), "");
+    full.Write("first");
+    EXPECT_EQ(full.failure(), "No space left on device");
+    full.Write("second");
+    EXPECT_EQ(full.failure(), "No space left on device") << "the first reason stays";
+
+    std::ostringstream fine;
+    LogOutput ok(fine, nullptr, false);
+    ok.Write("a line");
+    ok.PrintRaw("{}\n");
+    EXPECT_EQ(ok.failure(), "");
 }
 
 TEST(LogOutput, AWaitMatchesAnyLineSinceThePreviousMatch) {
