@@ -109,7 +109,7 @@ TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     }
     // A log or a report that fills the disk is a failed run too.
     auto log =
-        RunVoltrun("play --headless --memory-store --max-seconds 1 --log /dev/full", dir + "/err");
+        RunVoltrun("play --headless --memory-store --max-seconds 5 --log /dev/full", dir + "/err");
     EXPECT_EQ(log.status, 1);
     EXPECT_EQ(ReadFile(dir + "/err"),
               "voltrun: cannot write the log /dev/full: No space left on device\n");
