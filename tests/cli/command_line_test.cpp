@@ -107,7 +107,10 @@ TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
         EXPECT_EQ(ReadFile(dir + "/err"), c.line + "\n");
         EXPECT_FALSE(Exists(store)) << "the store is not touched";
     }
-    // A log or a report that fills the disk is a failed run too.
+}
+
+TEST(CommandLine, ALogOrAReportThatFillsTheDiskFailsTheRun) {
+    const std::string dir = testsupport::TempDir();
     auto log =
         RunVoltrun("play --headless --memory-store --max-seconds 5 --log /dev/full", dir + "/err");
     EXPECT_EQ(log.status, 1);
