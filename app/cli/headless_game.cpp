@@ -1,13 +1,7 @@
 #include "app/cli/headless_game.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -65,34 +59,6 @@ struct LevelRecord {
 float Money() {
     auto* inv = game::InventoryManager::Instance();
     return inv ? inv->GetMoneyAmount() : 0.0f;
-}
-
-// Reads all of a file (stdin for "-"), false with the reason: a directory, say, or a read error.
-bool ReadScript(const std::string& path, std::string& text, std::string& error) {
-    const bool fromStdin = path == "-";
-    const int fd = fromStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    auto fail = [&](int code) {
-        error = "cannot read the script " + (fromStdin ? std::string("from stdin") : path) + ": " +
-                std::strerror(code);
-        if (fd >= 0 && !fromStdin) ::close(fd);
-        return false;
-    };
-    if (fd < 0) return fail(errno);
-    // A file's size is known: read it into one buffer, so its text costs its size once.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    if (!fromStdin) ::close(fd);
-    return true;
 }
 
 std::string StoreValueText(const engine::StoreValue& v) {
@@ -416,7 +382,7 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
     ScriptCheck checked;
     if (!options.scriptPath.empty()) {
         std::string error;
-        if (!ReadScript(options.scriptPath, script, error)) {
+        if (!ReadScriptText(options.scriptPath, script, error)) {
             err << "voltrun: " << error << '\n';
             return 2;
         }

@@ -1,7 +1,14 @@
 #include "app/cli/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace cli {
@@ -155,6 +162,40 @@ std::optional<ScriptCommand> ParseLine(std::string_view line, int lineNo, std::s
 }
 
 }  // namespace
+
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error,
+                    size_t maxBytes) {
+    const bool fromStdin = path == "-";
+    const int fd = fromStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](const std::string& why) {
+        error =
+            "cannot read the script " + (fromStdin ? std::string("from stdin") : path) + ": " + why;
+        if (fd >= 0 && !fromStdin) ::close(fd);
+        text.clear();
+        return false;
+    };
+    if (fd < 0) return fail(std::strerror(errno));
+    // A file's size is known: read it into one buffer, so its text costs its size once.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        text.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::strerror(errno));
+        }
+        if (static_cast<size_t>(n) > maxBytes - text.size())
+            return fail("longer than " + (maxBytes % (1 << 20) == 0
+                                              ? std::to_string(maxBytes >> 20) + " MiB"
+                                              : std::to_string(maxBytes) + " bytes"));
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    if (!fromStdin) ::close(fd);
+    return true;
+}
 
 std::optional<ScriptCommand> ScriptReader::Next() {
     while (!done_) {

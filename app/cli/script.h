@@ -2,6 +2,7 @@
 // Play scripts: one command per line, run in order, each waiting for the one before.
 // Blank lines and lines starting with '#' are skipped. The whole script is checked first; a run
 // then reads its commands one at a time from the text, so a long script costs its text alone.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ struct ScriptParse {
     std::vector<ScriptCommand> commands;
     std::string error;  // "line N: ..." when the script is bad
 };
+
+// Reads a script file's text (stdin for "-"); false with the reason: a folder, a read error,
+// or more than maxBytes (a device that never ends, say).
+constexpr size_t kMaxScriptBytes = size_t{1} << 30;
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error,
+                    size_t maxBytes = kMaxScriptBytes);
 
 // Every command of a script, or the first bad line (for short scripts and tests).
 ScriptParse ParseScript(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_voltrun.h"
+
 namespace {
 
 using cli::CommandKind;
@@ -121,6 +123,22 @@ TEST(Script, TheCheckAgreesWithTheFullReadAndSaysWhetherLinesAreAwaited) {
         EXPECT_EQ(check.error, ParseScript(c.text).error) << c.text;
         EXPECT_EQ(check.waitsForLines, c.waitsForLines) << c.text;
     }
+}
+
+TEST(Script, AFileIsReadWholeUpToTheLimit) {
+    const std::string path = testsupport::TempDir() + "/s.txt";
+    const std::string text("wait 1\n\0# a NUL\nquit", 20);
+    testsupport::WriteFile(path, text);
+    std::string read, error;
+    ASSERT_TRUE(cli::ReadScriptText(path, read, error, 20)) << error;
+    EXPECT_EQ(read, text) << "every byte, no newline added";
+
+    // A device that never ends is refused once it passes the limit.
+    EXPECT_FALSE(cli::ReadScriptText("/dev/zero", read, error, 1 << 20));
+    EXPECT_EQ(error, "cannot read the script /dev/zero: longer than 1 MiB");
+    EXPECT_EQ(read, "") << "nothing half read is kept";
+    EXPECT_FALSE(cli::ReadScriptText(path, read, error, 19));
+    EXPECT_EQ(error, "cannot read the script " + path + ": longer than 19 bytes");
 }
 
 TEST(Script, EmptyScriptHasNoCommands) {
