@@ -13,6 +13,9 @@ constexpr const char* kPlayedGamesCount = "Stats_PlayedGamesCount";
 constexpr const char* kTotalPlayDuration = "Stats_TotalPlayDuration";
 constexpr const char* kMaxUnlockedMilestone = "Stats_MaxUnlockedMilestone";
 constexpr const char* kTutorialPlayed = "Stats_TutorialPlayed";
+constexpr const char* kPendingWinLevel = "Stats_PendingWinLevel";
+constexpr const char* kPendingWinScore = "Stats_PendingWinScore";
+constexpr const char* kPendingWinRunDuration = "Stats_PendingWinRunDuration";
 
 StorageEventsManager* Events() {
     return StorageEventsManager::Instance();
@@ -88,6 +91,35 @@ void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {
 
 void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
     SetMaxUnlockedMilestone(GetMaxUnlockedMilestone() + 1);
+}
+
+void PlayerStatsManager::NotePendingWin(int nLevel, int nScore, float fRunDuration) {
+    engine::Prefs::SetInt(kPendingWinLevel, nLevel);
+    engine::Prefs::SetInt(kPendingWinScore, nScore);
+    engine::Prefs::SetFloat(kPendingWinRunDuration, fRunDuration);
+}
+
+void PlayerStatsManager::ClearPendingWin() {
+    engine::Prefs::DeleteKey(kPendingWinLevel);
+    engine::Prefs::DeleteKey(kPendingWinScore);
+    engine::Prefs::DeleteKey(kPendingWinRunDuration);
+}
+
+int PlayerStatsManager::StorePendingWin() {
+    if (!engine::Prefs::HasKey(kPendingWinLevel)) return 0;
+    const int nLevel = engine::Prefs::GetInt(kPendingWinLevel, 0);
+    // Stale when the records already hold the level (an edited store): counting it again
+    // would add a game that was never played.
+    const bool bStale = nLevel <= GetMaxFinishedLevel();
+    if (!bStale) {
+        SetLastFinishedLevel(nLevel);
+        SetMaxFinishedLevel(nLevel);
+        UpdateIfHighscore(engine::Prefs::GetInt(kPendingWinScore, 0));
+        IncreasePlayedGamesCount();
+        IncreaseTotalPlayDuration(engine::Prefs::GetFloat(kPendingWinRunDuration, 0));
+    }
+    ClearPendingWin();
+    return bStale ? 0 : nLevel;
 }
 
 int PlayerStatsManager::GetTutorialPlayed() const {
