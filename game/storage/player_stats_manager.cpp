@@ -1,5 +1,7 @@
 #include "game/storage/player_stats_manager.h"
 
+#include <cmath>
+
 #include "engine/store/store.h"
 #include "game/storage/storage_events_manager.h"
 
@@ -109,14 +111,16 @@ int PlayerStatsManager::StorePendingWin() {
     if (!engine::Prefs::HasKey(kPendingWinLevel)) return 0;
     const int nLevel = engine::Prefs::GetInt(kPendingWinLevel, 0);
     // Stale when the records already hold the level (an edited store): counting it again
-    // would add a game that was never played.
-    const bool bStale = nLevel <= GetMaxFinishedLevel();
+    // would add a game that was never played. No level comes before the first.
+    const bool bStale = nLevel < 1 || nLevel <= GetMaxFinishedLevel();
     if (!bStale) {
         SetLastFinishedLevel(nLevel);
         SetMaxFinishedLevel(nLevel);
         UpdateIfHighscore(engine::Prefs::GetInt(kPendingWinScore, 0));
         IncreasePlayedGamesCount();
-        IncreaseTotalPlayDuration(engine::Prefs::GetFloat(kPendingWinRunDuration, 0));
+        // A run lasts a finite, non-negative time; anything else is an edited store.
+        const float fRun = engine::Prefs::GetFloat(kPendingWinRunDuration, 0);
+        IncreaseTotalPlayDuration(std::isfinite(fRun) && fRun > 0 ? fRun : 0);
     }
     ClearPendingWin();
     return bStale ? 0 : nLevel;

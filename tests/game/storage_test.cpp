@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -433,6 +434,38 @@ TEST_F(StorageTest, APendingWinStoresTheFinishedGameOnce) {
         EXPECT_EQ(stats->StorePendingWin(), 0) << "a second call finds nothing";
         for (const auto& [key, value] : eng->store().Entries())
             EXPECT_FALSE(key.starts_with("Stats_PendingWin")) << key;
+    }
+}
+
+// A note the game did not write: no level before the first counts, and no run time that is not
+// a finite span is added.
+TEST_F(StorageTest, AnEditedPendingWinAddsNothingOdd) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row {
+        int nLevel;
+        float fRun;
+        int nStored;
+    };
+    const Row rows[] = {
+        {0, 1, 0},
+        {-3, 1, 0},
+        {std::numeric_limits<int>::min(), 1, 0},
+        {2, std::numeric_limits<float>::quiet_NaN(), 2},
+        {2, kInf, 2},
+        {2, -kInf, 2},
+        {2, -4, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.nLevel) + " " + engine::FormatFloat(row.fRun));
+        Load(true, {{"Stats_TotalPlayDuration", StoreValue::Float(1)},
+                    {"Stats_PendingWinLevel", StoreValue::Int(row.nLevel)},
+                    {"Stats_PendingWinScore", StoreValue::Int(0)},
+                    {"Stats_PendingWinRunDuration", StoreValue::Float(row.fRun)}});
+        EXPECT_EQ(stats->StorePendingWin(), row.nStored);
+        EXPECT_EQ(stats->GetMaxFinishedLevel(), row.nStored);
+        EXPECT_EQ(stats->GetPlayedGamesCount(), row.nStored ? 1 : 0);
+        EXPECT_EQ(stats->GetTotalPlayDuration(), 1.0f);
+        EXPECT_FALSE(eng->store().HasKey("Stats_PendingWinLevel"));
     }
 }
 
