@@ -9,10 +9,15 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-}
+// A failing store is retried this often even when the game writes nothing, so the notice
+// goes as soon as space comes back.
+constexpr int kStoreRetryFrames = 120;
+}  // namespace
 
 namespace detail {
-int64_t CurrentFrame() { return g_current ? g_current->time().frameCount : 0; }
+int64_t CurrentFrame() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace detail
 
 Engine::Engine(EngineConfig config)
@@ -36,8 +41,24 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     UnloadScene();
-    store_->Commit();
+    CommitStore(true);
     g_current = nullptr;
+}
+
+void Engine::CommitStore(bool always) {
+    const bool wasFailing = store_->saveFailing();
+    if (wasFailing && ++framesSinceStoreTry_ >= kStoreRetryFrames) always = true;
+    if (always)
+        store_->Commit();
+    else
+        store_->CommitIfWritten();
+    const bool failing = store_->saveFailing();
+    if (failing && !wasFailing)
+        Log("store: cannot save to " + store_->backend().Describe() + ": " +
+            store_->saveFailure().why + "; keeping the changes and trying again");
+    else if (wasFailing && !failing)
+        Log("store: saving to " + store_->backend().Describe() + " works again");
+    if (always || !failing) framesSinceStoreTry_ = 0;
 }
 
 Engine& Engine::Current() {
@@ -45,7 +66,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 Scene& Engine::scene() {
     ENGINE_ASSERT(scene_, "no scene is loaded; call LoadScene first");
@@ -56,7 +79,9 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Engine::HasSceneNamed(const std::string& name) const { return builders_.count(name) != 0; }
+bool Engine::HasSceneNamed(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
 
 namespace {
 struct CallbackScope {
@@ -152,7 +177,7 @@ void Engine::Frame(float dt) {
         s.FlushDestroys();
     }
     audio_.EndFrame();  // the backend hears of clip, volume and loop changes made this frame
-    store_->Commit();
+    CommitStore(false);
     inFrame_ = false;
     if (pendingLoad_ && pendingLoad_->progress >= 0.9f && pendingLoad_->allowSceneActivation &&
         !scene_)
@@ -163,7 +188,7 @@ void Engine::SetFocus(bool hasFocus) {
     app_.focused = hasFocus;
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastFocus(hasFocus);
-    if (!hasFocus) store_->Commit();
+    if (!hasFocus) CommitStore(true);
 }
 
 void Engine::SetPaused(bool paused) {
@@ -171,54 +196,106 @@ void Engine::SetPaused(bool paused) {
     audio_.SetApplicationPaused(paused);
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastPause(paused);
-    store_->Commit();
+    CommitStore(true);
 }
 
 void Engine::Quit() {
     app_.quitRequested = true;
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastQuit();
-    store_->Commit();
+    CommitStore(true);
 }
 
 // Static facades over the running engine.
 namespace Time {
-float deltaTime() { return Engine::Current().time().deltaTime; }
-float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-float time() { return static_cast<float>(Engine::Current().time().time); }
-double timeAsDouble() { return Engine::Current().time().time; }
-float unscaledTime() { return static_cast<float>(Engine::Current().time().unscaledTime); }
-float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-float timeScale() { return Engine::Current().time().timeScale; }
-void SetTimeScale(float s) { Engine::Current().time().timeScale = s; }
-int64_t frameCount() { return g_current ? g_current->time().frameCount : 0; }
+float deltaTime() {
+    return Engine::Current().time().deltaTime;
+}
+float unscaledDeltaTime() {
+    return Engine::Current().time().unscaledDeltaTime;
+}
+float time() {
+    return static_cast<float>(Engine::Current().time().time);
+}
+double timeAsDouble() {
+    return Engine::Current().time().time;
+}
+float unscaledTime() {
+    return static_cast<float>(Engine::Current().time().unscaledTime);
+}
+float fixedDeltaTime() {
+    return Engine::Current().time().fixedDeltaTime;
+}
+float timeScale() {
+    return Engine::Current().time().timeScale;
+}
+void SetTimeScale(float s) {
+    Engine::Current().time().timeScale = s;
+}
+int64_t frameCount() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace Time
 
 namespace Input {
-int touchCount() { return Engine::Current().input().touchCount(); }
-const Touch& GetTouch(int i) { return Engine::Current().input().GetTouch(i); }
-bool GetMouseButtonDown(int b) { return Engine::Current().input().GetMouseButtonDown(b); }
-bool GetMouseButton(int b) { return Engine::Current().input().GetMouseButton(b); }
-bool GetMouseButtonUp(int b) { return Engine::Current().input().GetMouseButtonUp(b); }
-Vec2 mousePosition() { return Engine::Current().input().mousePosition(); }
-bool GetKeyDown(Key k) { return Engine::Current().input().GetKeyDown(k); }
-bool GetKey(Key k) { return Engine::Current().input().GetKey(k); }
-bool anyKey() { return Engine::Current().input().anyKey(); }
-bool mousePresent() { return Engine::Current().input().mousePresent(); }
-bool touchSupported() { return Engine::Current().input().touchSupported(); }
+int touchCount() {
+    return Engine::Current().input().touchCount();
+}
+const Touch& GetTouch(int i) {
+    return Engine::Current().input().GetTouch(i);
+}
+bool GetMouseButtonDown(int b) {
+    return Engine::Current().input().GetMouseButtonDown(b);
+}
+bool GetMouseButton(int b) {
+    return Engine::Current().input().GetMouseButton(b);
+}
+bool GetMouseButtonUp(int b) {
+    return Engine::Current().input().GetMouseButtonUp(b);
+}
+Vec2 mousePosition() {
+    return Engine::Current().input().mousePosition();
+}
+bool GetKeyDown(Key k) {
+    return Engine::Current().input().GetKeyDown(k);
+}
+bool GetKey(Key k) {
+    return Engine::Current().input().GetKey(k);
+}
+bool anyKey() {
+    return Engine::Current().input().anyKey();
+}
+bool mousePresent() {
+    return Engine::Current().input().mousePresent();
+}
+bool touchSupported() {
+    return Engine::Current().input().touchSupported();
+}
 }  // namespace Input
 
 namespace Application {
-void SetTargetFrameRate(int fps) { Engine::Current().app().targetFrameRate = fps; }
-int targetFrameRate() { return Engine::Current().app().targetFrameRate; }
-void SetSleepTimeout(int t) { Engine::Current().app().sleepTimeout = t; }
-int sleepTimeout() { return Engine::Current().app().sleepTimeout; }
+void SetTargetFrameRate(int fps) {
+    Engine::Current().app().targetFrameRate = fps;
+}
+int targetFrameRate() {
+    return Engine::Current().app().targetFrameRate;
+}
+void SetSleepTimeout(int t) {
+    Engine::Current().app().sleepTimeout = t;
+}
+int sleepTimeout() {
+    return Engine::Current().app().sleepTimeout;
+}
 }  // namespace Application
 
 namespace Prefs {
-Store& Get() { return Engine::Current().store(); }
+Store& Get() {
+    return Engine::Current().store();
+}
 }  // namespace Prefs
 
-HapticsDevice& Haptics() { return Engine::Current().haptics(); }
+HapticsDevice& Haptics() {
+    return Engine::Current().haptics();
+}
 
 }  // namespace engine

@@ -11,7 +11,9 @@ Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend
     table_ = backend_->Load();
 }
 
-Store::~Store() { Commit(); }
+Store::~Store() {
+    Commit();
+}
 
 int32_t Store::GetInt(const std::string& key, int32_t def) const {
     auto it = table_.find(key);
@@ -28,13 +30,19 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
     return it != table_.end() && it->second.type == StoreType::String ? it->second.s : def;
 }
 
-void Store::SetInt(const std::string& key, int32_t v) { Write(key, StoreValue::Int(v)); }
-void Store::SetFloat(const std::string& key, float v) { Write(key, StoreValue::Float(v)); }
+void Store::SetInt(const std::string& key, int32_t v) {
+    Write(key, StoreValue::Int(v));
+}
+void Store::SetFloat(const std::string& key, float v) {
+    Write(key, StoreValue::Float(v));
+}
 void Store::SetString(const std::string& key, const std::string& v) {
     Write(key, StoreValue::String(v));
 }
 
-bool Store::HasKey(const std::string& key) const { return table_.count(key) != 0; }
+bool Store::HasKey(const std::string& key) const {
+    return table_.count(key) != 0;
+}
 
 void Store::DeleteKey(const std::string& key) {
     auto it = table_.find(key);
@@ -42,6 +50,7 @@ void Store::DeleteKey(const std::string& key) {
     std::erase(dirty_, it);
     deleted_.push_back(key);
     table_.erase(it);
+    writtenSinceTry_ = true;
 }
 
 void Store::DeleteAll() {
@@ -49,16 +58,24 @@ void Store::DeleteAll() {
     dirty_.clear();
     deleted_.clear();
     deleteAll_ = true;
+    writtenSinceTry_ = true;
 }
 
 void Store::Write(const std::string& key, StoreValue v) {
     auto [it, inserted] = table_.try_emplace(key);
     it->second = std::move(v);
     if (inserted) std::erase(deleted_, key);
-    if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end()) dirty_.push_back(it);
+    if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end())
+        dirty_.push_back(it);
+    writtenSinceTry_ = true;
+}
+
+bool Store::CommitIfWritten() {
+    return !writtenSinceTry_ || Commit();
 }
 
 bool Store::Commit() {
+    writtenSinceTry_ = false;
     if (!HasPending()) return true;
     changes_.clear();
     for (const std::string& k : deleted_) changes_.push_back({&k, nullptr});
@@ -69,13 +86,17 @@ bool Store::Commit() {
         dirty_.clear();
         deleted_.clear();
         deleteAll_ = false;
+        commitFailure_ = {};
+    } else {
+        commitFailure_ = backend_->LastFailure();
+        if (commitFailure_.fault == SaveFault::None) commitFailure_.fault = SaveFault::WriteError;
     }
     return ok;
 }
 
 namespace {
 class MemoryBackend final : public StoreBackend {
-public:
+  public:
     explicit MemoryBackend(StoreTable t) : table_(std::move(t)) {}
     StoreTable Load() override { return table_; }
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
@@ -90,7 +111,7 @@ public:
     }
     std::string Describe() const override { return "memory"; }
 
-private:
+  private:
     StoreTable table_;
 };
 }  // namespace
