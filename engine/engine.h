@@ -47,7 +47,7 @@ struct EngineConfig {
 };
 
 class Engine {
-  public:
+public:
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -75,7 +75,7 @@ class Engine {
     //  6. LateUpdate
     //  7. deferred destroys; audio field changes reach the backend; the store commits the
     //     frame's writes (a store that fails to save retries with the next frame that
-    //     writes, on pause, focus loss and quit, and every few seconds besides)
+    //     writes, on pause, focus loss and quit, and every two seconds besides)
     void Frame(float dt);
     bool InFrame() const { return inFrame_; }
 
@@ -108,7 +108,7 @@ class Engine {
     // Extra physics/system work for step 3, installed by engine modules (physics).
     void SetFixedStepHook(std::function<void(Scene&, float)> hook) { fixedHook_ = std::move(hook); }
 
-  private:
+private:
     void ActivatePendingScene();
     // Commits the store (every time, or only after writes) and logs when saving starts
     // failing and when it works again, once each rather than every frame.

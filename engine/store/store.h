@@ -42,7 +42,7 @@ struct SaveFailure {
 };
 
 class StoreBackend {
-  public:
+public:
     virtual ~StoreBackend() = default;
     virtual StoreTable Load() = 0;
     // All or nothing: either every change is durable afterwards or none is. False on failure.
@@ -53,7 +53,7 @@ class StoreBackend {
 };
 
 class Store {
-  public:
+public:
     explicit Store(std::unique_ptr<StoreBackend> backend);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -80,8 +80,8 @@ class Store {
     bool CommitIfWritten();
     StoreBackend& backend() { return *backend_; }
 
-    // Saving is failing: the last commit did not go through (changes are kept), or the
-    // platform reported that what was written does not reach durable storage.
+    // Saving is failing: the last commit did not go through (its changes are kept), or the
+    // platform said that what was written does not reach durable storage.
     bool saveFailing() const {
         return commitFailure_.fault != SaveFault::None || outside_.fault != SaveFault::None;
     }
@@ -92,7 +92,7 @@ class Store {
     // a failed sync, or SaveFault::None once one works again.
     void SetOutsideFailure(SaveFailure f) { outside_ = std::move(f); }
 
-  private:
+private:
     void Write(const std::string& key, StoreValue v);
     std::unique_ptr<StoreBackend> backend_;
     StoreTable table_;
@@ -133,30 +133,16 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
 // Static access for game code: the running engine's store.
 namespace Prefs {
 Store& Get();
-inline int32_t GetInt(const std::string& k, int32_t d = 0) {
-    return Get().GetInt(k, d);
-}
-inline float GetFloat(const std::string& k, float d = 0) {
-    return Get().GetFloat(k, d);
-}
+inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
+inline float GetFloat(const std::string& k, float d = 0) { return Get().GetFloat(k, d); }
 inline std::string GetString(const std::string& k, const std::string& d = {}) {
     return Get().GetString(k, d);
 }
-inline void SetInt(const std::string& k, int32_t v) {
-    Get().SetInt(k, v);
-}
-inline void SetFloat(const std::string& k, float v) {
-    Get().SetFloat(k, v);
-}
-inline void SetString(const std::string& k, const std::string& v) {
-    Get().SetString(k, v);
-}
-inline bool HasKey(const std::string& k) {
-    return Get().HasKey(k);
-}
-inline void DeleteKey(const std::string& k) {
-    Get().DeleteKey(k);
-}
+inline void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
+inline void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
+inline void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
+inline bool HasKey(const std::string& k) { return Get().HasKey(k); }
+inline void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
 }  // namespace Prefs
 
 }  // namespace engine
