@@ -400,12 +400,14 @@ class SqliteBackend final : public StoreBackend {
 
     bool Step(sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
+        // Read before the reset, which may clear the system error.
+        if (rc != SQLITE_DONE) {
+            lastRc_ = rc;
+            failure_ = CommitFailure(db_.get(), rc);
+        }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
-        if (rc == SQLITE_DONE) return true;
-        lastRc_ = rc;
-        failure_ = CommitFailure(db_.get(), rc);
-        return false;
+        return rc == SQLITE_DONE;
     }
 
     bool BindKey(sqlite3_stmt* s, const std::string& key) {
