@@ -44,13 +44,13 @@ Engine::~Engine() {
 }
 
 void Engine::CommitStore(bool always) {
-    const bool wasFailing = store_->saveFailing();
+    const bool wasFailing = store_->commitFailing();
     if (wasFailing && ++framesSinceStoreTry_ >= kStoreRetryFrames) always = true;
     if (always)
         store_->Commit();
     else
         store_->CommitIfWritten();
-    const bool failing = store_->saveFailing();
+    const bool failing = store_->commitFailing();
     if (failing && !wasFailing)
         Log("store: cannot save to " + store_->backend().Describe() + ": " +
             store_->saveFailure().why + "; keeping the changes and trying again");

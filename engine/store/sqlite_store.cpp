@@ -70,9 +70,6 @@ Problem SqliteProblem(sqlite3* db, int rc) {
 // A commit that did not go through, in the classes a player's notice words.
 SaveFailure CommitFailure(sqlite3* db, int rc) {
     std::string why = sqlite3_errmsg(db);
-    const int sys = sqlite3_system_errno(db);
-    if (sys != 0 && (rc & 0xff) == SQLITE_IOERR)
-        why += std::string(" (") + std::strerror(sys) + ")";
     switch (rc & 0xff) {
         case SQLITE_FULL:
             return {SaveFault::DiskFull, why};
@@ -85,11 +82,8 @@ SaveFailure CommitFailure(sqlite3* db, int rc) {
         case SQLITE_CANTOPEN:
             return {SaveFault::FileMissing, why};
         default:
-            break;
+            return {SaveFault::WriteError, why};
     }
-    // A file that may not grow is full as far as the player can tell.
-    if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return {SaveFault::DiskFull, why};
-    return {SaveFault::WriteError, why};
 }
 
 // "<store>.lock", held with flock: the kernel lets it go when the process ends however it

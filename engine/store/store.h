@@ -88,6 +88,7 @@ public:
     const SaveFailure& saveFailure() const {
         return commitFailure_.fault != SaveFault::None ? commitFailure_ : outside_;
     }
+    bool commitFailing() const { return commitFailure_.fault != SaveFault::None; }
     // For a platform whose commits land in a cache it syncs later (the page's IndexedDB):
     // a failed sync, or SaveFault::None once one works again.
     void SetOutsideFailure(SaveFailure f) { outside_ = std::move(f); }
