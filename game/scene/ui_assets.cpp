@@ -224,6 +224,7 @@ void BuildUiAssets(engine::Scene& scene) {
     manager->viewFinish = finish;
     manager->viewSettings = settings;
     manager->viewIdleArcade = idleArcade;
+    manager->viewSaveNotice = saveNotice;
 
     for (ui::View* v : {main, play, finish, pause, exitConfirm, settings, idleArcade, loading})
         v->object().SetActive(true);

@@ -39,10 +39,7 @@ void SaveNoticeController::LateUpdate() {
     const engine::SaveFault fault = store.saveFailure().fault;
     if (fault != shownFault_ && text) text->text = SaveNoticeText(fault);
     shownFault_ = fault;
-    if (view->IsVisible() || view->IsShowing()) return;
-    // Fades in the first time; snaps back after a view switch hid it with the others.
-    view->Show(bShownBefore_);
-    bShownBefore_ = true;
+    if (!view->IsVisible() && !view->IsShowing()) view->Show();
 }
 
 }  // namespace game

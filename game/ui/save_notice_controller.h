@@ -21,13 +21,11 @@ class SaveNoticeController : public engine::Component {
     engine::ui::View* view = nullptr;
     engine::ui::Text* text = nullptr;
 
-    // Late, so a view switch made this frame (which hides every other view) is undone before
-    // anything draws.
+    // Follows the store as the last commit left it (a frame commits after LateUpdate).
     void LateUpdate() override;
 
   private:
     engine::SaveFault shownFault_ = engine::SaveFault::None;
-    bool bShownBefore_ = false;
 };
 
 }  // namespace game
