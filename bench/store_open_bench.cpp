@@ -43,17 +43,25 @@ class StoreFile {
     std::string dir_, path_;
 };
 
-void BM_StoreOpen(benchmark::State& state) {
+void Open(benchmark::State& state, engine::StoreAccess access) {
     StoreFile file(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto opened = engine::OpenSqliteStore(file.path(), engine::DamagedStore::MoveAside);
+        auto opened = engine::OpenSqliteStore(file.path(), engine::DamagedStore::MoveAside, access);
         if (!opened.backend) state.SkipWithError(opened.error.c_str());
         benchmark::DoNotOptimize(opened.backend);
     }
 }
+// As a game opens it, and as the store tool's dump does (no lock, no write check).
+void BM_StoreOpen(benchmark::State& state) {
+    Open(state, engine::StoreAccess::Write);
+}
+void BM_StoreOpenToRead(benchmark::State& state) {
+    Open(state, engine::StoreAccess::Read);
+}
 // 20 keys is what 120 levels of the casual bot leave (18, in a 12 KB file); 5000 is far
 // past any real game.
 BENCHMARK(BM_StoreOpen)->Arg(20)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreOpenToRead)->Arg(20)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void RunCheck(benchmark::State& state, const char* pragma) {
     StoreFile file(static_cast<int>(state.range(0)));
