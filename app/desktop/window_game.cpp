@@ -112,7 +112,7 @@ void WindowFrontEnd::ShowMessage(const std::string& text) {
         engine::Object& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<engine::ui::Canvas>();
         engine::Object& label = scene.CreateObject("message", &canvas.transform());
-        label.AddComponent<engine::ui::RectTransform>()->StretchToParent();
+        label.AddComponent<engine::ui::RectTransform>()->StretchToParent(80);
         auto* t = label.AddComponent<engine::ui::Text>();
         t->text = text;
         t->fontSize = 56;
