@@ -151,7 +151,15 @@ class Session {
         if (!eng.quitRequested()) eng.Quit();  // tells the game and commits the store
         driver_ = nullptr;
         eng_ = nullptr;
-        return status < 0 ? 0 : status;
+        if (status < 0) status = 0;
+        // The last chance to save has passed: a run that could not keep its progress fails.
+        if (eng.store().HasPending()) {
+            err_ << "voltrun: progress could not be saved to " << eng.store().backend().Describe()
+                 << " (" << eng.store().saveFailure().why
+                 << "); the changes since the last save are lost\n";
+            if (status == 0) status = 1;
+        }
+        return status;
     }
 
     // False when the session stopped before its first frame (an analytics file not opened).
@@ -415,10 +423,13 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
             engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
         if (!opened.backend) {
             err << "voltrun: cannot use the store " << path << ": " << opened.error << '\n';
+            if (frontEnd && opened.inUse)
+                frontEnd->ShowMessage(
+                    "This progress is open in another game.\nClose that one first.");
             return 1;
         }
         if (!opened.movedTo.empty())
-            err << "voltrun: the store " << path << " was damaged (" << opened.error
+            err << "voltrun: the store " << path << " was damaged (" << opened.damage
                 << "); moved it to " << opened.movedTo << " and started a fresh store\n";
         backend = std::move(opened.backend);
     }
