@@ -9,7 +9,10 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-}
+// A failing store is retried this often even when the game writes nothing, so the notice
+// goes as soon as space comes back.
+constexpr int kStoreRetryFrames = 120;
+}  // namespace
 
 namespace detail {
 int64_t CurrentFrame() { return g_current ? g_current->time().frameCount : 0; }
@@ -36,8 +39,24 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     UnloadScene();
-    store_->Commit();
+    CommitStore(true);
     g_current = nullptr;
+}
+
+void Engine::CommitStore(bool always) {
+    const bool wasFailing = store_->commitFailing();
+    if (wasFailing && ++framesSinceStoreTry_ >= kStoreRetryFrames) always = true;
+    if (always)
+        store_->Commit();
+    else
+        store_->CommitIfWritten();
+    const bool failing = store_->commitFailing();
+    if (failing && !wasFailing)
+        Log("store: cannot save to " + store_->backend().Describe() + ": " +
+            store_->saveFailure().why + "; keeping the changes and trying again");
+    else if (wasFailing && !failing)
+        Log("store: saving to " + store_->backend().Describe() + " works again");
+    if (always || !failing) framesSinceStoreTry_ = 0;
 }
 
 Engine& Engine::Current() {
@@ -152,7 +171,7 @@ void Engine::Frame(float dt) {
         s.FlushDestroys();
     }
     audio_.EndFrame();  // the backend hears of clip, volume and loop changes made this frame
-    store_->Commit();
+    CommitStore(false);
     inFrame_ = false;
     if (pendingLoad_ && pendingLoad_->progress >= 0.9f && pendingLoad_->allowSceneActivation &&
         !scene_)
@@ -163,7 +182,7 @@ void Engine::SetFocus(bool hasFocus) {
     app_.focused = hasFocus;
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastFocus(hasFocus);
-    if (!hasFocus) store_->Commit();
+    if (!hasFocus) CommitStore(true);
 }
 
 void Engine::SetPaused(bool paused) {
@@ -171,14 +190,14 @@ void Engine::SetPaused(bool paused) {
     audio_.SetApplicationPaused(paused);
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastPause(paused);
-    store_->Commit();
+    CommitStore(true);
 }
 
 void Engine::Quit() {
     app_.quitRequested = true;
     CallbackScope scope(inCallbacks_);
     if (scene_) scene_->BroadcastQuit();
-    store_->Commit();
+    CommitStore(true);
 }
 
 // Static facades over the running engine.

@@ -74,7 +74,8 @@ public:
     //  5. tweens, then sequences whose wait has ended
     //  6. LateUpdate
     //  7. deferred destroys; audio field changes reach the backend; the store commits the
-    //     frame's writes
+    //     frame's writes (a store that fails to save retries with the next frame that
+    //     writes, on pause, focus loss and quit, and every two seconds besides)
     void Frame(float dt);
     bool InFrame() const { return inFrame_; }
 
@@ -109,6 +110,9 @@ public:
 
 private:
     void ActivatePendingScene();
+    // Commits the store (every time, or only after writes) and logs when saving starts
+    // failing and when it works again, once each rather than every frame.
+    void CommitStore(bool always);
     void ReplaceScene(const std::string& name);
     void UnloadScene();
 
@@ -135,6 +139,7 @@ private:
     int maxFixedSteps_;
     bool inFrame_ = false;
     int inCallbacks_ = 0;  // scene building or broadcasting outside a frame
+    int framesSinceStoreTry_ = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kSettleFrames = 130;  // the board camera's 2 s move, and a little more
 constexpr int kPauseFrames = 6;     // between actions, as a person would
+// Merges, buys and upgrades in one merge stage before the bot presses GO whatever the board
+// could still gain: a normal stage takes well under half as many, while a huge balance buys and
+// upgrades for hours of play, and long simulations must go on to the run.
+constexpr int kMaxMergeStageActions = 300;
 
 // Plays the merge stage: merge equal batteries first, then buy while money and a cell allow,
 // then upgrade when the board is full, then GO.
@@ -50,6 +54,7 @@ class MergeBot final : public Bot {
         if (!inMerge_) {
             inMerge_ = true;
             pressedGo_ = false;
+            actions_ = 0;
             driver.Wait(kSettleFrames);
             return;
         }
@@ -57,25 +62,32 @@ class MergeBot final : public Bot {
         if (!grid) return;
         engine::Scene& scene = eng.scene();
         std::string error;
+        const bool mayImprove = actions_ < kMaxMergeStageActions;
 
-        if (auto pair = EqualPair(*grid)) {
+        if (auto pair = mayImprove ? EqualPair(*grid) : std::nullopt) {
             auto from = CellCentre(scene, pair->first, error);
             auto to = CellCentre(scene, pair->second, error);
             if (from && to) {
                 driver.Drag(*from, *to);
                 driver.Wait(kPauseFrames);
+                ++actions_;
                 return;
             }
         }
         auto* inv = game::InventoryManager::Instance();
-        if (grid->GetAvailableCellsCount() > 0 &&
+        if (mayImprove && grid->GetAvailableCellsCount() > 0 &&
             inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn())) {
-            if (Tap(scene, driver, "spawn")) return;
-        }
-        if (grid->GetAvailableCellsCount() == 0) {
-            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
-                upgrade && Tap(scene, driver, upgrade))
+            if (Tap(scene, driver, "spawn")) {
+                ++actions_;
                 return;
+            }
+        }
+        if (mayImprove && grid->GetAvailableCellsCount() == 0) {
+            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
+                upgrade && Tap(scene, driver, upgrade)) {
+                ++actions_;
+                return;
+            }
         }
         if (grid->GetBusyCellsCount() > 0) {
             if (Tap(scene, driver, "go")) {
@@ -131,6 +143,7 @@ class MergeBot final : public Bot {
     bool finishAtRun_;
     bool inMerge_ = false;
     bool pressedGo_ = false;
+    int actions_ = 0;  // in this merge stage
 };
 
 // Plays whole levels through the views alone: the merge bot on the board (the tutorial's

@@ -1,12 +1,8 @@
 #include "app/cli/headless_game.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <deque>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +12,8 @@
 #include "app/cli/board_probe.h"
 #include "app/cli/bots.h"
 #include "app/cli/input_driver.h"
+#include "app/cli/log_output.h"
+#include "app/cli/report_file.h"
 #include "app/cli/script.h"
 #include "app/cli/store_command.h"
 #include "app/cli/ui_commands.h"
@@ -63,62 +61,6 @@ double Money() {
     return inv ? inv->GetMoneyAmount() : 0.0;
 }
 
-// Writes log lines where the options say, and keeps those a script has not yet waited for:
-// a wait-for matches any line since the previous wait-for's match, so a line written by the
-// command just before it still counts.
-class LogOutput {
-  public:
-    LogOutput(std::ostream& out, std::unique_ptr<std::ofstream> file, bool color)
-        : out_(file ? *file : out), file_(std::move(file)), color_(color && !file_) {}
-
-    void Write(std::string_view line) {
-        if (color_)
-            out_ << engine::MarkupToAnsi(line) << '\n';
-        else
-            out_ << line << '\n';
-        if (!keep_) return;
-        if (unmatched_.size() == kKeep) unmatched_.pop_front();
-        unmatched_.emplace_back(line);
-    }
-    // True once a line containing text was written; forgets every line up to that one.
-    bool Take(const std::string& text) {
-        for (auto it = unmatched_.begin(); it != unmatched_.end(); ++it) {
-            if (it->find(text) != std::string::npos) {
-                unmatched_.erase(unmatched_.begin(), it + 1);
-                return true;
-            }
-        }
-        return false;
-    }
-    void Flush() { out_.flush(); }
-    // Only a script waits for lines; without one nothing is kept.
-    void KeepForWaits(bool keep) { keep_ = keep; }
-    // Output that is not a game log line (what `ui` prints): written, never waited for.
-    void PrintRaw(const std::string& text) { out_ << text; }
-
-  private:
-    static constexpr size_t kKeep = 100000;
-    std::ostream& out_;
-    std::unique_ptr<std::ofstream> file_;
-    bool color_;
-    bool keep_ = false;
-    std::deque<std::string> unmatched_;
-};
-
-bool ReadScript(const std::string& path, std::string& text, std::string& error) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
-
 std::string StoreValueText(const engine::StoreValue& v) {
     switch (v.type) {
         case engine::StoreType::Int:
@@ -160,7 +102,8 @@ class Session {
     Session(const PlayOptions& o, std::ostream& err, Bot* bot, FrontEnd* front)
         : options_(o), err_(err), bot_(bot), front_(front) {}
 
-    int Run(std::unique_ptr<engine::StoreBackend> backend, std::vector<ScriptCommand> script,
+    // script: the checked text of the run's script (empty without one).
+    int Run(std::unique_ptr<engine::StoreBackend> backend, std::string_view script,
             LogOutput& log) {
         engine::EngineConfig config;
         config.store = std::move(backend);
@@ -213,13 +156,21 @@ class Session {
         if (!eng.quitRequested()) eng.Quit();  // tells the game and commits the store
         driver_ = nullptr;
         eng_ = nullptr;
-        return status < 0 ? 0 : status;
+        if (status < 0) status = 0;
+        // The last chance to save has passed: a run that could not keep its progress fails.
+        if (eng.store().HasPending()) {
+            err_ << "voltrun: progress could not be saved to " << eng.store().backend().Describe()
+                 << " (" << eng.store().saveFailure().why
+                 << "); the changes since the last save are lost\n";
+            if (status == 0) status = 1;
+        }
+        return status;
     }
 
     // False when the session stopped before its first frame (an analytics file not opened).
     bool ran() const { return ran_; }
 
-    void WriteReport(const std::string& path) const {
+    std::string ReportText() const {
         engine::Json j;
         j["levels"] = engine::Json::array();
         for (const LevelRecord& r : levels_) {
@@ -232,9 +183,7 @@ class Session {
             j["levels"].push_back(std::move(l));
         }
         j["frames"] = frames_;
-        std::ofstream out(path);
-        out << j.dump(2) << '\n';
-        if (!out) err_ << "voltrun: cannot write the report " << path << '\n';
+        return j.dump(2) + '\n';
     }
 
   private:
@@ -304,9 +253,11 @@ class Session {
     }
 
     // -1 when the script ran to its end; otherwise the exit status.
-    int RunScript(const std::vector<ScriptCommand>& script, LogOutput& log) {
-        if (script.empty() && options_.scriptPath.empty()) return -1;
-        for (const ScriptCommand& c : script) {
+    int RunScript(std::string_view script, LogOutput& log) {
+        if (options_.scriptPath.empty()) return -1;
+        ScriptReader reader(script);
+        while (const std::optional<ScriptCommand> next = reader.Next()) {
+            const ScriptCommand& c = *next;
             if (LimitReached()) return 0;
             switch (c.kind) {
                 case CommandKind::Wait: {
@@ -440,19 +391,29 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
             return 2;
         }
     }
-    std::vector<ScriptCommand> script;
+    std::string script;
+    ScriptCheck checked;
     if (!options.scriptPath.empty()) {
-        std::string text, error;
-        if (!ReadScript(options.scriptPath, text, error)) {
+        std::string error;
+        if (!ReadScriptText(options.scriptPath, script, error)) {
             err << "voltrun: " << error << '\n';
             return 2;
         }
-        ScriptParse parsed = ParseScript(text);
-        if (!parsed.error.empty()) {
-            err << "voltrun: " << options.scriptPath << ": " << parsed.error << '\n';
+        checked = CheckScript(script);
+        if (!checked.error.empty()) {
+            err << "voltrun: " << options.scriptPath << ": " << checked.error << '\n';
             return 2;
         }
-        script = std::move(parsed.commands);
+    }
+    // A report that could not be written would lose the run's record: find out first.
+    ReportFile report;
+    if (!options.reportPath.empty()) {
+        std::string error;
+        if (!report.Open(options.reportPath, error)) {
+            err << "voltrun: cannot write the report " << options.reportPath << ": " << error
+                << '\n';
+            return 1;
+        }
     }
     // Nothing to end the run by itself: play a short while (a window plays until closed).
     if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty() && !frontEnd)
@@ -467,10 +428,13 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
             engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
         if (!opened.backend) {
             err << "voltrun: cannot use the store " << path << ": " << opened.error << '\n';
+            if (frontEnd && opened.inUse)
+                frontEnd->ShowMessage(
+                    "This progress is open in another game.\nClose that one first.");
             return 1;
         }
         if (!opened.movedTo.empty())
-            err << "voltrun: the store " << path << " was damaged (" << opened.error
+            err << "voltrun: the store " << path << " was damaged (" << opened.damage
                 << "); moved it to " << opened.movedTo << " and started a fresh store\n";
         backend = std::move(opened.backend);
     }
@@ -484,16 +448,26 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         }
     }
     LogOutput log(out, std::move(file), options.color);
-    log.KeepForWaits(std::any_of(script.begin(), script.end(), [](const ScriptCommand& c) {
-        return c.kind == CommandKind::WaitFor;
-    }));
+    log.KeepForWaits(checked.waitsForLines);
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
     Session session(options, err, bot.get(), frontEnd);
-    int status = session.Run(std::move(backend), std::move(script), log);
+    int status = session.Run(std::move(backend), script, log);
     engine::SetLogSink(std::move(previous));
-    log.Flush();
-    if (!options.reportPath.empty() && session.ran()) session.WriteReport(options.reportPath);
+    if (!log.failure().empty()) {
+        err << "voltrun: cannot write the log "
+            << (options.logPath == "-" ? std::string("to stdout") : options.logPath) << ": "
+            << log.failure() << '\n';
+        if (status == 0) status = 1;
+    }
+    if (report.IsOpen() && session.ran()) {
+        std::string error;
+        if (!report.Write(session.ReportText(), error)) {
+            err << "voltrun: cannot write the report " << options.reportPath << ": " << error
+                << '\n';
+            if (status == 0) status = 1;
+        }
+    }
     return status;
 }
 

@@ -24,9 +24,12 @@ class FrontEnd {
     virtual bool Closed() const = 0;  // the player closed the window: the run ends there
     // Writes the frame as the player sees it; false with the reason.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+    // The game cannot start: shows why until the player closes the window.
+    virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// Exit status: 0 done, 1 a script expectation failed or a store could not be used, 2 bad input.
+// Exit status: 0 done, 1 a script expectation failed, a store could not be used or progress
+// stayed unsaved, 2 bad input.
 // With a front end, a run with no script, bot or limit plays until its window closes.
 int RunHeadless(const PlayOptions& options, std::ostream& out, std::ostream& err,
                 FrontEnd* frontEnd = nullptr);

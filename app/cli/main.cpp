@@ -15,7 +15,8 @@ const char* kUsage =
     "usage: voltrun play [options]     play the game (see voltrun play --help)\n"
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
-    "                                  [--store FILE]\n";
+    "                                  [--store FILE] (see voltrun store --help)\n"
+    "       voltrun help               this text\n";
 }
 
 int main(int argc, char** argv) {
@@ -27,7 +28,14 @@ int main(int argc, char** argv) {
     }
     std::string command = args.front();
     args.erase(args.begin());
-    if (command == "store") return cli::RunStoreCommand(args, std::cout, std::cerr);
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (command == "store") {
+        if (args.size() == 1 && args[0] == "-h") args[0] = "--help";
+        return cli::RunStoreCommand(args, std::cout, std::cerr);
+    }
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;
         return 2;

@@ -38,6 +38,13 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
+        // An empty name would read as the option left out (the default store, no bot...).
+        auto named = [&](std::string& out, const char* what) {
+            if (!value(out)) return false;
+            if (!out.empty()) return true;
+            r.error = a + " needs " + what + ", not an empty one";
+            return false;
+        };
         std::string v;
         if (a == "--headless") {
             o.headless = true;
@@ -46,19 +53,19 @@ ParseResult ParsePlayOptions(const std::vector<std::string>& args) {
         } else if (a == "--color") {
             o.color = true;
         } else if (a == "--store") {
-            if (!value(o.storePath)) return r;
+            if (!named(o.storePath, "a file name")) return r;
         } else if (a == "--bot") {
-            if (!value(o.bot)) return r;
+            if (!named(o.bot, "a bot name (merge, casual)")) return r;
         } else if (a == "--script") {
-            if (!value(o.scriptPath)) return r;
+            if (!named(o.scriptPath, "a file name or -")) return r;
         } else if (a == "--log") {
-            if (!value(o.logPath)) return r;
+            if (!named(o.logPath, "a file name or -")) return r;
         } else if (a == "--report") {
-            if (!value(o.reportPath)) return r;
+            if (!named(o.reportPath, "a file name")) return r;
         } else if (a == "--analytics") {
-            if (!value(o.analyticsPath)) return r;
+            if (!named(o.analyticsPath, "a file name")) return r;
         } else if (a == "--sounds") {
-            if (!value(o.soundsPath)) return r;
+            if (!named(o.soundsPath, "a file name")) return r;
         } else if (a == "--publisher-delay") {
             if (!value(v)) return r;
             double s = 0;

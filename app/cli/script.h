@@ -1,6 +1,9 @@
 #pragma once
 // Play scripts: one command per line, run in order, each waiting for the one before.
-// Blank lines and lines starting with '#' are skipped. The whole script is checked first.
+// Blank lines and lines starting with '#' are skipped. The whole script is checked first; a run
+// then reads its commands one at a time from the text, so a long script costs its text alone.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,36 @@ struct ScriptParse {
     std::string error;  // "line N: ..." when the script is bad
 };
 
+// Reads a script file's text (stdin for "-"); false with the reason: a folder, a read error,
+// or more than maxBytes (a device that never ends, say).
+constexpr size_t kMaxScriptBytes = size_t{1} << 30;
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error,
+                    size_t maxBytes = kMaxScriptBytes);
+
+// Every command of a script, or the first bad line (for short scripts and tests).
 ScriptParse ParseScript(std::string_view text);
+
+// Reads a script's commands in order without keeping them.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::string_view text) : rest_(text) {}
+    // The next command; nullopt at the end, or at a bad line, which error() then names.
+    std::optional<ScriptCommand> Next();
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string_view rest_;
+    int lineNo_ = 0;
+    bool done_ = false;
+    std::string error_;  // "line N: ..."
+};
+
+struct ScriptCheck {
+    std::string error;           // "line N: ..." when the script is bad
+    bool waitsForLines = false;  // a wait-for: the run keeps log lines for it
+};
+
+// Checks every line of a script before it runs, keeping none of its commands.
+ScriptCheck CheckScript(std::string_view text);
 
 }  // namespace cli

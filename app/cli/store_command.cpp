@@ -223,7 +223,11 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         return kOk;
     }
 
-    engine::SqliteOpenResult opened = engine::OpenSqliteStore(path, engine::DamagedStore::Fail);
+    // Reads go on while a game plays; writes wait for it to close (it would not see them).
+    const bool bReads = cmd->name == "dump" || cmd->name == "get";
+    engine::SqliteOpenResult opened =
+        engine::OpenSqliteStore(path, engine::DamagedStore::Fail,
+                                bReads ? engine::StoreAccess::Read : engine::StoreAccess::Write);
     if (!opened.backend) {
         err << "voltrun store: " << opened.error << "\n";
         return kFailed;

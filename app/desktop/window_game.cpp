@@ -9,7 +9,10 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/game_backdrop.h"
 #include "app/desktop/game_sprites.h"
+#include "engine/core/object.h"
 #include "engine/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 
 namespace desktop {
 
@@ -100,6 +103,29 @@ bool WindowFrontEnd::Screenshot(const std::string& path, std::string& error) {
     Draw();
     const engine::gl::Viewport vp = window_.viewport();
     return engine::gl::WritePng(path, vp.width, vp.height, renderer_.ReadPixels(vp), &error);
+}
+
+void WindowFrontEnd::ShowMessage(const std::string& text) {
+    // No game runs: a bare engine (its store in memory) with one text, until the window closes.
+    engine::Engine eng;
+    eng.RegisterScene("message", [&text](engine::Scene& scene) {
+        engine::Object& canvas = scene.CreateObject("Canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        engine::Object& label = scene.CreateObject("message", &canvas.transform());
+        label.AddComponent<engine::ui::RectTransform>()->StretchToParent(80);
+        auto* t = label.AddComponent<engine::ui::Text>();
+        t->text = text;
+        t->fontSize = 56;
+        t->fontStyle = engine::ui::FontStyle::Bold;
+    });
+    eng.LoadScene("message");
+    Attach(eng);
+    while (!Closed()) {
+        BeforeFrame(eng);
+        eng.Frame(static_cast<float>(kFrameSeconds));
+        AfterFrame(eng);
+    }
+    eng_ = nullptr;
 }
 
 int RunWindowed(const cli::PlayOptions& options, std::ostream& out, std::ostream& err) {

@@ -29,6 +29,7 @@ class WindowFrontEnd : public cli::FrontEnd {
     void AfterFrame(engine::Engine& eng) override;
     bool Closed() const override;
     bool Screenshot(const std::string& path, std::string& error) override;
+    void ShowMessage(const std::string& text) override;
 
   private:
     void Draw();

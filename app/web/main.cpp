@@ -349,6 +349,10 @@ EMSCRIPTEN_KEEPALIVE void voltrun_sync_done(int ok) {
     else if (ok && app->syncFailing)
         web::Warn("saving the progress to IndexedDB works again");
     app->syncFailing = !ok;
+    // The game's notice shows while the page's saves do not reach IndexedDB.
+    app->eng->store().SetOutsideFailure(
+        ok ? engine::SaveFailure{}
+           : engine::SaveFailure{engine::SaveFault::WriteError, "saving to IndexedDB failed"});
     if (app->sync.Finished(ok != 0)) voltrun_js_sync();
 }
 

@@ -4,12 +4,17 @@
 // is ours and healthy; nothing is written until it is, so a damaged file can be reported or moved
 // aside exactly as it was found. The second switches on WAL, creates the table and prepares the
 // statements kept for the backend's life.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -59,6 +64,67 @@ Fault FaultOf(int rc) {
 Problem SqliteProblem(sqlite3* db, int rc) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return {FaultOf(rc), msg};
+}
+
+// A commit that did not go through, in the classes a player's notice words.
+SaveFailure CommitFailure(sqlite3* db, int rc) {
+    std::string why = sqlite3_errmsg(db);
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return {SaveFault::DiskFull, why};
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return {SaveFault::ReadOnly, why};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {SaveFault::InUse, why};
+        case SQLITE_CANTOPEN:
+            return {SaveFault::FileMissing, why};
+        default:
+            return {SaveFault::WriteError, why};
+    }
+}
+
+// "<store>.lock", held with flock: the kernel lets it go when the process ends however it
+// ends, so a killed game never leaves the store locked.
+class LockFile {
+  public:
+    LockFile() = default;
+    explicit LockFile(int fd) : fd_(fd) {}
+    LockFile(LockFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    LockFile& operator=(LockFile&& o) noexcept {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    ~LockFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// False with the reason; busy when another process holds it.
+bool TakeLock(const std::string& path, LockFile& out, bool& busy, std::string& why) {
+    busy = false;
+    const std::string lockPath = path + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create the lock file " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    LockFile lock(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        why =
+            busy ? "it is in use by another game (" + lockPath + " is locked); close that one first"
+                 : "cannot lock " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    out = std::move(lock);
+    return true;
 }
 
 Stmt Prepare(sqlite3* db, const char* sql, Problem& p) {
@@ -231,7 +297,19 @@ bool CheckSchema(sqlite3* db, bool& hasTable, Problem& p) {
 
 class SqliteBackend final : public StoreBackend {
   public:
-    SqliteBackend(std::string path, Db db) : path_(std::move(path)), db_(std::move(db)) {}
+    SqliteBackend(std::string path, Db db) : path_(std::move(path)), db_(std::move(db)) {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) == 0) {
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        }
+    }
+
+    void HoldLock(LockFile lock) { lock_ = std::move(lock); }
+    // A file found bad: closing must not fold a crash's WAL into it.
+    void KeepWalOnClose() {
+        sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
 
     // Statements for the backend's life; false with the reason when one will not compile.
     bool PrepareStatements(Problem& p) {
@@ -261,6 +339,9 @@ class SqliteBackend final : public StoreBackend {
     }
 
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
+        // SQLite goes on writing to a file that was deleted or replaced, where nothing can
+        // find it again: that is a failure, not a save. One stat per commit.
+        if (!SameFileAtPath()) return false;
         if (!Step(begin_.get())) return false;
         bool ok = !deleteAllFirst || Step(eraseAll_.get());
         for (size_t i = 0; ok && i < changes.size(); ++i) {
@@ -269,15 +350,54 @@ class SqliteBackend final : public StoreBackend {
         }
         if (ok) ok = Step(commit_.get());
         // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
-        if (!ok && !sqlite3_get_autocommit(db_.get())) Step(rollback_.get());
+        if (!ok && !sqlite3_get_autocommit(db_.get())) {
+            const SaveFailure first = failure_;  // the rollback's result is not the reason
+            Step(rollback_.get());
+            failure_ = first;
+        }
         return ok;
     }
 
+    SaveFailure LastFailure() const override { return failure_; }
     std::string Describe() const override { return "sqlite:" + path_; }
 
+    // A transaction that writes and takes back one row: a file that reads well but cannot be
+    // written shows it now, before the game counts on it. False with the result code.
+    bool ProbeWrite(int& rc) {
+        rc = SQLITE_OK;
+        static const std::string kProbeKey = "\x01write check";
+        const StoreValue probe = StoreValue::Int(0);
+        StoreChange add{&kProbeKey, &probe};
+        StoreChange take{&kProbeKey, nullptr};
+        if (Commit({add, take}, false)) return true;
+        rc = lastRc_;
+        return false;
+    }
+
   private:
+    bool SameFileAtPath() {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) {
+            failure_ = {errno == ENOENT ? SaveFault::FileMissing : SaveFault::WriteError,
+                        errno == ENOENT
+                            ? "the file was deleted"
+                            : std::string("cannot see the file: ") + std::strerror(errno)};
+            return false;
+        }
+        if (st.st_dev != dev_ || st.st_ino != ino_) {
+            failure_ = {SaveFault::FileMissing, "the file was replaced by another one"};
+            return false;
+        }
+        return true;
+    }
+
     bool Step(sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
+        // Read before the reset, which may clear the system error.
+        if (rc != SQLITE_DONE) {
+            lastRc_ = rc;
+            failure_ = CommitFailure(db_.get(), rc);
+        }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return rc == SQLITE_DONE;
@@ -319,9 +439,14 @@ class SqliteBackend final : public StoreBackend {
     }
 
     std::string path_;
+    LockFile lock_;  // declared first: let go only after the database has closed
     Db db_;
     // Declared after db_ so they are finalized before it closes.
     Stmt begin_, commit_, rollback_, upsert_, erase_, eraseAll_, select_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    SaveFailure failure_;
+    int lastRc_ = SQLITE_OK;
 };
 
 struct Attempt {
@@ -334,7 +459,7 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-Attempt TryOpen(const std::string& path) {
+Attempt TryOpen(const std::string& path, StoreAccess access) {
     Attempt a;
     Problem& p = a.problem;
     // A WAL left by a crash holds committed frames; keep it whole if the file turns out bad.
@@ -362,7 +487,9 @@ Attempt TryOpen(const std::string& path) {
     };
     if (!Run(db.get(), "PRAGMA query_only = 1", p)) return a;
     {
-        Stmt check = Prepare(db.get(), "PRAGMA quick_check", p);
+        // The full check: the quick one passes files whose index and rows disagree, which then
+        // read a renamed key as missing or a changed amount as good.
+        Stmt check = Prepare(db.get(), "PRAGMA integrity_check", p);
         if (!check) {
             keepWalOnBadFile();
             return a;
@@ -418,6 +545,19 @@ Attempt TryOpen(const std::string& path) {
 
     auto backend = std::make_unique<SqliteBackend>(path, std::move(db));
     if (!backend->PrepareStatements(p)) return a;
+    if (access == StoreAccess::Write) {
+        int probeRc = SQLITE_OK;
+        if (!backend->ProbeWrite(probeRc)) {
+            const SaveFailure f = backend->LastFailure();
+            // Damage that only a write meets is damage; a full disk is not a reason to refuse
+            // the game (it plays on, keeps its changes and says so); anything else refuses.
+            if (f.fault != SaveFault::DiskFull) {
+                p = {FaultOf(probeRc), "cannot write it: " + f.why};
+                if (hadWal && p.fault == Fault::Damaged) backend->KeepWalOnClose();
+                return a;
+            }
+        }
+    }
     a.backend = std::move(backend);
     return a;
 }
@@ -434,7 +574,8 @@ std::string DamagedName(const std::string& path) {
 
 }  // namespace
 
-SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage) {
+SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
+                                 StoreAccess access) {
     SqliteOpenResult r;
     if (path.empty()) {
         r.error = "store path is empty";
@@ -455,8 +596,20 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage)
         return r;
     }
 
-    Attempt a = TryOpen(path);
+    // Before anything reads or moves the file: a second game must not move aside or write
+    // what the first one is using.
+    LockFile lock;
+    if (access == StoreAccess::Write) {
+        std::string why;
+        if (!TakeLock(path, lock, r.inUse, why)) {
+            r.error = "cannot open store " + path + ": " + why;
+            return r;
+        }
+    }
+
+    Attempt a = TryOpen(path, access);
     if (a.backend) {
+        a.backend->HoldLock(std::move(lock));
         r.backend = std::move(a.backend);
         return r;
     }
@@ -482,12 +635,14 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage)
         }
     }
     r.movedTo = aside;
-    Attempt fresh = TryOpen(path);
+    r.damage = a.problem.why;
+    Attempt fresh = TryOpen(path, access);
     if (!fresh.backend) {
         r.error = "cannot open store " + path + " after moving the damaged file to " + aside +
                   ": " + fresh.problem.why;
         return r;
     }
+    fresh.backend->HoldLock(std::move(lock));
     r.backend = std::move(fresh.backend);
     return r;
 }

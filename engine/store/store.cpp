@@ -64,6 +64,7 @@ void Store::DeleteKey(const std::string& key) {
     std::erase(dirty_, it);
     deleted_.push_back(key);
     table_.erase(it);
+    writtenSinceTry_ = true;
 }
 
 void Store::DeleteAll() {
@@ -71,6 +72,7 @@ void Store::DeleteAll() {
     dirty_.clear();
     deleted_.clear();
     deleteAll_ = true;
+    writtenSinceTry_ = true;
 }
 
 void Store::Write(const std::string& key, StoreValue v) {
@@ -78,9 +80,15 @@ void Store::Write(const std::string& key, StoreValue v) {
     it->second = std::move(v);
     if (inserted) std::erase(deleted_, key);
     if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end()) dirty_.push_back(it);
+    writtenSinceTry_ = true;
+}
+
+bool Store::CommitIfWritten() {
+    return !writtenSinceTry_ || Commit();
 }
 
 bool Store::Commit() {
+    writtenSinceTry_ = false;
     if (!HasPending()) return true;
     changes_.clear();
     for (const std::string& k : deleted_) changes_.push_back({&k, nullptr});
@@ -91,6 +99,10 @@ bool Store::Commit() {
         dirty_.clear();
         deleted_.clear();
         deleteAll_ = false;
+        commitFailure_ = {};
+    } else {
+        commitFailure_ = backend_->LastFailure();
+        if (commitFailure_.fault == SaveFault::None) commitFailure_.fault = SaveFault::WriteError;
     }
     return ok;
 }

@@ -34,12 +34,21 @@ struct StoreChange {
 };
 using StoreChanges = std::vector<StoreChange>;
 
+// Why saving failed, in classes a player's notice can word ("disk full").
+enum class SaveFault : uint8_t { None, DiskFull, FileMissing, ReadOnly, InUse, WriteError };
+struct SaveFailure {
+    SaveFault fault = SaveFault::None;
+    std::string why;  // the backend's own words, for the log ("database or disk is full")
+};
+
 class StoreBackend {
 public:
     virtual ~StoreBackend() = default;
     virtual StoreTable Load() = 0;
     // All or nothing: either every change is durable afterwards or none is. False on failure.
     virtual bool Commit(const StoreChanges& changes, bool deleteAllFirst) = 0;
+    // Why the last Commit returned false.
+    virtual SaveFailure LastFailure() const { return {SaveFault::WriteError, "the write failed"}; }
     virtual std::string Describe() const = 0;
 };
 
@@ -66,8 +75,26 @@ public:
 
     const StoreTable& Entries() const { return table_; }
     bool HasPending() const { return !dirty_.empty() || !deleted_.empty() || deleteAll_; }
-    bool Commit();  // end of frame; nothing to do when nothing changed
+    // Writes what is pending; nothing to do when nothing changed. A failure keeps every
+    // change for the next try and is remembered until a commit succeeds.
+    bool Commit();
+    // The end of a frame: commits only when something was written since the last try, so a
+    // failing store is not hammered every frame while the game writes nothing.
+    bool CommitIfWritten();
     StoreBackend& backend() { return *backend_; }
+
+    // Saving is failing: the last commit did not go through (its changes are kept), or the
+    // platform said that what was written does not reach durable storage.
+    bool saveFailing() const {
+        return commitFailure_.fault != SaveFault::None || outside_.fault != SaveFault::None;
+    }
+    const SaveFailure& saveFailure() const {
+        return commitFailure_.fault != SaveFault::None ? commitFailure_ : outside_;
+    }
+    bool commitFailing() const { return commitFailure_.fault != SaveFault::None; }
+    // For a platform whose commits land in a cache it syncs later (the page's IndexedDB):
+    // a failed sync, or SaveFault::None once one works again.
+    void SetOutsideFailure(SaveFailure f) { outside_ = std::move(f); }
 
 private:
     void Write(const std::string& key, StoreValue v);
@@ -79,6 +106,9 @@ private:
     std::vector<std::string> deleted_;
     StoreChanges changes_;  // reused for each commit
     bool deleteAll_ = false;
+    bool writtenSinceTry_ = false;
+    SaveFailure commitFailure_;
+    SaveFailure outside_;
 };
 
 std::unique_ptr<StoreBackend> MakeMemoryBackend(StoreTable initial = {});
@@ -92,13 +122,21 @@ enum class DamagedStore : uint8_t {
     Fail,       // the store tool: report and touch nothing
 };
 
+// What the opener means to do. A writer holds "<path>.lock" (an OS lock that dies with the
+// process) for the backend's life, so one game uses a store at a time, and proves at open
+// that the file takes a write. A reader (the store tool's dump and get) does neither.
+enum class StoreAccess : uint8_t { Write, Read };
+
 struct SqliteOpenResult {
     std::unique_ptr<StoreBackend> backend;  // null on failure
     std::string error;                      // why the file could not be used
     std::string movedTo;                    // where a damaged file was put (MoveAside)
+    std::string damage;                     // what was wrong with it (MoveAside)
+    bool inUse = false;                     // refused: another process holds the store
 };
 // Creates the file and its folder when missing.
-SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage);
+SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
+                                 StoreAccess access = StoreAccess::Write);
 
 // Static access for game code: the running engine's store.
 namespace Prefs {

@@ -55,6 +55,11 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
 }
 
 void LevelData::OnPrepareNewGame(bool bIsRematch) {
+    // A win whose finish never came (left during its last moments, or the game stopped there)
+    // still counts, before the level number is read from the records.
+    if (auto* stats = PlayerStatsManager::Instance())
+        if (int n = stats->StorePendingWin())
+            engine::Log("GameInstanceData: StorePendingWin level:" + std::to_string(n));
     ResetValues(!bIsRematch);
 }
 
@@ -83,6 +88,8 @@ void LevelData::OnFinishGame(bool bWin) {
     stats->IncreasePlayedGamesCount();
     engine::Log("Total Play Duration: " + engine::FormatFloat(stats->GetTotalPlayDuration()));
     stats->IncreaseTotalPlayDuration(fRunDuration);
+    // In the same commit as the records it stood for.
+    if (bWin) stats->ClearPendingWin();
 }
 
 void LevelData::UpdatePlayerStats() {
@@ -95,6 +102,11 @@ void LevelData::UpdatePlayerStats() {
     }
     nLevelNumber = SaturatingAdd(n, 1);
     if (stats) stats->UpdateIfHighscore(nScore);
+}
+
+void LevelData::NotePendingWin() {
+    if (auto* stats = PlayerStatsManager::Instance())
+        stats->NotePendingWin(nLevelNumber, nScore, fRunDuration);
 }
 
 void LevelData::SaveEarningsOfCurrentInstance() {

@@ -80,6 +80,9 @@ class LevelData : public engine::Component {
     void ResetValues(bool bIncreaseLevel);
     void UpdatePlayerStats();
     void SaveEarningsOfCurrentInstance();
+    // The win's records wait for the finish; noted with the earnings, they reach the disk
+    // together, and a restart or the next game stores what the finish did not.
+    void NotePendingWin();
     void OnFirstTouchOccured();
 
     void OnPrepareNewGame(bool bIsRematch);

@@ -247,6 +247,7 @@ void LevelManager::OnLevelCompleted() {
     controller->UpdateScoreValue();
     HapticsHelper::LevelSuccess();
     datas->SaveEarningsOfCurrentInstance();
+    datas->NotePendingWin();
     StopSequence(crWinAnimation);
     crWinAnimation = StartSequence(PlayWinAnimation());
     if (auto* am = AnalyticsManager::Instance()) am->LevelComplete(datas->nLevelNumber);

@@ -12,6 +12,7 @@
 #include "game/core/pause_freeze.h"
 #include "game/scene/view_assets_builder.h"
 #include "game/ui/meta_button_controller.h"
+#include "game/ui/save_notice_controller.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/view_loading_controller.h"
 #include "game/ui/view_play_controller.h"
@@ -21,6 +22,7 @@ namespace game {
 namespace {
 
 using engine::Object;
+constexpr engine::Color kSaveNoticeColor{0.62f, 0.12f, 0.1f, 0.92f};
 namespace ui = engine::ui;
 using namespace view_assets;
 
@@ -177,6 +179,16 @@ void BuildLoadingView(Builder& b, ui::View& view) {
     b.Text("label", o, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {800, 120}), "LOADING...", 64);
 }
 
+// A plate under the top bar, over every view (the loading one too); it takes no touches.
+void BuildSaveNotice(Builder& b, ui::View& view) {
+    auto* c = view.object().AddComponent<SaveNoticeController>();
+    c->view = &view;
+    ui::Image* plate = b.Image("save-notice", view.object(),
+                               Anchored({0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 120}),
+                               "panel_rounded", kSaveNoticeColor);
+    c->text = b.Text("save-notice-text", plate->object(), Stretched(), SaveNoticeText({}), 44);
+}
+
 }  // namespace
 
 void BuildUiAssets(engine::Scene& scene) {
@@ -201,6 +213,9 @@ void BuildUiAssets(engine::Scene& scene) {
     BuildIdleArcadeView(b, *idleArcade);
     ui::View* loading = b.View("loading", canvasObject, LoadingView());
     BuildLoadingView(b, *loading);
+    ui::View* saveNotice = b.View("save-notice", canvasObject, FadingView());
+    BuildSaveNotice(b, *saveNotice);
+    saveNotice->object().SetActive(true);  // hidden until saving fails
 
     auto* manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
     manager->viewLoading = loading;
@@ -209,6 +224,7 @@ void BuildUiAssets(engine::Scene& scene) {
     manager->viewFinish = finish;
     manager->viewSettings = settings;
     manager->viewIdleArcade = idleArcade;
+    manager->viewSaveNotice = saveNotice;
 
     for (ui::View* v : {main, play, finish, pause, exitConfirm, settings, idleArcade, loading})
         v->object().SetActive(true);

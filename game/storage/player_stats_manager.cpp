@@ -14,6 +14,9 @@ namespace game {
 
 namespace {
 constexpr const char* kTotalPlayDuration = "Stats_TotalPlayDuration";
+constexpr const char* kPendingWinLevel = "Stats_PendingWinLevel";
+constexpr const char* kPendingWinScore = "Stats_PendingWinScore";
+constexpr const char* kPendingWinRunDuration = "Stats_PendingWinRunDuration";
 
 enum Key : size_t {
     kMaxFinishedLevel,
@@ -130,6 +133,37 @@ void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {
 
 void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
     SetMaxUnlockedMilestone(SaturatingAdd(GetMaxUnlockedMilestone(), 1));
+}
+
+void PlayerStatsManager::NotePendingWin(int nLevel, int nScore, float fRunDuration) {
+    engine::Prefs::SetInt(kPendingWinLevel, nLevel);
+    engine::Prefs::SetInt(kPendingWinScore, nScore);
+    engine::Prefs::SetFloat(kPendingWinRunDuration, fRunDuration);
+}
+
+void PlayerStatsManager::ClearPendingWin() {
+    engine::Prefs::DeleteKey(kPendingWinLevel);
+    engine::Prefs::DeleteKey(kPendingWinScore);
+    engine::Prefs::DeleteKey(kPendingWinRunDuration);
+}
+
+int PlayerStatsManager::StorePendingWin() {
+    if (!engine::Prefs::HasKey(kPendingWinLevel)) return 0;
+    const int nLevel = engine::Prefs::GetInt(kPendingWinLevel, 0);
+    // Stale when the records already hold the level (an edited store): counting it again
+    // would add a game that was never played. No level comes before the first.
+    const bool bStale = nLevel < 1 || nLevel <= GetMaxFinishedLevel();
+    if (!bStale) {
+        SetLastFinishedLevel(nLevel);
+        SetMaxFinishedLevel(nLevel);
+        UpdateIfHighscore(engine::Prefs::GetInt(kPendingWinScore, 0));
+        IncreasePlayedGamesCount();
+        // A run lasts a finite, non-negative time; anything else is an edited store.
+        const float fRun = engine::Prefs::GetFloat(kPendingWinRunDuration, 0);
+        IncreaseTotalPlayDuration(std::isfinite(fRun) && fRun > 0 ? fRun : 0);
+    }
+    ClearPendingWin();
+    return bStale ? 0 : nLevel;
 }
 
 int PlayerStatsManager::GetTutorialPlayed() const {

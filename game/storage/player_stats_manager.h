@@ -39,6 +39,15 @@ class PlayerStatsManager : public engine::SceneSingleton<PlayerStatsManager> {
     void SetMaxUnlockedMilestone(int nVal);
     void IncreaseMaxUnlockedMilestone();
 
+    // A won level whose records the finish has not stored yet. The note goes to the store in
+    // the frame that stores the level's earnings, so a quit or a kill before the finish leaves
+    // the win on disk with them; the next game prepared stores its records (StorePendingWin).
+    void NotePendingWin(int nLevel, int nScore, float fRunDuration);
+    void ClearPendingWin();
+    // Stores the noted win's records as the finish would and clears the note. The level stored,
+    // or 0 when none was: nothing noted, or a note for a level already finished, which only goes.
+    int StorePendingWin();
+
     int GetTutorialPlayed() const;
     void SetTutorialPlayed(int nPlayed);
     void SetTutorialPlayed(const std::string& strKey, bool bSet);

@@ -67,7 +67,8 @@ void UIManager::HideVisibleViewsExcept(engine::ui::View* viewToKeep, bool bInsta
     std::vector<engine::ui::View*> snapshot;
     engine::ui::View::VisibleViews(scene(), snapshot);
     for (engine::ui::View* view : snapshot)
-        if (view != viewToKeep) view->Hide(InstantHide(*view, bInstantAction));
+        if (view != viewToKeep && view != viewSaveNotice)
+            view->Hide(InstantHide(*view, bInstantAction));
 }
 
 void UIManager::ShowSolo(engine::ui::View* view, bool bInstantAction) {

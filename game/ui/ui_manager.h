@@ -20,6 +20,8 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     engine::ui::View* viewFinish = nullptr;
     engine::ui::View* viewSettings = nullptr;
     engine::ui::View* viewIdleArcade = nullptr;
+    // Over the others and apart from them: switching views never hides it.
+    engine::ui::View* viewSaveNotice = nullptr;
 
     void OnEnable() override;
     void OnDisable() override;

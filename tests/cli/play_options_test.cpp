@@ -65,4 +65,27 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
     for (const Case& c : cases) EXPECT_EQ(ParsePlayOptions(c.args).error, c.error);
 }
 
+TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
+    struct Case {
+        const char* option;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--store", "--store needs a file name, not an empty one"},
+        {"--bot", "--bot needs a bot name (merge, casual), not an empty one"},
+        {"--script", "--script needs a file name or -, not an empty one"},
+        {"--log", "--log needs a file name or -, not an empty one"},
+        {"--report", "--report needs a file name, not an empty one"},
+        {"--analytics", "--analytics needs a file name, not an empty one"},
+        {"--sounds", "--sounds needs a file name, not an empty one"},
+        {"--levels", "--levels needs a whole number of at least 1, not ''"},
+        {"--max-seconds", "--max-seconds needs a positive number of seconds, not ''"},
+        {"--screen", "--screen needs WIDTHxHEIGHT in pixels, not ''"},
+        {"--safe-area", "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not ''"},
+        {"--publisher-delay", "--publisher-delay needs a number of seconds from 0 to 3600, not ''"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePlayOptions({"--headless", c.option, "", "--color"}).error, c.error);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_voltrun.h"
+
 namespace {
 
 using cli::CommandKind;
@@ -61,6 +63,8 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         {"key Q", "line 1: key needs one of L, W, Escape, Space, Return, not 'Q'"},
         {"touch 1", "line 1: touch needs screen coordinates (touch X Y)"},
         {"move 1 2 3", "line 1: move needs screen coordinates (move X Y)"},
+        {"touch 1e300 5", "line 1: touch needs screen coordinates (touch X Y)"},
+        {"steer -1e39", "line 1: steer needs a sideways distance in pixels (steer DX)"},
         {"quit now", "line 1: quit takes no arguments"},
         {"steer left", "line 1: steer needs a sideways distance in pixels (steer DX)"},
         {"tap", "line 1: tap needs one button name (tap BUTTON)"},
@@ -81,6 +85,60 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         EXPECT_EQ(p.error, c.error) << c.text;
         EXPECT_TRUE(p.commands.empty());
     }
+}
+
+TEST(Script, TheReaderGivesCommandsInOrderAndStopsAtTheFirstBadLine) {
+    cli::ScriptReader reader("wait 1\n# note\n\nframes 2\nfly\nquit\n");
+    auto first = reader.Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, CommandKind::Wait);
+    auto second = reader.Next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, CommandKind::Frames);
+    EXPECT_EQ(second->line, 4);
+    EXPECT_EQ(reader.error(), "");
+    EXPECT_FALSE(reader.Next()) << "the bad line is no command";
+    EXPECT_EQ(reader.error(), "line 5: unknown command 'fly'");
+    EXPECT_FALSE(reader.Next()) << "nothing after a bad line";
+}
+
+TEST(Script, TheCheckAgreesWithTheFullReadAndSaysWhetherLinesAreAwaited) {
+    struct Case {
+        const char* text;
+        const char* error;
+        bool waitsForLines;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"wait 1\nquit", "", false},
+        {"wait 1\nwait-for OnStageLoaded\n", "", true},
+        {"wait-for OnStageLoaded\nwait soon\n", "line 2: wait needs a number of seconds (wait S)",
+         true},
+        {"frames 1\r\nkey Q\r\n", "line 2: key needs one of L, W, Escape, Space, Return, not 'Q'",
+         false},
+    };
+    for (const Case& c : cases) {
+        cli::ScriptCheck check = cli::CheckScript(c.text);
+        EXPECT_EQ(check.error, c.error) << c.text;
+        EXPECT_EQ(check.error, ParseScript(c.text).error) << c.text;
+        EXPECT_EQ(check.waitsForLines, c.waitsForLines) << c.text;
+    }
+}
+
+TEST(Script, AFileIsReadWholeUpToTheLimit) {
+    const std::string path = testsupport::TempDir() + "/s.txt";
+    const std::string text("wait 1\n\0# a NUL\nquit", 20);
+    testsupport::WriteFile(path, text);
+    std::string read, error;
+    ASSERT_TRUE(cli::ReadScriptText(path, read, error, 20)) << error;
+    EXPECT_EQ(read, text) << "every byte, no newline added";
+
+    // A device that never ends is refused once it passes the limit.
+    EXPECT_FALSE(cli::ReadScriptText("/dev/zero", read, error, 1 << 20));
+    EXPECT_EQ(error, "cannot read the script /dev/zero: longer than 1 MiB");
+    EXPECT_EQ(read, "") << "nothing half read is kept";
+    EXPECT_FALSE(cli::ReadScriptText(path, read, error, 19));
+    EXPECT_EQ(error, "cannot read the script " + path + ": longer than 19 bytes");
 }
 
 TEST(Script, EmptyScriptHasNoCommands) {

@@ -59,8 +59,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::unique_ptr<engine::StoreBackend> OpenOrFail(const std::string& path) {
-    auto r = OpenSqliteStore(path, DamagedStore::Fail);
+std::unique_ptr<engine::StoreBackend> OpenOrFail(
+    const std::string& path, engine::StoreAccess access = engine::StoreAccess::Write) {
+    auto r = OpenSqliteStore(path, DamagedStore::Fail, access);
     EXPECT_TRUE(r.backend) << r.error;
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.movedTo, "");
@@ -358,7 +359,8 @@ TEST(SqliteStore, StoreDestructorCommitsWhatIsPending) {
         s.DeleteAll();
         s.SetInt("after", 2);
     }
-    EXPECT_EQ(OpenOrFail(path)->Load(), (StoreTable{{"after", StoreValue::Int(2)}}));
+    EXPECT_EQ(OpenOrFail(path, engine::StoreAccess::Read)->Load(),
+              (StoreTable{{"after", StoreValue::Int(2)}}));
 }
 
 TEST(SqliteStore, CommitBlockedByAnotherWriterFailsWholeAndSucceedsLater) {
@@ -377,11 +379,12 @@ TEST(SqliteStore, CommitBlockedByAnotherWriterFailsWholeAndSucceedsLater) {
     EXPECT_TRUE(s.HasPending()) << "failed writes are kept for the next frame";
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_EQ(OpenOrFail(path)->Load(), (StoreTable{{"a", StoreValue::Int(1)}}));
+    EXPECT_EQ(OpenOrFail(path, engine::StoreAccess::Read)->Load(),
+              (StoreTable{{"a", StoreValue::Int(1)}}));
 
     EXPECT_TRUE(s.Commit());
     EXPECT_FALSE(s.HasPending());
-    EXPECT_EQ(OpenOrFail(path)->Load(),
+    EXPECT_EQ(OpenOrFail(path, engine::StoreAccess::Read)->Load(),
               (StoreTable{{"a", StoreValue::Int(2)}, {"b", StoreValue::Int(3)}}));
 }
 
@@ -489,12 +492,14 @@ TEST(SqliteStoreDamage, MoveAsideKeepsTheBadBytesAndStartsEmpty) {
         auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
         ASSERT_TRUE(r.backend) << r.error;
         EXPECT_EQ(r.movedTo, path + ".damaged");
+        EXPECT_NE(r.damage, "") << "the reason goes with the move";
         EXPECT_EQ(ReadBytes(path + ".damaged"), before);
         Store s(std::move(r.backend));
         EXPECT_TRUE(s.Entries().empty());
         s.SetInt("fresh", 1);
         ASSERT_TRUE(s.Commit());
-        EXPECT_EQ(OpenOrFail(path)->Load(), (StoreTable{{"fresh", StoreValue::Int(1)}}));
+        EXPECT_EQ(OpenOrFail(path, engine::StoreAccess::Read)->Load(),
+                  (StoreTable{{"fresh", StoreValue::Int(1)}}));
     }
 }
 

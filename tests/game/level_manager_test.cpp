@@ -79,7 +79,9 @@ TEST_F(LevelManagerTest, WinFinishesTheGameOneAndAHalfSecondsLater) {
     EXPECT_TRUE(log.Has("GameInstanceData: SaveEarningsOfCurrentInstance"));
 }
 
-// Leaving during the wait after a win must not finish the game that follows as a win.
+// Leaving during the wait after a win must not finish the game that follows as a win. The
+// left level still counts as won once a game is prepared: its earnings and its report went out
+// at the win.
 TEST_F(LevelManagerTest, ExitDuringTheWinWaitKeepsTheNextGameRunning) {
     for (bool bPrepareNewGame : {true, false}) {
         SCOPED_TRACE(bPrepareNewGame ? "exit and prepare" : "exit only");
@@ -93,7 +95,11 @@ TEST_F(LevelManagerTest, ExitDuringTheWinWaitKeepsTheNextGameRunning) {
         Frames(120);
         EXPECT_FALSE(log.Has("<color='cyan'>GameMotor.FinishGame</color>"));
         EXPECT_EQ(motor().GetState(), after);
-        EXPECT_EQ(stats().GetMaxFinishedLevel(), 0) << "the left level is not recorded as won";
+        EXPECT_EQ(stats().GetMaxFinishedLevel(), bPrepareNewGame ? 1 : 0);
+        motor().PrepareNewGame(false);
+        EXPECT_EQ(stats().GetMaxFinishedLevel(), 1);
+        EXPECT_EQ(stats().GetPlayedGamesCount(), 1) << "the win is counted once";
+        EXPECT_EQ(datas().nLevelNumber, 2);
     }
 }
 

@@ -479,6 +479,88 @@ TEST_F(StorageTest, ZeroScoreOnAFreshInstallIsNoNewHighscore) {
     EXPECT_TRUE(raised.empty());
 }
 
+// The win noted at a level's completion and not yet stored by its finish: stored once, as the
+// finish stores it, then gone.
+TEST_F(StorageTest, APendingWinStoresTheFinishedGameOnce) {
+    const engine::StoreTable records = {{"Stats_MaxFinishedLevel", StoreValue::Int(4)},
+                                        {"Stats_LastFinishedLevel", StoreValue::Int(4)},
+                                        {"Stats_Highscore", StoreValue::Int(10)},
+                                        {"Stats_PlayedGamesCount", StoreValue::Int(3)},
+                                        {"Stats_TotalPlayDuration", StoreValue::Float(1)}};
+    struct Row {
+        const char* name;
+        int nNoted;  // 0: nothing noted
+        bool bCleared;
+        int nStored;
+        int nMax, nHighscore, nPlayed;
+        float fDuration;
+        std::vector<std::string> raised;
+    };
+    const Row rows[] = {
+        {"nothing noted", 0, false, 0, 4, 10, 3, 1, {}},
+        {"cleared by the finish", 5, true, 0, 4, 10, 3, 1, {}},
+        {"the next level",
+         5,
+         false,
+         5,
+         5,
+         12,
+         4,
+         3.5f,
+         {"OnStorageHighscoreChanged()", "OnStoragePlayedGamesCountChanged()"}},
+        {"a level already finished", 4, false, 0, 4, 10, 3, 1, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Load(true, records);
+        if (row.nNoted) stats->NotePendingWin(row.nNoted, 12, 2.5f);
+        if (row.bCleared) stats->ClearPendingWin();
+        raised.clear();
+        EXPECT_EQ(stats->StorePendingWin(), row.nStored);
+        EXPECT_EQ(stats->GetMaxFinishedLevel(), row.nMax);
+        EXPECT_EQ(stats->GetLastFinishedLevel(), row.nMax);
+        EXPECT_EQ(stats->GetHighscore(), row.nHighscore);
+        EXPECT_EQ(stats->GetPlayedGamesCount(), row.nPlayed);
+        EXPECT_FLOAT_EQ(stats->GetTotalPlayDuration(), row.fDuration);
+        EXPECT_EQ(raised, row.raised);
+        EXPECT_EQ(stats->StorePendingWin(), 0) << "a second call finds nothing";
+        for (const auto& [key, value] : eng->store().Entries())
+            EXPECT_FALSE(key.starts_with("Stats_PendingWin")) << key;
+    }
+}
+
+// A note the game did not write: no level before the first counts, and no run time that is not
+// a finite span is added.
+TEST_F(StorageTest, AnEditedPendingWinAddsNothingOdd) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row {
+        int nLevel;
+        float fRun;
+        int nStored;
+    };
+    const Row rows[] = {
+        {0, 1, 0},
+        {-3, 1, 0},
+        {std::numeric_limits<int>::min(), 1, 0},
+        {2, std::numeric_limits<float>::quiet_NaN(), 2},
+        {2, kInf, 2},
+        {2, -kInf, 2},
+        {2, -4, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.nLevel) + " " + engine::FormatFloat(row.fRun));
+        Load(true, {{"Stats_TotalPlayDuration", StoreValue::Float(1)},
+                    {"Stats_PendingWinLevel", StoreValue::Int(row.nLevel)},
+                    {"Stats_PendingWinScore", StoreValue::Int(0)},
+                    {"Stats_PendingWinRunDuration", StoreValue::Float(row.fRun)}});
+        EXPECT_EQ(stats->StorePendingWin(), row.nStored);
+        EXPECT_EQ(stats->GetMaxFinishedLevel(), row.nStored);
+        EXPECT_EQ(stats->GetPlayedGamesCount(), row.nStored ? 1 : 0);
+        EXPECT_EQ(stats->GetTotalPlayDuration(), 1.0f);
+        EXPECT_FALSE(eng->store().HasKey("Stats_PendingWinLevel"));
+    }
+}
+
 TEST_F(StorageTest, TutorialStepFlagsStoreAndAnnounce) {
     Load(true);
     std::vector<std::pair<std::string, bool>> seen;

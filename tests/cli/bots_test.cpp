@@ -1,0 +1,32 @@
+// The bots on stored states a normal game does not reach.
+#include "app/cli/bots.h"
+
+#include <gtest/gtest.h>
+
+#include "support/bot_level_fixture.h"
+
+namespace {
+
+class Bots : public testsupport::BotLevelFixture {};
+
+TEST_F(Bots, AHugeBalanceStillReachesTheRun) {
+    // Money that buys and upgrades for hours; the bots must still press GO.
+    for (const char* name : {"casual", "merge"}) {
+        StartBot({{"MoneyAmount", engine::StoreValue::Float(1e9f)}});
+        std::string error;
+        bot = cli::MakeBot(name, error);
+        ASSERT_TRUE(bot) << error;
+        const int kThreeMinutes = 3 * 60 * 60;
+        int frame = 0;
+        for (; frame < kThreeMinutes && lm().stage != game::Stage::LevelRun; ++frame) {
+            if (!driver->Busy()) bot->Think(*eng, *driver);
+            driver->BeforeFrame();
+            eng->Frame(1.0f / 60);
+        }
+        EXPECT_LT(frame, kThreeMinutes) << name << ": still on the board after three minutes";
+        EXPECT_LT(inventory().GetMoneyAmount(), 1e9f) << name << ": the board was played first";
+        EXPECT_FALSE(bot->Finished()) << name << ": " << bot->FinishReason();
+    }
+}
+
+}  // namespace

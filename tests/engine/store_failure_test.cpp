@@ -1,0 +1,587 @@
+// Saving that fails: the reason, the kept changes and their retry, the one-game-per-store lock,
+// the full integrity check at open, and what the engine says while saving fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/store/store.h"
+#include "support/log_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::DamagedStore;
+using engine::OpenSqliteStore;
+using engine::SaveFault;
+using engine::Store;
+using engine::StoreAccess;
+using engine::StoreTable;
+using engine::StoreValue;
+
+class TempDir {
+  public:
+    TempDir() {
+        char tmpl[] = "/tmp/voltrun-store-failure-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        EXPECT_NE(made, nullptr) << "mkdtemp failed";
+        path_ = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::unique_ptr<engine::StoreBackend> OpenOrFail(const std::string& path,
+                                                 StoreAccess access = StoreAccess::Write) {
+    auto r = OpenSqliteStore(path, DamagedStore::Fail, access);
+    EXPECT_TRUE(r.backend) << r.error;
+    return std::move(r.backend);
+}
+
+// What is on disk, read as the store tool reads it (beside a game that holds the store).
+StoreTable OnDisk(const std::string& path) {
+    auto b = OpenOrFail(path, StoreAccess::Read);
+    return b ? b->Load() : StoreTable{};
+}
+
+// ---- A real SQLite store on a disk that fills up ------------------------------------------
+//
+// A VFS over the platform's that fails every write while `g_diskFull` is set, as a full disk
+// does; installed as the default, so OpenSqliteStore uses it unchanged.
+
+bool g_diskFull = false;
+int g_failCode = SQLITE_FULL;
+sqlite3_vfs* g_real = nullptr;
+
+struct ShimFile {
+    sqlite3_file base;
+    sqlite3_file* real;  // lives right after this struct
+};
+
+sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<ShimFile*>(f)->real;
+}
+
+int ShimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
+    if (g_diskFull) return g_failCode;
+    return Real(f)->pMethods->xWrite(Real(f), p, n, off);
+}
+int ShimClose(sqlite3_file* f) {
+    return Real(f)->pMethods->xClose(Real(f));
+}
+int ShimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+    return Real(f)->pMethods->xRead(Real(f), p, n, off);
+}
+int ShimTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int ShimSync(sqlite3_file* f, int flags) {
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int ShimFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int ShimLock(sqlite3_file* f, int l) {
+    return Real(f)->pMethods->xLock(Real(f), l);
+}
+int ShimUnlock(sqlite3_file* f, int l) {
+    return Real(f)->pMethods->xUnlock(Real(f), l);
+}
+int ShimCheckReserved(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int ShimFileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int ShimSectorSize(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int ShimDevice(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int ShimShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+}
+int ShimShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void ShimShmBarrier(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int ShimShmUnmap(sqlite3_file* f, int del) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), del);
+}
+
+// No memory-mapped reads: every page goes through xRead and xWrite.
+const sqlite3_io_methods kShimMethods = {
+    2,
+    ShimClose,
+    ShimRead,
+    ShimWrite,
+    ShimTruncate,
+    ShimSync,
+    ShimFileSize,
+    ShimLock,
+    ShimUnlock,
+    ShimCheckReserved,
+    ShimFileControl,
+    ShimSectorSize,
+    ShimDevice,
+    ShimShmMap,
+    ShimShmLock,
+    ShimShmBarrier,
+    ShimShmUnmap,
+    nullptr,
+    nullptr,
+};
+
+int ShimOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* shim = reinterpret_cast<ShimFile*>(f);
+    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    int rc = g_real->xOpen(g_real, name, shim->real, flags, outFlags);
+    // A failed open leaves nothing to close; a successful one closes through the shim.
+    shim->base.pMethods = rc == SQLITE_OK && shim->real->pMethods ? &kShimMethods : nullptr;
+    return rc;
+}
+
+sqlite3_vfs g_shim;
+
+class FullDisk : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        g_real = sqlite3_vfs_find(nullptr);
+        g_shim = *g_real;
+        g_shim.zName = "voltrun-full-disk";
+        g_shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
+        g_shim.xOpen = ShimOpen;
+        g_shim.pNext = nullptr;
+        ASSERT_EQ(sqlite3_vfs_register(&g_shim, 1), SQLITE_OK);
+    }
+    static void TearDownTestSuite() {
+        sqlite3_vfs_unregister(&g_shim);
+        sqlite3_vfs_register(g_real, 1);
+    }
+    void TearDown() override {
+        g_diskFull = false;
+        g_failCode = SQLITE_FULL;
+    }
+    TempDir dir_;
+    std::string path_ = dir_.File("store.db");
+};
+
+TEST_F(FullDisk, FailedCommitSaysWhyKeepsEveryChangeAndSavesThemAllOnceSpaceReturns) {
+    Store s(OpenOrFail(path_));
+    s.SetInt("level", 1);
+    s.SetString("gone", "soon");
+    ASSERT_TRUE(s.Commit());
+    EXPECT_FALSE(s.saveFailing());
+
+    g_diskFull = true;
+    s.SetInt("level", 2);
+    s.DeleteKey("gone");
+    EXPECT_FALSE(s.Commit());
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_EQ(s.saveFailure().fault, SaveFault::DiskFull);
+    EXPECT_EQ(s.saveFailure().why, "database or disk is full");
+    // More play while the disk stays full, and a failed try in between.
+    s.SetFloat("money", 12.5f);
+    EXPECT_FALSE(s.Commit());
+    EXPECT_EQ(OnDisk(path_),
+              (StoreTable{{"gone", StoreValue::String("soon")}, {"level", StoreValue::Int(1)}}))
+        << "nothing of a failed commit lands";
+
+    g_diskFull = false;
+    EXPECT_TRUE(s.Commit());
+    EXPECT_FALSE(s.saveFailing());
+    EXPECT_EQ(s.saveFailure().fault, SaveFault::None);
+    EXPECT_EQ(OnDisk(path_),
+              (StoreTable{{"level", StoreValue::Int(2)}, {"money", StoreValue::Float(12.5f)}}));
+}
+
+TEST_F(FullDisk, WipeOfEverythingIsKeptThroughAFailureToo) {
+    Store s(OpenOrFail(path_));
+    s.SetInt("a", 1);
+    s.SetInt("b", 2);
+    ASSERT_TRUE(s.Commit());
+    g_diskFull = true;
+    s.DeleteAll();
+    s.SetInt("c", 3);
+    EXPECT_FALSE(s.Commit());
+    g_diskFull = false;
+    EXPECT_TRUE(s.Commit());
+    EXPECT_EQ(OnDisk(path_), (StoreTable{{"c", StoreValue::Int(3)}}));
+}
+
+TEST_F(FullDisk, FirstWriteAtOpenDecidesWhetherTheFileIsUsable) {
+    {
+        Store s(OpenOrFail(path_));
+        s.SetInt("a", 1);
+        ASSERT_TRUE(s.Commit());
+    }
+    // A full disk is no reason to refuse the game: it opens, and its saves fail with the
+    // reason until there is room.
+    g_diskFull = true;
+    auto full = OpenSqliteStore(path_, DamagedStore::MoveAside);
+    ASSERT_TRUE(full.backend) << full.error;
+    EXPECT_EQ(full.movedTo, "");
+    {
+        Store s(std::move(full.backend));
+        EXPECT_EQ(s.GetInt("a"), 1);
+        s.SetInt("a", 2);
+        EXPECT_FALSE(s.Commit());
+        EXPECT_EQ(s.saveFailure().fault, SaveFault::DiskFull);
+        g_diskFull = false;
+        EXPECT_TRUE(s.Commit());
+    }
+    // Any other write error at open refuses, and does not take a readable file for damage.
+    g_diskFull = true;
+    g_failCode = SQLITE_IOERR_WRITE;
+    auto broken = OpenSqliteStore(path_, DamagedStore::MoveAside);
+    EXPECT_FALSE(broken.backend);
+    EXPECT_EQ(broken.error, "cannot open store " + path_ + ": cannot write it: disk I/O error");
+    EXPECT_EQ(broken.movedTo, "");
+    g_diskFull = false;
+    EXPECT_EQ(OnDisk(path_), (StoreTable{{"a", StoreValue::Int(2)}}));
+}
+
+// ---- A failing backend, for the engine's part ---------------------------------------------
+
+struct Disk {
+    bool failing = false;
+    SaveFault fault = SaveFault::DiskFull;
+    int tries = 0;  // commits that reached the backend
+    StoreTable saved;
+};
+
+class FailingBackend final : public engine::StoreBackend {
+  public:
+    explicit FailingBackend(Disk& disk) : disk_(disk) {}
+    StoreTable Load() override { return disk_.saved; }
+    bool Commit(const engine::StoreChanges& changes, bool deleteAllFirst) override {
+        ++disk_.tries;
+        if (disk_.failing) return false;
+        if (deleteAllFirst) disk_.saved.clear();
+        for (const auto& c : changes) {
+            if (c.value)
+                disk_.saved[*c.key] = *c.value;
+            else
+                disk_.saved.erase(*c.key);
+        }
+        return true;
+    }
+    engine::SaveFailure LastFailure() const override { return {disk_.fault, "no space left"}; }
+    std::string Describe() const override { return "test:disk"; }
+
+  private:
+    Disk& disk_;
+};
+
+constexpr const char* kFailLine =
+    "store: cannot save to test:disk: no space left; keeping the changes and trying again";
+constexpr const char* kBackLine = "store: saving to test:disk works again";
+
+class EngineSaving : public testing::Test {
+  public:  // the trigger table's lambdas drive it
+    void SetUp() override {
+        engine::EngineConfig config;
+        config.store = std::make_unique<FailingBackend>(disk);
+        eng = std::make_unique<engine::Engine>(std::move(config));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng->Frame(1.0f / 60.0f);
+    }
+    engine::Store& store() { return eng->store(); }
+
+    testsupport::LogCapture log;
+    Disk disk;
+    std::unique_ptr<engine::Engine> eng;
+};
+
+TEST_F(EngineSaving, OneLineWhenSavingStartsFailingAndOneWhenItWorksAgain) {
+    disk.failing = true;
+    for (int i = 0; i < 30; ++i) {
+        store().SetInt("frame", i);
+        Frames(1);
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::string>{kFailLine}));
+    EXPECT_TRUE(store().saveFailing());
+    EXPECT_TRUE(disk.saved.empty());
+
+    disk.failing = false;
+    store().SetInt("other", 7);
+    Frames(1);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{kFailLine, kBackLine}));
+    EXPECT_FALSE(store().saveFailing());
+    EXPECT_EQ(disk.saved,
+              (StoreTable{{"frame", StoreValue::Int(29)}, {"other", StoreValue::Int(7)}}));
+
+    // A second bout is said again.
+    disk.failing = true;
+    store().SetInt("frame", 30);
+    Frames(1);
+    EXPECT_EQ(log.Count(kFailLine), 2u);
+}
+
+TEST_F(EngineSaving, RetriesOnEachTriggerButNotOnEveryQuietFrame) {
+    disk.failing = true;
+    store().SetInt("a", 1);
+    Frames(1);
+    ASSERT_TRUE(store().saveFailing());
+
+    const int afterFailure = disk.tries;
+    Frames(100);  // nothing written: the failing store is left alone
+    EXPECT_EQ(disk.tries, afterFailure);
+
+    struct Trigger {
+        const char* name;
+        std::function<void(EngineSaving&)> run;
+    };
+    const Trigger triggers[] = {
+        {"a frame that writes",
+         [](EngineSaving& t) {
+             t.store().SetInt("b", 2);
+             t.Frames(1);
+         }},
+        {"pause", [](EngineSaving& t) { t.eng->SetPaused(true); }},
+        {"resume", [](EngineSaving& t) { t.eng->SetPaused(false); }},
+        {"focus loss", [](EngineSaving& t) { t.eng->SetFocus(false); }},
+        {"quit", [](EngineSaving& t) { t.eng->Quit(); }},
+    };
+    for (const Trigger& trigger : triggers) {
+        SCOPED_TRACE(trigger.name);
+        const int before = disk.tries;
+        trigger.run(*this);
+        EXPECT_EQ(disk.tries, before + 1);
+    }
+    // Focus coming back is not a reason to save.
+    const int before = disk.tries;
+    eng->SetFocus(true);
+    EXPECT_EQ(disk.tries, before);
+    EXPECT_EQ(log.Count(kFailLine), 1u);
+}
+
+TEST_F(EngineSaving, QuietGameStillRetriesEveryTwoSecondsSoTheNoticeCanGo) {
+    disk.failing = true;
+    store().SetInt("a", 1);
+    Frames(1);
+    const int afterFailure = disk.tries;
+    Frames(119);
+    EXPECT_EQ(disk.tries, afterFailure);
+    Frames(1);
+    EXPECT_EQ(disk.tries, afterFailure + 1);
+
+    disk.failing = false;
+    Frames(120);
+    EXPECT_FALSE(store().saveFailing());
+    EXPECT_EQ(disk.saved, (StoreTable{{"a", StoreValue::Int(1)}}));
+    EXPECT_TRUE(log.Has(kBackLine));
+}
+
+TEST_F(EngineSaving, NormalFramesWriteOnceAndLogNothing) {
+    store().SetInt("a", 1);
+    Frames(1);
+    Frames(10);
+    EXPECT_EQ(disk.tries, 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(EngineSaving, PlatformSyncFailureShowsAsFailingWithoutTouchingCommits) {
+    store().SetOutsideFailure({SaveFault::WriteError, "saving to IndexedDB failed"});
+    EXPECT_TRUE(store().saveFailing());
+    EXPECT_EQ(store().saveFailure().fault, SaveFault::WriteError);
+    // A commit failure is the one to show while both hold.
+    disk.failing = true;
+    store().SetInt("a", 1);
+    Frames(1);
+    EXPECT_EQ(store().saveFailure().fault, SaveFault::DiskFull);
+    disk.failing = false;
+    store().SetInt("a", 2);
+    Frames(1);
+    EXPECT_EQ(store().saveFailure().fault, SaveFault::WriteError);
+    store().SetOutsideFailure({});
+    EXPECT_FALSE(store().saveFailing());
+}
+
+// ---- The file under the store goes away ----------------------------------------------------
+
+TEST(SqliteStoreFile, DeletedOrReplacedFileIsAFailureNotASilentSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"deleted", [](const std::string& p) { fs::remove(p); }, "the file was deleted"},
+        {"replaced",
+         [](const std::string& p) {
+             WriteBytes(p + ".new", "");
+             fs::rename(p + ".new", p);
+         },
+         "the file was replaced by another one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("store.db");
+        Store s(OpenOrFail(path));
+        s.SetInt("a", 1);
+        ASSERT_TRUE(s.Commit());
+        c.change(path);
+        s.SetInt("a", 2);
+        EXPECT_FALSE(s.Commit());
+        EXPECT_TRUE(s.HasPending());
+        EXPECT_EQ(s.saveFailure().fault, SaveFault::FileMissing);
+        EXPECT_EQ(s.saveFailure().why, c.why);
+    }
+}
+
+// ---- One game per store --------------------------------------------------------------------
+
+TEST(SqliteStoreLock, SecondWriterIsRefusedReadersGoOnAndTheLockGoesWithTheFirst) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    {
+        Store first(OpenOrFail(path));
+        first.SetInt("a", 1);
+        ASSERT_TRUE(first.Commit());
+
+        for (DamagedStore mode : {DamagedStore::MoveAside, DamagedStore::Fail}) {
+            auto second = OpenSqliteStore(path, mode);
+            EXPECT_FALSE(second.backend);
+            EXPECT_TRUE(second.inUse);
+            EXPECT_EQ(second.error, "cannot open store " + path +
+                                        ": it is in use by another game (" + path +
+                                        ".lock is locked); close that one first");
+        }
+        EXPECT_EQ(OnDisk(path), (StoreTable{{"a", StoreValue::Int(1)}}));
+    }
+    auto again = OpenSqliteStore(path, DamagedStore::Fail);
+    EXPECT_TRUE(again.backend) << again.error;
+    EXPECT_FALSE(again.inUse);
+}
+
+TEST(SqliteStoreLock, KilledHolderLeavesNoStaleLock) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        auto r = OpenSqliteStore(path, DamagedStore::Fail);
+        char ok = r.backend ? 1 : 0;
+        if (write(fds[1], &ok, 1) != 1) _exit(2);
+        pause();  // holds the store until killed
+        _exit(0);
+    }
+    close(fds[1]);
+    char ok = 0;
+    ASSERT_EQ(read(fds[0], &ok, 1), 1);
+    close(fds[0]);
+    ASSERT_EQ(ok, 1);
+    EXPECT_TRUE(OpenSqliteStore(path, DamagedStore::Fail).inUse);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto after = OpenSqliteStore(path, DamagedStore::Fail);
+    EXPECT_TRUE(after.backend) << after.error;
+}
+
+// ---- The full check at open ----------------------------------------------------------------
+
+// A store whose row and key index disagree: one byte of a key changed in the table's page and
+// not in the index's. The quick check passes it; read as it stands, the key would seem
+// renamed and its value gone to the default.
+void MakeRowIndexMismatch(const std::string& path) {
+    {
+        Store s(OpenOrFail(path));
+        s.SetFloat("MoneyAmount", 7887.5f);
+        s.SetInt("Onboarding", 1);
+        ASSERT_TRUE(s.Commit());
+    }  // closed: the WAL is folded into the file
+    std::string bytes = ReadBytes(path);
+    // Page 2 holds the table, page 3 its key index (4096-byte pages).
+    const size_t at = bytes.find("MoneyAmount", 4096);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, 8192u) << "the first copy after page 1 is the table's";
+    bytes[at] = 'N';
+    WriteBytes(path, bytes);
+}
+
+std::string Pragma(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SqliteStoreIntegrity, RowThatDisagreesWithItsIndexIsDamageInBothModes) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    MakeRowIndexMismatch(path);
+    ASSERT_EQ(Pragma(path, "PRAGMA quick_check"), "ok") << "the damage the quick check misses";
+    const std::string bad = ReadBytes(path);
+
+    auto refused = OpenSqliteStore(path, DamagedStore::Fail);
+    EXPECT_FALSE(refused.backend);
+    EXPECT_EQ(refused.error.rfind("store " + path + " is damaged (integrity check failed: ", 0), 0u)
+        << refused.error;
+    EXPECT_EQ(ReadBytes(path), bad) << "the store tool touches nothing";
+
+    auto moved = OpenSqliteStore(path, DamagedStore::MoveAside);
+    ASSERT_TRUE(moved.backend) << moved.error;
+    EXPECT_EQ(moved.movedTo, path + ".damaged");
+    EXPECT_EQ(moved.damage.rfind("integrity check failed: ", 0), 0u) << moved.damage;
+    EXPECT_NE(moved.damage.find("sqlite_autoindex_settings_1"), std::string::npos) << moved.damage;
+    EXPECT_TRUE(moved.backend->Load().empty());
+    EXPECT_EQ(ReadBytes(path + ".damaged"), bad);
+}
+
+TEST(SqliteStoreIntegrity, HealthyStoreOpensWithNoDamageReported) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    {
+        Store s(OpenOrFail(path));
+        s.SetInt("a", 1);
+    }
+    auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
+    ASSERT_TRUE(r.backend) << r.error;
+    EXPECT_EQ(r.damage, "");
+    EXPECT_EQ(r.movedTo, "");
+    EXPECT_EQ(r.backend->Load(), (StoreTable{{"a", StoreValue::Int(1)}}));
+}
+
+}  // namespace
