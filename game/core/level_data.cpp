@@ -60,6 +60,8 @@ void LevelData::OnPrepareNewGame(bool bIsRematch) {
     if (auto* stats = PlayerStatsManager::Instance())
         if (int n = stats->StorePendingWin())
             engine::Log("GameInstanceData: StorePendingWin level:" + std::to_string(n));
+    // A level left before its end keeps none of what its run earned.
+    if (auto* inv = InventoryManager::Instance()) inv->DropHeldEarnings();
     ResetValues(!bIsRematch);
 }
 
@@ -75,10 +77,13 @@ void LevelData::Update() {
 
 void LevelData::OnFirstTouchOccured() {
     bIsFirstTouchOccured = true;
+    if (auto* inv = InventoryManager::Instance()) inv->HoldEarnings();
     if (auto* lm = LevelManager::Instance()) lm->controller->FirstTouchOccured();
 }
 
 void LevelData::OnFinishGame(bool bWin) {
+    // A failed level keeps what its run earned too, stored with its result.
+    if (auto* inv = InventoryManager::Instance()) inv->StoreHeldEarnings();
     auto* stats = PlayerStatsManager::Instance();
     if (bWin) {
         engine::Log("UpdatePlayerStats level:" + std::to_string(nLevelNumber));
@@ -114,6 +119,8 @@ void LevelData::SaveEarningsOfCurrentInstance() {
     if (auto* inv = InventoryManager::Instance()) {
         inv->IncreaseCoinsCount(nCoins);
         inv->IncreaseGemsCount(nGems);
+        // In the frame that notes the win, so the run's money reaches the disk with it.
+        inv->StoreHeldEarnings();
     }
 }
 

@@ -109,6 +109,7 @@ void InventoryManager::UpdateDebugInfo() {
 // Money
 
 double InventoryManager::GetMoneyAmount() const {
+    if (bHoldingEarnings_) return dHeldMoneyAmount_;
     const double f = engine::Prefs::GetDouble(kMoneyAmount, 0);
     return std::isfinite(f) ? Bounded(f) : 0.0;
 }
@@ -116,7 +117,10 @@ double InventoryManager::GetMoneyAmount() const {
 void InventoryManager::SetMoneyAmount(double f) {
     if (!std::isfinite(f)) return;  // no amount to store or to tell of
     f = Bounded(f);
-    engine::Prefs::SetDouble(kMoneyAmount, f);
+    if (bHoldingEarnings_)
+        dHeldMoneyAmount_ = f;
+    else
+        engine::Prefs::SetDouble(kMoneyAmount, f);
     UpdateDebugInfo();
     if (auto* e = Events()) e->StorageMoneyAmountChanged(f);
 }
@@ -132,6 +136,27 @@ void InventoryManager::IncreaseMoneyAmount(double f) {
 
 void InventoryManager::DecreaseMoneyAmount(double f) {
     IncreaseMoneyAmount(-f);
+}
+
+void InventoryManager::HoldEarnings() {
+    if (bHoldingEarnings_) return;
+    dHeldMoneyAmount_ = GetMoneyAmount();
+    bHoldingEarnings_ = true;
+}
+
+void InventoryManager::StoreHeldEarnings() {
+    if (!bHoldingEarnings_) return;
+    bHoldingEarnings_ = false;
+    // Unchanged money is not written, so a run that earned nothing stores nothing.
+    if (dHeldMoneyAmount_ != GetMoneyAmount())
+        engine::Prefs::SetDouble(kMoneyAmount, dHeldMoneyAmount_);
+}
+
+void InventoryManager::DropHeldEarnings() {
+    if (!bHoldingEarnings_) return;
+    bHoldingEarnings_ = false;
+    if (auto* e = Events(); e && dHeldMoneyAmount_ != GetMoneyAmount())
+        e->StorageMoneyAmountChanged(GetMoneyAmount());
 }
 
 bool InventoryManager::HasEnoughMoney(double f) const {

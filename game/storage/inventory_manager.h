@@ -24,6 +24,14 @@ class InventoryManager : public engine::SceneSingleton<InventoryManager> {
     bool HasEnoughMoney(double f) const;
     double CalculateRequiredMoneyAmount(double f) const;  // the shortfall, 0 when affordable
 
+    // A run's earnings stay off the disk until the level ends and they are stored with its
+    // result, so a quit or a kill during the run leaves neither. Reads and change events see the
+    // held amount as usual; storing it raises no second event.
+    void HoldEarnings();
+    void StoreHeldEarnings();  // nothing to do when nothing is held
+    void DropHeldEarnings();   // the level was left: back to the stored amount
+    bool IsHoldingEarnings() const { return bHoldingEarnings_; }
+
     int GetCoinsCount() const;
     void SetCoinsCount(int nCount);
     void IncreaseCoinsCount(int nCount);
@@ -68,6 +76,10 @@ class InventoryManager : public engine::SceneSingleton<InventoryManager> {
     void IncreaseMergeableSpawnGoalSpawnedAmount(int nCount);
 
     void UpdateDebugInfo();
+
+  private:
+    bool bHoldingEarnings_ = false;
+    double dHeldMoneyAmount_ = 0;
 };
 
 }  // namespace game
