@@ -47,7 +47,8 @@ size_t Count(const std::string& text, const std::string& part) {
 
 TEST_F(PlayStore, StoreThatStopsTakingWritesIsSaidShownAndEndsTheRunWithStatusOne) {
     // The files may not grow past 100 KiB: the store opens and saves for a while (the first
-    // level), then its journal can grow no more. SIGXFSZ is ignored, so a write fails as on a full disk.
+    // level), then its journal can grow no more. SIGXFSZ is ignored, so a write fails as on a full
+    // disk.
     const std::string script = dir_ + "/script.txt";
     WriteFile(script, "wait-for store: cannot save\nwait 0.5\nui\n");
     const std::string run = dir_ + "/run.sh";
