@@ -50,15 +50,15 @@ constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is a
 struct LevelRecord {
     int number = 0;
     std::string result = "unfinished";
-    float moneyBefore = 0;
-    float moneyAfter = 0;
+    double moneyBefore = 0;
+    double moneyAfter = 0;
     double startTime = 0;
     double seconds = 0;
 };
 
-float Money() {
+double Money() {
     auto* inv = game::InventoryManager::Instance();
-    return inv ? inv->GetMoneyAmount() : 0.0f;
+    return inv ? inv->GetMoneyAmount() : 0.0;
 }
 
 std::string StoreValueText(const engine::StoreValue& v) {
@@ -66,7 +66,7 @@ std::string StoreValueText(const engine::StoreValue& v) {
         case engine::StoreType::Int:
             return std::to_string(v.i);
         case engine::StoreType::Float:
-            return engine::FormatFloat(v.f);
+            return engine::FormatStoreFloat(v.f);
         case engine::StoreType::String:
             return v.s;
     }
@@ -82,9 +82,14 @@ bool StoreValueMatches(const engine::StoreValue& v, const std::string& expected)
             return r.ec == std::errc{} && r.ptr == expected.data() + expected.size() && e == v.i;
         }
         case engine::StoreType::Float: {
+            // "0.1" names the float 0.1f and the double 0.1 alike.
             float e = 0;
-            auto r = std::from_chars(expected.data(), expected.data() + expected.size(), e);
-            return r.ec == std::errc{} && r.ptr == expected.data() + expected.size() && e == v.f;
+            double d = 0;
+            const char* end = expected.data() + expected.size();
+            auto r = std::from_chars(expected.data(), end, e);
+            auto rd = std::from_chars(expected.data(), end, d);
+            return (r.ec == std::errc{} && r.ptr == end && static_cast<double>(e) == v.f) ||
+                   (rd.ec == std::errc{} && rd.ptr == end && d == v.f);
         }
         case engine::StoreType::String:
             return v.s == expected;

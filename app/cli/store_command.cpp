@@ -64,18 +64,26 @@ std::optional<int32_t> ParseInt(const std::string& text, std::string& why) {
     return v;
 }
 
-std::optional<float> ParseFloat(const std::string& text, std::string& why) {
-    float v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+// The float the text names ("0.1" stores 0.1f, as it always has), unless only a double holds
+// what it says ("1000000000000.01"); a value past float's range is refused.
+std::optional<double> ParseFloat(const std::string& text, std::string& why) {
+    const char* end = text.data() + text.size();
+    float f = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, f);
     if (ec == std::errc::result_out_of_range) {
         why = "'" + text + "' is out of range for a 32-bit float";
         return std::nullopt;
     }
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    if (text.empty() || ec != std::errc() || ptr != end) {
         why = "'" + text + "' is not a float";
         return std::nullopt;
     }
-    return v;
+    double d = 0;
+    std::from_chars(text.data(), end, d);
+    const std::string shortest = engine::FormatFloat(f);
+    double back = 0;
+    std::from_chars(shortest.data(), shortest.data() + shortest.size(), back);
+    return back == d || std::isnan(d) || !std::isfinite(f) ? static_cast<double>(f) : d;
 }
 
 std::string JsonString(const std::string& s) {
@@ -91,7 +99,7 @@ std::string JsonValue(const engine::StoreValue& v) {
             return std::to_string(v.i);
         case engine::StoreType::Float:
             // JSON has no NaN or infinity.
-            return std::isfinite(v.f) ? engine::FormatFloat(v.f) : "null";
+            return std::isfinite(v.f) ? engine::FormatStoreFloat(v.f) : "null";
         case engine::StoreType::String:
             return JsonString(v.s);
     }
@@ -103,7 +111,7 @@ std::string PlainValue(const engine::StoreValue& v) {
         case engine::StoreType::Int:
             return std::to_string(v.i);
         case engine::StoreType::Float:
-            return engine::FormatFloat(v.f);
+            return engine::FormatStoreFloat(v.f);
         case engine::StoreType::String:
             return v.s;
     }
@@ -244,7 +252,7 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
                 store.SetInt(key, newValue->i);
                 break;
             case engine::StoreType::Float:
-                store.SetFloat(key, newValue->f);
+                store.SetDouble(key, newValue->f);
                 break;
             case engine::StoreType::String:
                 store.SetString(key, newValue->s);

@@ -367,8 +367,9 @@ EMSCRIPTEN_KEEPALIVE const char* voltrun_store_dump() {
                     j[key] = v.i;
                     break;
                 case engine::StoreType::Float:
+                    // A float widened prints as it always has; a true double as itself.
                     if (std::isfinite(v.f))
-                        j[key] = static_cast<double>(v.f);
+                        j[key] = v.f;
                     else
                         j[key] = nullptr;
                     break;

@@ -20,7 +20,9 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kMagic = "VRSNAP01";
+// Version 2 keeps a Float as a double; version 1 files (a float each) still read.
+constexpr std::string_view kMagic = "VRSNAP02";
+constexpr std::string_view kMagicFloat32 = "VRSNAP01";
 constexpr size_t kHeaderBytes = 16;  // magic, entry count, payload bytes
 constexpr size_t kCrcBytes = 4;
 // Far beyond any save; a length past it is damage, not data.
@@ -53,16 +55,31 @@ uint32_t GetU32(std::string_view b, size_t at) {
     return v;
 }
 
-uint32_t FloatBits(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 float BitsFloat(uint32_t u) {
     float f = 0;
     std::memcpy(&f, &u, sizeof f);
     return f;
+}
+
+void PutU64(std::string& out, uint64_t v) {
+    PutU32(out, static_cast<uint32_t>(v & 0xffffffffu));
+    PutU32(out, static_cast<uint32_t>(v >> 32));
+}
+
+uint64_t GetU64(std::string_view b, size_t at) {
+    return static_cast<uint64_t>(GetU32(b, at)) | (static_cast<uint64_t>(GetU32(b, at + 4)) << 32);
+}
+
+uint64_t DoubleBits(double d) {
+    uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+double BitsDouble(uint64_t u) {
+    double d = 0;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
 }
 
 void PutLength(std::string& out, size_t n) {
@@ -84,7 +101,7 @@ void EncodeInto(const StoreTable& table, std::string& out) {
                 PutU32(out, static_cast<uint32_t>(v.i));
                 break;
             case StoreType::Float:
-                PutU32(out, FloatBits(v.f));  // bit for bit, NaN and -0 included
+                PutU64(out, DoubleBits(v.f));  // bit for bit, NaN and -0 included
                 break;
             case StoreType::String:
                 PutLength(out, v.s.size());
@@ -307,10 +324,12 @@ bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
                   : "the file is " + std::to_string(b.size()) + " bytes, shorter than a header";
         return false;
     }
-    if (b.substr(0, kMagic.size()) != kMagic) {
+    const bool bFloat32 = b.substr(0, kMagicFloat32.size()) == kMagicFloat32;
+    if (!bFloat32 && b.substr(0, kMagic.size()) != kMagic) {
         why = "not a snapshot (unknown header)";
         return false;
     }
+    const size_t floatBytes = bFloat32 ? 4 : 8;
     const uint32_t count = GetU32(b, 8);
     const size_t payload = GetU32(b, 12);
     if (b.size() != kHeaderBytes + payload + kCrcBytes) {
@@ -346,9 +365,10 @@ bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
         if (type == static_cast<unsigned char>(StoreType::Int) && need(4)) {
             v = StoreValue::Int(static_cast<int32_t>(GetU32(b, at)));
             at += 4;
-        } else if (type == static_cast<unsigned char>(StoreType::Float) && need(4)) {
-            v = StoreValue::Float(BitsFloat(GetU32(b, at)));
-            at += 4;
+        } else if (type == static_cast<unsigned char>(StoreType::Float) && need(floatBytes)) {
+            v = StoreValue::Float(bFloat32 ? static_cast<double>(BitsFloat(GetU32(b, at)))
+                                           : BitsDouble(GetU64(b, at)));
+            at += floatBytes;
         } else if (type == static_cast<unsigned char>(StoreType::String) && need(4)) {
             const size_t len = GetU32(b, at);
             at += 4;

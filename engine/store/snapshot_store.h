@@ -34,9 +34,10 @@ struct SnapshotOpenResult {
 SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions options = {});
 
 // The file format, for tests and tools. Little-endian throughout:
-//   "VRSNAP01"  u32 entry count  u32 payload bytes  payload  u32 CRC-32 of everything before it
+//   "VRSNAP02"  u32 entry count  u32 payload bytes  payload  u32 CRC-32 of everything before it
 //   payload: per entry, keys in order: u32 key bytes, key, u8 type, then
-//            i32 (Int) | f32 bits (Float) | u32 bytes and the bytes (String)
+//            i32 (Int) | f64 bits (Float) | u32 bytes and the bytes (String)
+// "VRSNAP01" files, the same with f32 bits for a Float, are read as well; writes are version 2.
 std::string EncodeSnapshot(const StoreTable& table);
 // False with the reason when the bytes are not a whole, intact snapshot.
 bool DecodeSnapshot(std::string_view bytes, StoreTable& out, std::string& why);

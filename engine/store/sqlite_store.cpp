@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -186,12 +185,12 @@ bool DecodeRow(sqlite3_stmt* s, std::string& key, StoreValue& v, std::string& wh
                 v = StoreValue::Float(std::numeric_limits<float>::quiet_NaN());
                 return true;
             }
-            double d = sqlite3_column_double(s, 2);
-            if (cls != SQLITE_FLOAT || (std::isfinite(d) && std::fabs(d) > FLT_MAX)) {
-                why = "key '" + key + "' is typed float but its value is not a 32-bit float";
+            // Any REAL: amounts that need a double's precision are kept under this type too.
+            if (cls != SQLITE_FLOAT) {
+                why = "key '" + key + "' is typed float but its value is not a number";
                 return false;
             }
-            v = StoreValue::Float(static_cast<float>(d));
+            v = StoreValue::Float(sqlite3_column_double(s, 2));
             return true;
         }
         case static_cast<int64_t>(StoreType::String):
@@ -417,10 +416,9 @@ class SqliteBackend final : public StoreBackend {
                 ok = ok && sqlite3_bind_int(s, 3, v.i) == SQLITE_OK;
                 break;
             case StoreType::Float:
-                // Every float is exactly a double, so REAL gives it back bit for bit.
-                ok = ok && (std::isnan(v.f)
-                                ? sqlite3_bind_null(s, 3)
-                                : sqlite3_bind_double(s, 3, static_cast<double>(v.f))) == SQLITE_OK;
+                // REAL is a double, so it gives the value back bit for bit.
+                ok = ok && (std::isnan(v.f) ? sqlite3_bind_null(s, 3)
+                                            : sqlite3_bind_double(s, 3, v.f)) == SQLITE_OK;
                 break;
             case StoreType::String:
                 ok = ok && sqlite3_bind_text64(s, 3, v.s.data(), v.s.size(), SQLITE_STATIC,

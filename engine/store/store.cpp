@@ -1,8 +1,12 @@
 #include "engine/store/store.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/assert.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
@@ -18,7 +22,22 @@ int32_t Store::GetInt(const std::string& key, int32_t def) const {
     return it != table_.end() && it->second.type == StoreType::Int ? it->second.i : def;
 }
 
+namespace {
+// Narrowing past float's range is undefined; such a value is an infinity to a float reader.
+float ToFloat(double d) {
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX))
+        return d > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+}  // namespace
+
 float Store::GetFloat(const std::string& key, float def) const {
+    auto it = table_.find(key);
+    return it != table_.end() && it->second.type == StoreType::Float ? ToFloat(it->second.f) : def;
+}
+
+double Store::GetDouble(const std::string& key, double def) const {
     auto it = table_.find(key);
     return it != table_.end() && it->second.type == StoreType::Float ? it->second.f : def;
 }
@@ -30,6 +49,9 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
 
 void Store::SetInt(const std::string& key, int32_t v) { Write(key, StoreValue::Int(v)); }
 void Store::SetFloat(const std::string& key, float v) { Write(key, StoreValue::Float(v)); }
+void Store::SetDouble(const std::string& key, double v) {
+    Write(key, StoreValue::Float(v));
+}
 void Store::SetString(const std::string& key, const std::string& v) {
     Write(key, StoreValue::String(v));
 }
@@ -109,6 +131,12 @@ private:
 
 std::unique_ptr<StoreBackend> MakeMemoryBackend(StoreTable initial) {
     return std::make_unique<MemoryBackend>(std::move(initial));
+}
+
+std::string FormatStoreFloat(double v) {
+    const bool bIsFloat = !std::isfinite(v) || (std::fabs(v) <= static_cast<double>(FLT_MAX) &&
+                                                static_cast<double>(static_cast<float>(v)) == v);
+    return bIsFloat ? FormatFloat(ToFloat(v)) : FormatDouble(v);
 }
 
 }  // namespace engine

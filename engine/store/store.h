@@ -17,10 +17,10 @@ enum class StoreType : uint8_t { Int = 1, Float = 2, String = 3 };
 struct StoreValue {
     StoreType type = StoreType::Int;
     int32_t i = 0;
-    float f = 0;
+    double f = 0;  // Float: a float or, for amounts that need it, a double
     std::string s;
     static StoreValue Int(int32_t v) { return {StoreType::Int, v, 0, {}}; }
-    static StoreValue Float(float v) { return {StoreType::Float, 0, v, {}}; }
+    static StoreValue Float(double v) { return {StoreType::Float, 0, v, {}}; }
     static StoreValue String(std::string v) { return {StoreType::String, 0, 0, std::move(v)}; }
     bool operator==(const StoreValue&) const = default;
 };
@@ -61,10 +61,13 @@ public:
 
     // A key written with another type reads as the default.
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
+    // A stored double beyond float's range reads as the infinity of its sign.
     float GetFloat(const std::string& key, float def = 0) const;
+    double GetDouble(const std::string& key, double def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = {}) const;
     void SetInt(const std::string& key, int32_t v);
     void SetFloat(const std::string& key, float v);
+    void SetDouble(const std::string& key, double v);  // same stored type as SetFloat
     void SetString(const std::string& key, const std::string& v);
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
@@ -110,6 +113,10 @@ private:
 
 std::unique_ptr<StoreBackend> MakeMemoryBackend(StoreTable initial = {});
 
+// A Float value as text: a value that is exactly a float prints as the float's shortest text
+// ("0.1", not "0.10000000149011612"), any other double as its own shortest round-trip text.
+std::string FormatStoreFloat(double v);
+
 enum class DamagedStore : uint8_t {
     MoveAside,  // the game: keep the bad file under another name and start fresh
     Fail,       // the store tool: report and touch nothing
@@ -136,11 +143,17 @@ namespace Prefs {
 Store& Get();
 inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
 inline float GetFloat(const std::string& k, float d = 0) { return Get().GetFloat(k, d); }
+inline double GetDouble(const std::string& k, double d = 0) {
+    return Get().GetDouble(k, d);
+}
 inline std::string GetString(const std::string& k, const std::string& d = {}) {
     return Get().GetString(k, d);
 }
 inline void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
 inline void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
+inline void SetDouble(const std::string& k, double v) {
+    Get().SetDouble(k, v);
+}
 inline void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
 inline bool HasKey(const std::string& k) { return Get().HasKey(k); }
 inline void DeleteKey(const std::string& k) { Get().DeleteKey(k); }

@@ -143,7 +143,7 @@ void SoundCues::OnLaserHit() {
 }
 
 // Money counted up or collected rings; money spent is silent.
-void SoundCues::OnMoneyChanged(float fAmount) {
+void SoundCues::OnMoneyChanged(double fAmount) {
     const bool bGained = fAmount > lastMoney_;
     lastMoney_ = fAmount;
     if (bGained) PlayAtMost(Cue::Coin, kCoinInterval, lastCoin_);

@@ -86,7 +86,7 @@ class SoundCues : public engine::Component {
     void OnLaserHit();
     void OnBlockBroken(PreRunObstacle*) { Play(Cue::BlockBreak); }
     void OnEndLineItemBroken(LevelEndLineItemController*) { Play(Cue::BlockBreak); }
-    void OnMoneyChanged(float fAmount);
+    void OnMoneyChanged(double fAmount);
     void OnObstacleHit(ObstacleController*) { Play(Cue::RunnerHit); }
     void OnMovingObstacleHit(MovingObstacleController*) { Play(Cue::RunnerHit); }
     void OnWon() { Play(Cue::Win); }
@@ -100,7 +100,7 @@ class SoundCues : public engine::Component {
     float lastGateCharge_ = -1e9f;
     float lastLaserHit_ = -1e9f;
     float lastCoin_ = -1e9f;
-    float lastMoney_ = 0;
+    double lastMoney_ = 0;
     bool buttonsWired_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "game/merge/input_helper.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
+#include "game/storage/stored_int_range.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
     fRunDuration = 0;
     if (bIncreaseLevel) {
         auto* stats = PlayerStatsManager::Instance();
-        nLevelNumber = (stats ? stats->GetMaxFinishedLevel() : 0) + 1;
+        nLevelNumber = SaturatingAdd(stats ? stats->GetMaxFinishedLevel() : 0, 1);
     }
     nExtraStartingLevel = nExtraRange = nExtraFireRate = nExtraShield = nExtraPower = 0;
     nLaserGunExtraLevel = nJumpUpRampsCountInLevel = nSpeedUpTriggersCountInLevel = 0;
@@ -59,6 +60,8 @@ void LevelData::OnPrepareNewGame(bool bIsRematch) {
     if (auto* stats = PlayerStatsManager::Instance())
         if (int n = stats->StorePendingWin())
             engine::Log("GameInstanceData: StorePendingWin level:" + std::to_string(n));
+    // A level left before its end keeps none of what its run earned.
+    if (auto* inv = InventoryManager::Instance()) inv->DropHeldEarnings();
     ResetValues(!bIsRematch);
 }
 
@@ -74,10 +77,13 @@ void LevelData::Update() {
 
 void LevelData::OnFirstTouchOccured() {
     bIsFirstTouchOccured = true;
+    if (auto* inv = InventoryManager::Instance()) inv->HoldEarnings();
     if (auto* lm = LevelManager::Instance()) lm->controller->FirstTouchOccured();
 }
 
 void LevelData::OnFinishGame(bool bWin) {
+    // A failed level keeps what its run earned too, stored with its result.
+    if (auto* inv = InventoryManager::Instance()) inv->StoreHeldEarnings();
     auto* stats = PlayerStatsManager::Instance();
     if (bWin) {
         engine::Log("UpdatePlayerStats level:" + std::to_string(nLevelNumber));
@@ -99,7 +105,7 @@ void LevelData::UpdatePlayerStats() {
         stats->SetLastFinishedLevel(n);
         stats->SetMaxFinishedLevel(n);
     }
-    nLevelNumber = n + 1;
+    nLevelNumber = SaturatingAdd(n, 1);
     if (stats) stats->UpdateIfHighscore(nScore);
 }
 
@@ -113,6 +119,8 @@ void LevelData::SaveEarningsOfCurrentInstance() {
     if (auto* inv = InventoryManager::Instance()) {
         inv->IncreaseCoinsCount(nCoins);
         inv->IncreaseGemsCount(nGems);
+        // In the frame that notes the win, so the run's money reaches the disk with it.
+        inv->StoreHeldEarnings();
     }
 }
 

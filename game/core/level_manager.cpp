@@ -304,7 +304,7 @@ void LevelManager::BuyUpgrade(const UpgradeKind& kind, int nNewLevel) {
     (controller->*kind.done).Raise(nNewLevel, price);
 }
 
-void LevelManager::PayUpgrade(float fCost) {
+void LevelManager::PayUpgrade(double fCost) {
     if (auto* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
 }
 

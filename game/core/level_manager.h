@@ -85,7 +85,7 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     float CalculateCostForNextCleanerWidthUpgrade(bool bCalculateForPreviousLevel) const;
     float CalculateCostForNextCleanerPowerUpgrade(bool bCalculateForPreviousLevel) const;
     float CalculateCostForNextIncomeUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextMergeableSpawn() const;
+    double CalculateCostForNextMergeableSpawn() const;
     int GetCummulativeShieldLevel() const;
     int GetCummulativeRangeLevel() const;
     int GetCummulativePowerLevel() const;
@@ -97,7 +97,7 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     float CalculateLevelEndLineItemValueHitInterval() const {
         return CalculateMeltableHitInterval();
     }
-    static std::string GetPriceWithTags(float fPrice);
+    static std::string GetPriceWithTags(double fPrice);
 
     // State machine handlers.
     void OnGameInitialize() {}
@@ -142,7 +142,7 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     static const UpgradeKind kUpgradeKinds[8];
     void Subscribe(bool on);
     void BuyUpgrade(const UpgradeKind& kind, int nNewLevel);
-    void PayUpgrade(float fCost);
+    void PayUpgrade(double fCost);
     float UpgradePrice(float fBasePrice, int nStoredLevel, bool bCalculateForPreviousLevel) const;
 
     engine::Sequence LoadStage(Stage s);

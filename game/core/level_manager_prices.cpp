@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "game/core/level_data.h"
@@ -16,13 +18,26 @@ int Stored(int (InventoryManager::*getter)() const) {
     auto* inv = InventoryManager::Instance();
     return inv ? (inv->*getter)() : 1;
 }
+
+// Past any money a player can hold: an upgrade this dear is shown, never bought. Below it a
+// price is its float base times a power of two, so exact as a float.
+constexpr double kMaxPrice = 1e18;
+
+int Cummulative(int nStored, int nExtra) {
+    const int64_t n = static_cast<int64_t>(nStored) + nExtra;
+    return static_cast<int>(std::clamp<int64_t>(n, 1, std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 float LevelManager::UpgradePrice(float fBasePrice, int nStoredLevel,
                                  bool bCalculateForPreviousLevel) const {
-    // Doubles with every level bought: an exact power-of-two scaling.
-    int exponent = nStoredLevel - (bCalculateForPreviousLevel ? 2 : 1);
-    return std::ldexp(fBasePrice, exponent);
+    // Doubles with every level bought: an exact power-of-two scaling, held to kMaxPrice (the
+    // exponent first, so a huge level never wraps; the price past it is kMaxPrice).
+    const int64_t exponent =
+        static_cast<int64_t>(nStoredLevel) - (bCalculateForPreviousLevel ? 2 : 1);
+    const double price = std::ldexp(static_cast<double>(fBasePrice),
+                                    static_cast<int>(std::clamp<int64_t>(exponent, -1100, 1100)));
+    return static_cast<float>(std::isnan(price) ? 0.0 : std::clamp(price, -kMaxPrice, kMaxPrice));
 }
 
 float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrev) const {
@@ -58,22 +73,23 @@ float LevelManager::CalculateCostForNextIncomeUpgrade(bool bPrev) const {
                         Stored(&InventoryManager::GetIncomeLevel), bPrev);
 }
 
-float LevelManager::CalculateCostForNextMergeableSpawn() const {
-    int goal = Stored(&InventoryManager::GetMergeableSpawnGoalLevel);
-    return static_cast<float>(50 * goal + 50);
+double LevelManager::CalculateCostForNextMergeableSpawn() const {
+    // The stored goal is at least 1, so no price is zero or negative.
+    const int64_t goal = Stored(&InventoryManager::GetMergeableSpawnGoalLevel);
+    return static_cast<double>(50 * goal + 50);
 }
 
 int LevelManager::GetCummulativeShieldLevel() const {
-    return std::max(1, Stored(&InventoryManager::GetShieldLevel) + datas->nExtraShield);
+    return Cummulative(Stored(&InventoryManager::GetShieldLevel), datas->nExtraShield);
 }
 int LevelManager::GetCummulativeRangeLevel() const {
-    return std::max(1, Stored(&InventoryManager::GetRangeLevel) + datas->nExtraRange);
+    return Cummulative(Stored(&InventoryManager::GetRangeLevel), datas->nExtraRange);
 }
 int LevelManager::GetCummulativePowerLevel() const {
-    return std::max(1, Stored(&InventoryManager::GetPowerLevel) + datas->nExtraPower);
+    return Cummulative(Stored(&InventoryManager::GetPowerLevel), datas->nExtraPower);
 }
 int LevelManager::GetCummulativeFireRateLevel() const {
-    return std::max(1, Stored(&InventoryManager::GetFireRateLevel) + datas->nExtraFireRate);
+    return Cummulative(Stored(&InventoryManager::GetFireRateLevel), datas->nExtraFireRate);
 }
 
 float LevelManager::CalculateCurrentFillAmount() const {
@@ -89,7 +105,7 @@ float LevelManager::CalculateMeltableHitInterval() const {
                         levelMetaData.fLaserHitIntervalDecreasePerFireRateLevel * f);
 }
 
-std::string LevelManager::GetPriceWithTags(float fPrice) {
+std::string LevelManager::GetPriceWithTags(double fPrice) {
     static const std::array<std::string, 57> kSuffixes = [] {
         std::array<std::string, 57> s{"", "K", "M", "B", "T"};
         size_t i = 5;
@@ -98,17 +114,19 @@ std::string LevelManager::GetPriceWithTags(float fPrice) {
         return s;
     }();
     size_t i = 0;
-    float v = fPrice;
+    // No amount shows as nan or inf; one past the last suffix shows its largest number.
+    double v = std::isfinite(fPrice) ? fPrice : 0.0;
     // Each step divides by 1000 and cuts to one decimal, rounding down.
-    while (!(v < 900.0f) && i + 1 < kSuffixes.size()) {
+    while (!(v < 900.0) && i + 1 < kSuffixes.size()) {
         ++i;
-        v = std::floor(v / 100.0f) / 10.0f;
+        v = std::floor(v / 100.0) / 10.0;
     }
+    v = std::min(v, 999999.0);
     char buf[64];
     if (v != std::floor(v))
-        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+        std::snprintf(buf, sizeof buf, "%.2f", v);
     else
-        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        std::snprintf(buf, sizeof buf, "%.0f", v);
     return strPricePrefix + buf + kSuffixes[i];
 }
 

@@ -368,6 +368,11 @@ std::optional<SaveData> LevelSpawner::GetSaveData() {
                     "); the level starts with an empty board");
         return std::nullopt;
     }
+    if (parsed.nClampedLevels > 0) {
+        const std::string nMax = std::to_string(GridManager::SaveLimitsFor(gridMeta).nMaxLevel);
+        engine::Log("LevelSpawner: the saved board has " + std::to_string(parsed.nClampedLevels) +
+                    " battery levels out of range; they read as " + nMax + " or -" + nMax);
+    }
     return parsed.data;
 }
 

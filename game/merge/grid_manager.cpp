@@ -525,10 +525,16 @@ void GridManager::OnMergeableDropped(MergeableController* mergeable) {
     } else if (!bDropPutsBack_ && MergeWithBelow(mergeable)) {
         // merged; the new battery stands in the cell dropped onto
     } else if (!bDropPutsBack_ && ThrashMergeable(mergeable)) {
-        float refund = 0;
+        double refund = 0;
         if (auto* lm = LevelManager::Instance()) refund = lm->CalculateCostForNextMergeableSpawn();
+        // Right after the purchase that stepped the goal up, the next price is dearer than the
+        // one just paid: refund that one, so no battery sells back for more than it cost.
+        auto* inv = InventoryManager::Instance();
+        if (inv && inv->GetMergeableSpawnGoalLevel() > 1 &&
+            inv->GetMergeableSpawnGoalSpawnedAmount() == 0)
+            refund -= 50;
         if (GetMergeablesCount() >= 2 && LevelNumber() >= 2) refund /= 2;
-        if (auto* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(refund);
+        if (inv) inv->IncreaseMoneyAmount(refund);
         if (engine::Transform* bin = trMergeableThrash.Get())
             PlayPooledEffect(strLayerVFXMoneySplash, bin->position() + engine::Vec3::Up());
     } else {
@@ -672,7 +678,7 @@ void GridManager::OnButtonSpawnMergeableClicked() {
     auto* lm = LevelManager::Instance();
     auto* inv = InventoryManager::Instance();
     if (!lm || !inv) return;
-    float cost = lm->CalculateCostForNextMergeableSpawn();
+    double cost = lm->CalculateCostForNextMergeableSpawn();
     if (!inv->HasEnoughMoney(cost)) return;
     GridCellController* cell = SpawnNextMergeable();
     if (!cell || cell->IsAvailable()) return;

@@ -1,5 +1,6 @@
 #include "game/merge/grid_save_data.h"
 
+#include <algorithm>
 #include <limits>
 #include "engine/json/json.h"
 
@@ -134,6 +135,12 @@ SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits)
         return result;
     }
     result.data = d;
+    const int32_t nMax = std::max(limits.nMaxLevel, 0);
+    for (int32_t& n : result.data->listMergeableLevels) {
+        const int32_t clamped = std::clamp(n, -nMax, nMax);
+        if (clamped != n) ++result.nClampedLevels;
+        n = clamped;
+    }
     return result;
 }
 

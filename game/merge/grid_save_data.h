@@ -23,11 +23,15 @@ std::string ToJson(const SaveData& data);
 struct SaveDataLimits {
     int32_t nMaxRows = 5;  // the largest board the level rule makes
     int32_t nColumns = 5;  // the board's start columns: each saved column has a sub-character
+    // A battery level past this either way is held to it: a level plus a merge, a run's powers
+    // or a gate's value stays a 32-bit int.
+    int32_t nMaxLevel = 1000000;
 };
 
 struct SaveDataParse {
     std::optional<SaveData> data;  // none when the text is not a board this game could have saved
     std::string error;             // why, when data is none
+    int nClampedLevels = 0;        // battery levels held to the limit
 };
 
 // Reads the keys in any order; a missing key keeps its default. Levels beyond the cells are

@@ -21,6 +21,7 @@
 #include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/meltable_controller.h"
+#include "game/storage/stored_int_range.h"
 #include "game/ui/object_label_controller.h"
 
 namespace game {
@@ -141,7 +142,7 @@ void LaserBeamController::SetInitialPowerLevel(int n) {
 int LaserBeamController::GetAdditivePowerLevel() const {
     const LevelManager* lm = LevelManager::Instance();
     const int nCummulative = lm && lm->datas ? lm->GetCummulativePowerLevel() : 1;
-    return nCummulative + nInitialPowerLevel;
+    return SaturatingAdd(nCummulative, nInitialPowerLevel);
 }
 
 float LaserBeamController::CalculateRange() const {

@@ -1,32 +1,101 @@
 #include "game/storage/inventory_manager.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/log/log.h"
 #include "engine/store/store.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/storage/stored_int_range.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kMoneyAmount = "MoneyAmount";
-constexpr const char* kCoinsCount = "CoinsCount";
-constexpr const char* kGemsCount = "GemsCount";
-constexpr const char* kStartingLevel = "StartingLevel";
-constexpr const char* kShieldLevel = "ShieldLevel";
-constexpr const char* kRangeLevel = "RangeLevel";
-constexpr const char* kPowerLevel = "PowerLevel";
-constexpr const char* kFireRateLevel = "FireRateLevel";
-constexpr const char* kIncomeLevel = "IncomeLevel";
-constexpr const char* kCleanerPoleWidthLevel = "CleanerPoleWidthLevel";
-constexpr const char* kCleanerPolePowerLevel = "CleanerPolePowerLevel";
-constexpr const char* kPlayerLevel = "PlayerLevel";
-constexpr const char* kMaxUnlockedLaserGunLevel = "MaxUnlockedLaserGunLevel";
-constexpr const char* kMergeableSpawnGoalLevel = "MergeableSpawnGoalLevel";
-constexpr const char* kMergeableSpawnGoalSpawnedAmount = "MergeableSpawnGoalSpawnedAmount";
+
+// Levels far past anything money can buy, either way, small enough that a level plus a run's
+// extras or a battery's level stays a 32-bit int. The spawn goal is at least 1, as its price
+// and the board's counter need, and the count towards it within the largest goal; counters
+// only saturate.
+constexpr int32_t kMaxStoredLevel = 1000000;
+constexpr int32_t kIntMin = INT32_MIN;
+constexpr int32_t kIntMax = INT32_MAX;
+
+enum Key : size_t {
+    kCoinsCount,
+    kGemsCount,
+    kStartingLevel,
+    kShieldLevel,
+    kRangeLevel,
+    kPowerLevel,
+    kFireRateLevel,
+    kIncomeLevel,
+    kCleanerPoleWidthLevel,
+    kCleanerPolePowerLevel,
+    kPlayerLevel,
+    kMaxUnlockedLaserGunLevel,
+    kMergeableSpawnGoalLevel,
+    kMergeableSpawnGoalSpawnedAmount,
+    kKeyCount
+};
+
+constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
+    {"CoinsCount", 0, kIntMin, kIntMax},
+    {"GemsCount", 0, kIntMin, kIntMax},
+    {"StartingLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"ShieldLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"RangeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"PowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"FireRateLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"IncomeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"CleanerPoleWidthLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"CleanerPolePowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"PlayerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"MaxUnlockedLaserGunLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
+    {"MergeableSpawnGoalLevel", 1, 1, kMaxStoredLevel},
+    {"MergeableSpawnGoalSpawnedAmount", 0, 0, 50 * kMaxStoredLevel},
+}};
+
+int32_t Read(Key k) {
+    return ReadStoredInt(kRanges[k]);
+}
+
+// Stored as it is asked, held to the key's range.
+void Write(Key k, int32_t& n) {
+    n = std::clamp(n, kRanges[k].nMin, kRanges[k].nMax);
+    engine::Prefs::SetInt(kRanges[k].strKey, n);
+}
+
+// Money: exact to the cent far beyond any balance a player reaches; past this a small earning
+// would round away.
+constexpr double kMaxMoney = 1e15;
+
+double Bounded(double f) {
+    // +0.0 also turns a stored -0 into 0, so no text shows "$-0".
+    return std::clamp(f, -kMaxMoney, kMaxMoney) + 0.0;
+}
 
 // The event hub is optional: without it the write still happens, silently.
 StorageEventsManager* Events() {
     return StorageEventsManager::Instance();
 }
 }  // namespace
+
+void InventoryManager::Awake() {
+    ClampStoredInts(kRanges, "InventoryManager");
+    if (!engine::Prefs::HasKey(kMoneyAmount)) return;
+    const double f = engine::Prefs::GetDouble(kMoneyAmount, 0);
+    const double read = std::isfinite(f) ? Bounded(f) : 0.0;
+    if (read == f || (f == 0 && read == 0)) return;
+    engine::Log(std::string("InventoryManager: the stored ") + kMoneyAmount + " " +
+                engine::FormatDouble(f) +
+                (std::isfinite(f) ? " is out of range" : " is not a finite amount") +
+                "; it reads as " + engine::FormatDouble(read));
+    engine::Prefs::SetDouble(kMoneyAmount, read);
+}
 
 void InventoryManager::Start() {
     UpdateDebugInfo();
@@ -39,52 +108,84 @@ void InventoryManager::UpdateDebugInfo() {
 
 // Money
 
-float InventoryManager::GetMoneyAmount() const {
-    return engine::Prefs::GetFloat(kMoneyAmount, 0);
+double InventoryManager::GetMoneyAmount() const {
+    if (bHoldingEarnings_) return dHeldMoneyAmount_;
+    const double f = engine::Prefs::GetDouble(kMoneyAmount, 0);
+    return std::isfinite(f) ? Bounded(f) : 0.0;
 }
 
-void InventoryManager::SetMoneyAmount(float f) {
-    engine::Prefs::SetFloat(kMoneyAmount, f);
+void InventoryManager::SetMoneyAmount(double f) {
+    if (!std::isfinite(f)) return;  // no amount to store or to tell of
+    f = Bounded(f);
+    if (bHoldingEarnings_)
+        dHeldMoneyAmount_ = f;
+    else
+        engine::Prefs::SetDouble(kMoneyAmount, f);
     UpdateDebugInfo();
     if (auto* e = Events()) e->StorageMoneyAmountChanged(f);
 }
 
-void InventoryManager::IncreaseMoneyAmount(float f) {
-    SetMoneyAmount(GetMoneyAmount() + f);
+void InventoryManager::IncreaseMoneyAmount(double f) {
+    const double before = GetMoneyAmount();
+    const double after = Bounded(before + f);
+    // An earning or spend that changes nothing (at the bound) is neither stored nor told of.
+    if (!std::isfinite(f) || (f != 0 && after == before)) return;
+    SetMoneyAmount(after);
     UpdateDebugInfo();
 }
 
-void InventoryManager::DecreaseMoneyAmount(float f) {
-    SetMoneyAmount(GetMoneyAmount() - f);
+void InventoryManager::DecreaseMoneyAmount(double f) {
+    IncreaseMoneyAmount(-f);
 }
 
-bool InventoryManager::HasEnoughMoney(float f) const {
+void InventoryManager::HoldEarnings() {
+    if (bHoldingEarnings_) return;
+    dHeldMoneyAmount_ = GetMoneyAmount();
+    bHoldingEarnings_ = true;
+}
+
+void InventoryManager::StoreHeldEarnings() {
+    if (!bHoldingEarnings_) return;
+    bHoldingEarnings_ = false;
+    // Unchanged money is not written, so a run that earned nothing stores nothing.
+    if (dHeldMoneyAmount_ != GetMoneyAmount())
+        engine::Prefs::SetDouble(kMoneyAmount, dHeldMoneyAmount_);
+}
+
+void InventoryManager::DropHeldEarnings() {
+    if (!bHoldingEarnings_) return;
+    bHoldingEarnings_ = false;
+    if (auto* e = Events(); e && dHeldMoneyAmount_ != GetMoneyAmount())
+        e->StorageMoneyAmountChanged(GetMoneyAmount());
+}
+
+bool InventoryManager::HasEnoughMoney(double f) const {
     return f <= GetMoneyAmount();
 }
 
-float InventoryManager::CalculateRequiredMoneyAmount(float f) const {
-    float money = GetMoneyAmount();
-    return money > f ? 0.0f : f - money;
+double InventoryManager::CalculateRequiredMoneyAmount(double f) const {
+    double money = GetMoneyAmount();
+    return money > f ? 0.0 : f - money;
 }
 
 // Coins
 
 int InventoryManager::GetCoinsCount() const {
-    return engine::Prefs::GetInt(kCoinsCount, 0);
+    return Read(kCoinsCount);
 }
 
 void InventoryManager::SetCoinsCount(int nCount) {
-    engine::Prefs::SetInt(kCoinsCount, nCount);
+    Write(kCoinsCount, nCount);
     UpdateDebugInfo();
     if (auto* e = Events()) e->StorageCoinsCountChanged();
 }
 
 void InventoryManager::IncreaseCoinsCount(int nCount) {
-    SetCoinsCount(nCount + GetCoinsCount());
+    SetCoinsCount(SaturatingAdd(nCount, GetCoinsCount()));
 }
 
 void InventoryManager::DecreaseCoinsCount(int nCount) {
-    SetCoinsCount(GetCoinsCount() - nCount);
+    SetCoinsCount(SaturatingAdd(GetCoinsCount(), -std::max(nCount, -kIntMax)));
 }
 
 bool InventoryManager::HasEnoughCoins(int nCount) const {
@@ -93,27 +194,28 @@ bool InventoryManager::HasEnoughCoins(int nCount) const {
 
 int InventoryManager::CalculateRequiredCoinsCount(int nCount) const {
     int coins = GetCoinsCount();
-    return coins - nCount <= 0 ? nCount - coins : 0;
+    const int64_t shortfall = static_cast<int64_t>(nCount) - coins;
+    return shortfall >= 0 ? static_cast<int32_t>(std::min<int64_t>(shortfall, INT32_MAX)) : 0;
 }
 
 // Gems
 
 int InventoryManager::GetGemsCount() const {
-    return engine::Prefs::GetInt(kGemsCount, 0);
+    return Read(kGemsCount);
 }
 
 void InventoryManager::SetGemsCount(int nCount) {
-    engine::Prefs::SetInt(kGemsCount, nCount);
+    Write(kGemsCount, nCount);
     UpdateDebugInfo();
     if (auto* e = Events()) e->StorageGemsCountChanged();
 }
 
 void InventoryManager::IncreaseGemsCount(int nCount) {
-    SetGemsCount(nCount + GetGemsCount());
+    SetGemsCount(SaturatingAdd(nCount, GetGemsCount()));
 }
 
 void InventoryManager::DecreaseGemsCount(int nCount) {
-    SetGemsCount(GetGemsCount() - nCount);
+    SetGemsCount(SaturatingAdd(GetGemsCount(), -std::max(nCount, -kIntMax)));
 }
 
 bool InventoryManager::HasEnoughGems(int nCount) const {
@@ -122,126 +224,127 @@ bool InventoryManager::HasEnoughGems(int nCount) const {
 
 int InventoryManager::CalculateRequiredGemsCount(int nCount) const {
     int gems = GetGemsCount();
-    return gems - nCount <= 0 ? nCount - gems : 0;
+    const int64_t shortfall = static_cast<int64_t>(nCount) - gems;
+    return shortfall >= 0 ? static_cast<int32_t>(std::min<int64_t>(shortfall, INT32_MAX)) : 0;
 }
 
 // Upgrade and player levels
 
 int InventoryManager::GetStartingLevel() const {
-    return engine::Prefs::GetInt(kStartingLevel, 1);
+    return Read(kStartingLevel);
 }
 
 void InventoryManager::SetStartingLevel(int n) {
-    engine::Prefs::SetInt(kStartingLevel, n);
+    Write(kStartingLevel, n);
     if (auto* e = Events()) e->StorageStartingLevelChanged(n);
 }
 
 int InventoryManager::GetShieldLevel() const {
-    return engine::Prefs::GetInt(kShieldLevel, 1);
+    return Read(kShieldLevel);
 }
 
 void InventoryManager::SetShieldLevel(int n) {
-    engine::Prefs::SetInt(kShieldLevel, n);
+    Write(kShieldLevel, n);
     if (auto* e = Events()) e->StorageShieldLevelChanged(n);
 }
 
 int InventoryManager::GetRangeLevel() const {
-    return engine::Prefs::GetInt(kRangeLevel, 1);
+    return Read(kRangeLevel);
 }
 
 void InventoryManager::SetRangeLevel(int n) {
-    engine::Prefs::SetInt(kRangeLevel, n);
+    Write(kRangeLevel, n);
     if (auto* e = Events()) e->StorageRangeLevelChanged(n);
 }
 
 int InventoryManager::GetPowerLevel() const {
-    return engine::Prefs::GetInt(kPowerLevel, 1);
+    return Read(kPowerLevel);
 }
 
 void InventoryManager::SetPowerLevel(int n) {
-    engine::Prefs::SetInt(kPowerLevel, n);
+    Write(kPowerLevel, n);
     if (auto* e = Events()) e->StoragePowerLevelChanged(n);
 }
 
 int InventoryManager::GetFireRateLevel() const {
-    return engine::Prefs::GetInt(kFireRateLevel, 1);
+    return Read(kFireRateLevel);
 }
 
 void InventoryManager::SetFireRateLevel(int n) {
-    engine::Prefs::SetInt(kFireRateLevel, n);
+    Write(kFireRateLevel, n);
     if (auto* e = Events()) e->StorageFireRateLevelChanged(n);
 }
 
 int InventoryManager::GetIncomeLevel() const {
-    return engine::Prefs::GetInt(kIncomeLevel, 1);
+    return Read(kIncomeLevel);
 }
 
 void InventoryManager::SetIncomeLevel(int n) {
-    engine::Prefs::SetInt(kIncomeLevel, n);
+    Write(kIncomeLevel, n);
     if (auto* e = Events()) e->StorageIncomeLevelChanged(n);
 }
 
 int InventoryManager::GetCleanerWidthLevel() const {
-    return engine::Prefs::GetInt(kCleanerPoleWidthLevel, 1);
+    return Read(kCleanerPoleWidthLevel);
 }
 
 void InventoryManager::SetCleanerWidthLevel(int n) {
-    engine::Prefs::SetInt(kCleanerPoleWidthLevel, n);
+    Write(kCleanerPoleWidthLevel, n);
     if (auto* e = Events()) e->StorageCleanerPoleWidthLevelChanged(n);
 }
 
 int InventoryManager::GetCleanerPowerLevel() const {
-    return engine::Prefs::GetInt(kCleanerPolePowerLevel, 1);
+    return Read(kCleanerPolePowerLevel);
 }
 
 void InventoryManager::SetCleanerPowerLevel(int n) {
-    engine::Prefs::SetInt(kCleanerPolePowerLevel, n);
+    Write(kCleanerPolePowerLevel, n);
     if (auto* e = Events()) e->StorageCleanerPolePowerLevelChanged(n);
 }
 
 int InventoryManager::GetPlayerLevel() const {
-    return engine::Prefs::GetInt(kPlayerLevel, 1);
+    return Read(kPlayerLevel);
 }
 
 void InventoryManager::SetPlayerLevel(int n) {
-    engine::Prefs::SetInt(kPlayerLevel, n);
+    Write(kPlayerLevel, n);
     if (auto* e = Events()) e->StoragePlayerLevelChanged(n);
 }
 
 int InventoryManager::GetMaxUnlockedLaserGunLevel() const {
-    return engine::Prefs::GetInt(kMaxUnlockedLaserGunLevel, 1);
+    return Read(kMaxUnlockedLaserGunLevel);
 }
 
 void InventoryManager::SetMaxUnlockedLaserGunLevel(int nCount) {
-    engine::Prefs::SetInt(kMaxUnlockedLaserGunLevel, nCount);
+    Write(kMaxUnlockedLaserGunLevel, nCount);
 }
 
 // Board spawn goal
 
 int InventoryManager::GetMergeableSpawnGoalLevel() const {
-    return engine::Prefs::GetInt(kMergeableSpawnGoalLevel, 1);
+    return Read(kMergeableSpawnGoalLevel);
 }
 
 void InventoryManager::SetMergeableSpawnGoalLevel(int nCount) {
-    engine::Prefs::SetInt(kMergeableSpawnGoalLevel, nCount);
+    Write(kMergeableSpawnGoalLevel, nCount);
     if (auto* e = Events()) e->MergeableSpawnGoalLevelChanged(nCount);
 }
 
 void InventoryManager::IncreaseMergeableSpawnGoalLevel(int nCount) {
-    SetMergeableSpawnGoalLevel(GetMergeableSpawnGoalLevel() + nCount);
+    SetMergeableSpawnGoalLevel(SaturatingAdd(GetMergeableSpawnGoalLevel(), nCount));
 }
 
 int InventoryManager::GetMergeableSpawnGoalSpawnedAmount() const {
-    return engine::Prefs::GetInt(kMergeableSpawnGoalSpawnedAmount, 0);
+    return Read(kMergeableSpawnGoalSpawnedAmount);
 }
 
 void InventoryManager::SetMergeableSpawnGoalSpawnedAmount(int nCount) {
-    engine::Prefs::SetInt(kMergeableSpawnGoalSpawnedAmount, nCount);
+    Write(kMergeableSpawnGoalSpawnedAmount, nCount);
     if (auto* e = Events()) e->MergeableSpawnGoalSpawnedAmountChanged(nCount);
 }
 
 void InventoryManager::IncreaseMergeableSpawnGoalSpawnedAmount(int nCount) {
-    SetMergeableSpawnGoalSpawnedAmount(GetMergeableSpawnGoalSpawnedAmount() + nCount);
+    SetMergeableSpawnGoalSpawnedAmount(SaturatingAdd(GetMergeableSpawnGoalSpawnedAmount(), nCount));
 }
 
 }  // namespace game

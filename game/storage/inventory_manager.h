@@ -6,21 +6,31 @@ namespace game {
 // The stored economy: money, coins, gems, bought upgrade levels and the board's spawn goal.
 // Nothing that matters lives in memory: every read goes to the store and every write goes
 // straight to it, followed by its change event, so a handler reading the store sees the
-// new value. Values are never clamped; a spend below zero stores the negative result.
+// new value. A spend below zero stores the negative result; each stored value is held to a
+// range the game can compute with (out-of-range stored values are logged once, at Awake).
 class InventoryManager : public engine::SceneSingleton<InventoryManager> {
   public:
     // Mirrors for inspection only; nothing reads them.
     int nGemsCount = 0;
     int nCoinsCount = 0;
 
+    void Awake() override;
     void Start() override;
 
-    float GetMoneyAmount() const;
-    void SetMoneyAmount(float f);
-    void IncreaseMoneyAmount(float f);  // a negative amount spends
-    void DecreaseMoneyAmount(float f);
-    bool HasEnoughMoney(float f) const;
-    float CalculateRequiredMoneyAmount(float f) const;  // the shortfall, 0 when affordable
+    double GetMoneyAmount() const;
+    void SetMoneyAmount(double f);
+    void IncreaseMoneyAmount(double f);  // a negative amount spends
+    void DecreaseMoneyAmount(double f);
+    bool HasEnoughMoney(double f) const;
+    double CalculateRequiredMoneyAmount(double f) const;  // the shortfall, 0 when affordable
+
+    // A run's earnings stay off the disk until the level ends and they are stored with its
+    // result, so a quit or a kill during the run leaves neither. Reads and change events see the
+    // held amount as usual; storing it raises no second event.
+    void HoldEarnings();
+    void StoreHeldEarnings();  // nothing to do when nothing is held
+    void DropHeldEarnings();   // the level was left: back to the stored amount
+    bool IsHoldingEarnings() const { return bHoldingEarnings_; }
 
     int GetCoinsCount() const;
     void SetCoinsCount(int nCount);
@@ -66,6 +76,10 @@ class InventoryManager : public engine::SceneSingleton<InventoryManager> {
     void IncreaseMergeableSpawnGoalSpawnedAmount(int nCount);
 
     void UpdateDebugInfo();
+
+  private:
+    bool bHoldingEarnings_ = false;
+    double dHeldMoneyAmount_ = 0;
 };
 
 }  // namespace game

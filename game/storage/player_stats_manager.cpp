@@ -1,28 +1,68 @@
 #include "game/storage/player_stats_manager.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/log/log.h"
 #include "engine/store/store.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/storage/stored_int_range.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kMaxFinishedLevel = "Stats_MaxFinishedLevel";
-constexpr const char* kLastFinishedLevel = "Stats_LastFinishedLevel";
-constexpr const char* kHighscore = "Stats_Highscore";
-constexpr const char* kPlayedGamesCount = "Stats_PlayedGamesCount";
 constexpr const char* kTotalPlayDuration = "Stats_TotalPlayDuration";
-constexpr const char* kMaxUnlockedMilestone = "Stats_MaxUnlockedMilestone";
-constexpr const char* kTutorialPlayed = "Stats_TutorialPlayed";
 constexpr const char* kPendingWinLevel = "Stats_PendingWinLevel";
 constexpr const char* kPendingWinScore = "Stats_PendingWinScore";
 constexpr const char* kPendingWinRunDuration = "Stats_PendingWinRunDuration";
+
+enum Key : size_t {
+    kMaxFinishedLevel,
+    kLastFinishedLevel,
+    kHighscore,
+    kPlayedGamesCount,
+    kMaxUnlockedMilestone,
+    kTutorialPlayed,
+    kKeyCount
+};
+
+// Level numbers far past any played, either way, small enough that the next level's number and
+// the board and content sizes drawn from it stay 32-bit ints; counters only saturate.
+constexpr int32_t kMaxLevel = 1000000;
+
+constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
+    {"Stats_MaxFinishedLevel", 0, -kMaxLevel, kMaxLevel},
+    {"Stats_LastFinishedLevel", 0, -kMaxLevel, kMaxLevel},
+    {"Stats_Highscore", 0, INT32_MIN, INT32_MAX},
+    {"Stats_PlayedGamesCount", 0, INT32_MIN, INT32_MAX},
+    {"Stats_MaxUnlockedMilestone", 3, INT32_MIN, INT32_MAX},
+    {"Stats_TutorialPlayed", 0, INT32_MIN, INT32_MAX},
+}};
+
+int32_t Read(Key k) {
+    return ReadStoredInt(kRanges[k]);
+}
+
+void Write(Key k, int32_t n) {
+    engine::Prefs::SetInt(kRanges[k].strKey, std::clamp(n, kRanges[k].nMin, kRanges[k].nMax));
+}
 
 StorageEventsManager* Events() {
     return StorageEventsManager::Instance();
 }
 }  // namespace
+
+void PlayerStatsManager::Awake() {
+    ClampStoredInts(kRanges, "PlayerStatsManager");
+    // A duration that is not a number would stay one through every sum.
+    const float f = engine::Prefs::GetFloat(kTotalPlayDuration, 0);
+    if (std::isfinite(f)) return;
+    engine::Log(std::string("PlayerStatsManager: the stored ") + kTotalPlayDuration + " " +
+                engine::FormatFloat(f) + " is not a finite amount; it reads as 0");
+    engine::Prefs::SetFloat(kTotalPlayDuration, 0);
+}
 
 void PlayerStatsManager::Start() {
     UpdateDebugInfo();
@@ -35,28 +75,28 @@ void PlayerStatsManager::UpdateDebugInfo() {
 }
 
 int PlayerStatsManager::GetMaxFinishedLevel() const {
-    return engine::Prefs::GetInt(kMaxFinishedLevel, 0);
+    return Read(kMaxFinishedLevel);
 }
 
 void PlayerStatsManager::SetMaxFinishedLevel(int nVal) {
-    engine::Prefs::SetInt(kMaxFinishedLevel, nVal);
+    Write(kMaxFinishedLevel, nVal);
 }
 
 int PlayerStatsManager::GetLastFinishedLevel() const {
-    return engine::Prefs::GetInt(kLastFinishedLevel, 0);
+    return Read(kLastFinishedLevel);
 }
 
 void PlayerStatsManager::SetLastFinishedLevel(int nVal) {
-    engine::Prefs::SetInt(kLastFinishedLevel, nVal);
+    Write(kLastFinishedLevel, nVal);
 }
 
 int PlayerStatsManager::GetHighscore() const {
-    return engine::Prefs::GetInt(kHighscore, 0);
+    return Read(kHighscore);
 }
 
 void PlayerStatsManager::UpdateIfHighscore(int nValue) {
     if (GetHighscore() >= nValue) return;
-    engine::Prefs::SetInt(kHighscore, nValue);
+    Write(kHighscore, nValue);
     UpdateDebugInfo();
     if (auto* e = Events()) e->StorageHighscoreChanged();
 }
@@ -66,11 +106,11 @@ bool PlayerStatsManager::IsHighscore(int nValue) const {
 }
 
 int PlayerStatsManager::GetPlayedGamesCount() const {
-    return engine::Prefs::GetInt(kPlayedGamesCount, 0);
+    return Read(kPlayedGamesCount);
 }
 
 void PlayerStatsManager::IncreasePlayedGamesCount() {
-    engine::Prefs::SetInt(kPlayedGamesCount, GetPlayedGamesCount() + 1);
+    Write(kPlayedGamesCount, SaturatingAdd(GetPlayedGamesCount(), 1));
     if (auto* e = Events()) e->StoragePlayedGamesCountChanged();
 }
 
@@ -83,16 +123,16 @@ void PlayerStatsManager::IncreaseTotalPlayDuration(float fValue) {
 }
 
 int PlayerStatsManager::GetMaxUnlockedMilestone() const {
-    return engine::Prefs::GetInt(kMaxUnlockedMilestone, 3);
+    return Read(kMaxUnlockedMilestone);
 }
 
 void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {
-    engine::Prefs::SetInt(kMaxUnlockedMilestone, nVal);
+    Write(kMaxUnlockedMilestone, nVal);
     if (auto* e = Events()) e->StorageMaxUnlockedMilestoneChanged();
 }
 
 void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
-    SetMaxUnlockedMilestone(GetMaxUnlockedMilestone() + 1);
+    SetMaxUnlockedMilestone(SaturatingAdd(GetMaxUnlockedMilestone(), 1));
 }
 
 void PlayerStatsManager::NotePendingWin(int nLevel, int nScore, float fRunDuration) {
@@ -127,11 +167,11 @@ int PlayerStatsManager::StorePendingWin() {
 }
 
 int PlayerStatsManager::GetTutorialPlayed() const {
-    return engine::Prefs::GetInt(kTutorialPlayed, 0);
+    return Read(kTutorialPlayed);
 }
 
 void PlayerStatsManager::SetTutorialPlayed(int nPlayed) {
-    engine::Prefs::SetInt(kTutorialPlayed, nPlayed);
+    Write(kTutorialPlayed, nPlayed);
 }
 
 void PlayerStatsManager::SetTutorialPlayed(const std::string& strKey, bool bSet) {

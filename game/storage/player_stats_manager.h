@@ -17,6 +17,7 @@ class PlayerStatsManager : public engine::SceneSingleton<PlayerStatsManager> {
 
     engine::Event<const std::string&, bool> OnTutorialPlayed;  // strKey, bSet
 
+    void Awake() override;  // logs and clamps stored values out of range
     void Start() override;
 
     int GetMaxFinishedLevel() const;

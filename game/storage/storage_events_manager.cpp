@@ -9,7 +9,7 @@ void StorageEventsManager::StorageHighscoreChanged() {
     OnStorageHighscoreChanged.Raise();
 }
 
-void StorageEventsManager::StorageMoneyAmountChanged(float f) {
+void StorageEventsManager::StorageMoneyAmountChanged(double f) {
     engine::Log("<color='blue'>StorageMoneyAmountChanged</color>");
     OnStorageMoneyAmountChanged.Raise(f);
 }

@@ -9,7 +9,7 @@ namespace game {
 class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager> {
   public:
     using OnStorageHighscoreChangedDelegate = engine::Event<>;
-    using OnStorageMoneyAmountChangedDelegate = engine::Event<float>;  // the new amount
+    using OnStorageMoneyAmountChangedDelegate = engine::Event<double>;  // the new amount
     using OnStorageCoinsCountChangedDelegate = engine::Event<>;
     using OnStorageGemsCountChangedDelegate = engine::Event<>;
     using OnStoragePlayedGamesCountChangedDelegate = engine::Event<>;
@@ -46,7 +46,7 @@ class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager>
 
     // No comparison with the old value: writing the same value again raises again.
     void StorageHighscoreChanged();
-    void StorageMoneyAmountChanged(float f);
+    void StorageMoneyAmountChanged(double f);
     void StorageCoinsCountChanged();
     void StorageGemsCountChanged();
     void StoragePlayedGamesCountChanged();

@@ -101,7 +101,7 @@ void MissionButtonController::OnButtonClaimClick() {
     engine::Log("<color='orange'>OnButtonClaimClick: </color> " + CategoryName(missionCategory));
 }
 
-void MissionButtonController::OnStorageMoneyAmountChanged(float /*f*/) {
+void MissionButtonController::OnStorageMoneyAmountChanged(double /*f*/) {
     UpdateInfos();
 }
 

@@ -47,7 +47,7 @@ class MissionButtonController : public engine::Component {
     void Init();
     void OnSold(float fPrice, bool bNewCanvasUnlocked);
     void OnButtonClaimClick();
-    void OnStorageMoneyAmountChanged(float f);
+    void OnStorageMoneyAmountChanged(double f);
 
     void ToggleButton(bool bEnabled);
     void SetSliderValue(float f);

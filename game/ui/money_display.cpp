@@ -12,11 +12,11 @@ void SetText(engine::ui::Text* text, const std::string& str) {
     if (text) text->text = str;
 }
 
-void ShowMoney(engine::ui::Text* textMoney, float fAmount) {
+void ShowMoney(engine::ui::Text* textMoney, double fAmount) {
     SetText(textMoney, LevelManager::GetPriceWithTags(fAmount));
 }
 
-void OnMoneyChanged(engine::ui::Text* textMoney, engine::Transform* trMoneyIcon, float fAmount) {
+void OnMoneyChanged(engine::ui::Text* textMoney, engine::Transform* trMoneyIcon, double fAmount) {
     ShowMoney(textMoney, fAmount);
     if (!trMoneyIcon) return;
     engine::TweenManager& tweens = trMoneyIcon->object().scene().tweens();

@@ -13,8 +13,8 @@ class Text;
 namespace game {
 
 void SetText(engine::ui::Text* text, const std::string& str);  // an absent text is skipped
-void ShowMoney(engine::ui::Text* textMoney, float fAmount);
+void ShowMoney(engine::ui::Text* textMoney, double fAmount);
 // The stored amount changed: shown, and the icon (when there is one) punched once.
-void OnMoneyChanged(engine::ui::Text* textMoney, engine::Transform* trMoneyIcon, float fAmount);
+void OnMoneyChanged(engine::ui::Text* textMoney, engine::Transform* trMoneyIcon, double fAmount);
 
 }  // namespace game

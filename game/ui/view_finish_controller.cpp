@@ -123,7 +123,8 @@ void ViewFinishController::UpdateMetaPanel() {
 
 void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
                                             engine::ui::Text* textPrice,
-                                            engine::ui::Text* textLevel, float fPrice, int nLevel) {
+                                            engine::ui::Text* textLevel, double fPrice,
+                                            int nLevel) {
     if (!button) return;
     auto* inv = InventoryManager::Instance();
     const bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
@@ -172,21 +173,22 @@ void ViewFinishController::OnLevelEndPodiumReached() {
     bPodiumReached_ = true;
 }
 
-float ViewFinishController::EarnedAtPodium() const {
+double ViewFinishController::EarnedAtPodium() const {
     if (!bPodiumReached_) return 0;
     auto* lm = LevelManager::Instance();
     auto* inv = InventoryManager::Instance();
     if (!lm || !inv) return 0;
     // As the podium pays it: its sum times the income level (at least 1) and multiplier.
     const LevelMetaDataSO& meta = lm->levelMetaData;
-    return std::min(fEarned_, meta.fIncomeUpgradeLevelEarningMultiplier *
-                                  static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
-                                  static_cast<float>(std::max(inv->GetIncomeLevel(), 1)));
+    return std::min(fEarned_,
+                    static_cast<double>(meta.fIncomeUpgradeLevelEarningMultiplier *
+                                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                                        static_cast<float>(std::max(inv->GetIncomeLevel(), 1))));
 }
 
 void ViewFinishController::ShowEarnings() {
-    const float fPodium = EarnedAtPodium();
-    const float fEndLine = std::max(0.0f, fEarned_ - fPodium);
+    const double fPodium = EarnedAtPodium();
+    const double fEndLine = std::max(0.0, fEarned_ - fPodium);
     SetText(textEarned,
             FormatPattern(strEarnedPattern, {LevelManager::GetPriceWithTags(fEarned_)}));
     std::string sources =
@@ -225,7 +227,7 @@ void ViewFinishController::OnLevelDraw() {
     screenName = 4;
 }
 
-void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
+void ViewFinishController::OnStorageMoneyAmountChanged(double f) {
     if (bCounting_ && f > fLastMoney_) fEarned_ += f - fLastMoney_;
     fLastMoney_ = f;
     OnMoneyChanged(textMoney, trMoneyIcon, f);

@@ -91,26 +91,26 @@ class ViewFinishController : public engine::Component {
     void OnStageChanged(Stage stage);
     void OnLevelEndPodiumReached();
     // Storage handlers.
-    void OnStorageMoneyAmountChanged(float f);
+    void OnStorageMoneyAmountChanged(double f);
 
     // What the run has earned so far, from the end line's blocks and the podium (the podium
     // pays its own fixed sum; the rest of a run's gains are the end line's).
-    float EarnedThisRun() const { return fEarned_; }
-    float EarnedAtPodium() const;
+    double EarnedThisRun() const { return fEarned_; }
+    double EarnedAtPodium() const;
 
   private:
     void Subscribe(bool on);
     void ShowResult(bool bWin);
     void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                          engine::ui::Text* textLevel, float fPrice, int nLevel);
+                          engine::ui::Text* textLevel, double fPrice, int nLevel);
     void ShowEarnings();
     void UpdateLoseHint();
 
     // The run's tally, only shown: reset when a run starts, grown by each rise of the money.
     bool bCounting_ = false;
     bool bPodiumReached_ = false;
-    float fEarned_ = 0;
-    float fLastMoney_ = 0;
+    double fEarned_ = 0;
+    double fLastMoney_ = 0;
 
     ViewLink<ViewFinishController> link_;
 };

@@ -47,7 +47,7 @@ void ViewIdleArcadeController::OnButtonLevelRunClick() {
     if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun, true);
 }
 
-void ViewIdleArcadeController::OnStorageMoneyAmountChanged(float f) {
+void ViewIdleArcadeController::OnStorageMoneyAmountChanged(double f) {
     OnMoneyChanged(textMoney, trMoneyIcon, f);
 }
 

@@ -34,7 +34,7 @@ class ViewIdleArcadeController : public engine::Component {
     void OnButtonLevelRunClick();
 
     // Storage handler.
-    void OnStorageMoneyAmountChanged(float f);
+    void OnStorageMoneyAmountChanged(double f);
 
   private:
     void Subscribe(bool on);

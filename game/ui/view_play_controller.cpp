@@ -208,9 +208,9 @@ void ViewPlayController::UpdateSpawnButton() {
     auto* lm = LevelManager::Instance();
     auto* inv = InventoryManager::Instance();
     if (!lm || !inv) return;
-    float fPrice = lm->CalculateCostForNextMergeableSpawn();
+    double fPrice = lm->CalculateCostForNextMergeableSpawn();
     SetText(textBtnSpawnMergeablePriceLabel,
-            FormatPattern(strPricePattern, {engine::FormatFloat(fPrice)}));
+            FormatPattern(strPricePattern, {engine::FormatDouble(fPrice)}));
     if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv->HasEnoughMoney(fPrice);
     // The icon wears the colours of the battery the button buys.
     if (!lm->levelSpawner || lm->levelSpawner->aLevelThemes.empty()) return;
@@ -244,7 +244,7 @@ void ViewPlayController::UpdateGOButton() {
 }
 
 void ViewPlayController::UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                                          engine::ui::Text* textLevel, float fPrice, int nLevel) {
+                                          engine::ui::Text* textLevel, double fPrice, int nLevel) {
     if (!button) return;
     auto* inv = InventoryManager::Instance();
     bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
@@ -323,7 +323,7 @@ void ViewPlayController::OnMergeableMerged(MergeableController* /*mergeableNew*/
     UpdateGOButton();
 }
 
-void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
+void ViewPlayController::OnStorageMoneyAmountChanged(double f) {
     OnMoneyChanged(textMoney, trMoneyIcon, f);
     UpdateMetaPanel();
 }

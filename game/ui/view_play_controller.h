@@ -128,7 +128,7 @@ class ViewPlayController : public engine::Component {
     void OnMergeableAssignedToCell(MergeableController* mergeable, GridCellController* gridCell);
     void OnMergeableMerged(MergeableController* mergeableNew);
     // Storage handlers.
-    void OnStorageMoneyAmountChanged(float f);
+    void OnStorageMoneyAmountChanged(double f);
     void OnMergeableSpawnGoalSpawnedAmountChanged(int n);
     void OnMergeableSpawnGoalLevelChanged(int n);
 
@@ -138,7 +138,7 @@ class ViewPlayController : public engine::Component {
     void UpdateSpawnSlider();
     void UpdateGOButton();
     void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                          engine::ui::Text* textLevel, float fPrice, int nLevel);
+                          engine::ui::Text* textLevel, double fPrice, int nLevel);
     void ToggleMetaPanel(bool bShow);
     void ToggleSubMenusPanel(bool bShow);
 

@@ -46,14 +46,15 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(PlayStore, StoreThatStopsTakingWritesIsSaidShownAndEndsTheRunWithStatusOne) {
-    // The files may not grow past 100 KiB: the store opens and saves for a while, then its
-    // journal can grow no more. SIGXFSZ is ignored, so a write fails as on a full disk.
+    // The files may not grow past 100 KiB: the store opens and saves for a while (the first
+    // level), then its journal can grow no more. SIGXFSZ is ignored, so a write fails as on a full
+    // disk.
     const std::string script = dir_ + "/script.txt";
     WriteFile(script, "wait-for store: cannot save\nwait 0.5\nui\n");
     const std::string run = dir_ + "/run.sh";
     WriteFile(run, "trap '' XFSZ\nulimit -f 200\nexec " + ShellQuote(VOLTRUN_BINARY) +
                        " play --headless --store " + ShellQuote(path_) +
-                       " --bot casual --levels 1 --script " + ShellQuote(script) + " --log -\n");
+                       " --bot casual --levels 2 --script " + ShellQuote(script) + " --log -\n");
     const std::string errFile = dir_ + "/err.txt";
     const std::string cmd = "sh " + ShellQuote(run) + " 2>" + ShellQuote(errFile);
     FILE* p = popen(cmd.c_str(), "r");

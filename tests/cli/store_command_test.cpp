@@ -87,6 +87,10 @@ TEST_F(StoreCommand, SetStoresTheParsedValueAndGetPrintsIt) {
         {"float", "1e-45", StoreValue::Float(std::numeric_limits<float>::denorm_min())},
         {"float", "3.4028235e38", StoreValue::Float(std::numeric_limits<float>::max())},
         {"float", "inf", StoreValue::Float(std::numeric_limits<float>::infinity())},
+        // Only a double holds these: stored as one, printed in its own shortest digits.
+        {"float", "1000000000000.01", StoreValue::Float(1000000000000.01)},
+        {"float", "16777217", StoreValue::Float(16777217.0)},
+        {"float", "-3000000100.25", StoreValue::Float(-3000000100.25)},
         {"string", "hello world", StoreValue::String("hello world")},
         {"string", "", StoreValue::String("")},
         {"string", "-5", StoreValue::String("-5")},
@@ -102,11 +106,11 @@ TEST_F(StoreCommand, SetStoresTheParsedValueAndGetPrintsIt) {
             const StoreValue& got = table.at("k");
             EXPECT_EQ(got.type, row.stored.type);
             EXPECT_EQ(got.i, row.stored.i);
-            EXPECT_EQ(std::bit_cast<uint32_t>(got.f), std::bit_cast<uint32_t>(row.stored.f));
+            EXPECT_EQ(std::bit_cast<uint64_t>(got.f), std::bit_cast<uint64_t>(row.stored.f));
             EXPECT_EQ(got.s, row.stored.s);
         }
         std::string printed =
-            row.stored.type == engine::StoreType::Float ? engine::FormatFloat(row.stored.f)
+            row.stored.type == engine::StoreType::Float ? engine::FormatStoreFloat(row.stored.f)
             : row.stored.type == engine::StoreType::Int ? std::to_string(row.stored.i)
                                                         : row.stored.s;
         Result r = Run({"get", "k"});
@@ -136,17 +140,20 @@ TEST_F(StoreCommand, DumpIsOneSortedJsonObjectWithShortestFloats) {
     Set("SavedGrid", "string", R"({"cells":[1,2]})");
     Set("big", "float", "1e20");
     Set("nan", "float", "nan");
+    Set("money", "float", "3000000100.25");
 
     Result r = Run({"dump"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, R"({"Mid":"quote\" back\\ line\nend","SavedGrid":"{\"cells\":[1,2]}",)"
                      R"("alpha":0.1,"big":)" +
-                         engine::FormatFloat(1e20f) + R"(,"nan":null,"zeta":-7})" + "\n");
+                         engine::FormatFloat(1e20f) +
+                         R"(,"money":3000000100.25,"nan":null,"zeta":-7})" + "\n");
     auto parsed = nlohmann::json::parse(r.out);
     EXPECT_EQ(parsed["zeta"].get<int>(), -7);
     EXPECT_EQ(parsed["alpha"].get<float>(), 0.1f);
     EXPECT_EQ(parsed["big"].get<float>(), 1e20f);
+    EXPECT_EQ(parsed["money"].get<double>(), 3000000100.25);
     EXPECT_EQ(parsed["SavedGrid"].get<std::string>(), R"({"cells":[1,2]})");
 }
 

@@ -89,6 +89,7 @@ TEST(SnapshotFormat, EncodesEveryValueBitForBit) {
         {"int-max", StoreValue::Int(std::numeric_limits<int32_t>::max())},
         {"int-min", StoreValue::Int(std::numeric_limits<int32_t>::min())},
         {"minus-zero", StoreValue::Float(-0.0f)},
+        {"money", StoreValue::Float(1e15 + 0.01)},
         {"tiny", StoreValue::Float(std::numeric_limits<float>::denorm_min())},
         {"utf8 ключ", StoreValue::String("€ ✓")},
     };
@@ -118,6 +119,28 @@ std::string Entry(const std::string& key, char type, const std::string& value) {
     std::string s;
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((key.size() >> (8 * i)) & 0xffu));
     return s + key + type + value;
+}
+
+// A first-version file (a float's 32 bits per Float) from before money needed a double.
+TEST_F(SnapshotDir, AFirstVersionFileLoadsAndTheNextCommitWritesTheCurrentOne) {
+    const std::string float1250_5("\x00\x50\x9c\x44", 4);  // 1250.5f, little-endian
+    const std::string int7("\xf9\xff\xff\xff", 4);         // -7
+    WriteBytes(path_, Sealed(2, Entry("MoneyAmount", 2, float1250_5) + Entry("Zeta", 1, int7)));
+    {
+        SnapshotOpenResult r;
+        auto store = OpenStore(&r);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(store->GetDouble("MoneyAmount", 0), 1250.5);
+        EXPECT_EQ(store->GetInt("Zeta", 0), -7);
+        store->SetDouble("MoneyAmount", 1e15 + 0.01);
+        EXPECT_TRUE(store->Commit());
+    }
+    EXPECT_EQ(ReadBytes(path_).substr(0, 8), "VRSNAP02");
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetDouble("MoneyAmount", 0), 1e15 + 0.01);
+    EXPECT_EQ(store->GetInt("Zeta", 0), -7);
 }
 
 TEST(SnapshotFormat, RejectsDamageEvenUnderAGoodChecksum) {

@@ -77,7 +77,8 @@ class CountingBackend final : public engine::StoreBackend {
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
         Call call{{}, deleteAllFirst};
         for (const auto& c : changes)
-            call.changes.emplace_back(*c.key, c.value ? std::optional<StoreValue>(*c.value) : std::nullopt);
+            call.changes.emplace_back(*c.key,
+                                      c.value ? std::optional<StoreValue>(*c.value) : std::nullopt);
         commits.push_back(std::move(call));
         return inner_->Commit(changes, deleteAllFirst);
     }
@@ -302,6 +303,51 @@ TEST(SqliteStore, ReopenAfterCommitGivesBackEveryValueExactly) {
     EXPECT_TRUE(std::isnan(s.GetFloat("nan", 0.0f)));
     EXPECT_EQ(s.GetString(std::string("key\0with nul", 12)), "v");
     EXPECT_EQ(s.Entries().size(), std::size(floats) + std::size(ints) + std::size(strings) + 2);
+}
+
+TEST(SqliteStore, AFloatKeyHoldsADoubleExactlyAndAFloatReaderSeesItNarrowed) {
+    const double doubles[] = {1e15 + 0.01, 3000000100.25,
+                              0.1,         -123456789012.34,
+                              1e300,       std::numeric_limits<double>::denorm_min()};
+    TempDir dir;
+    std::string path = dir.File("store.db");
+    {
+        Store s(OpenOrFail(path));
+        for (size_t i = 0; i < std::size(doubles); ++i)
+            s.SetDouble("d" + std::to_string(i), doubles[i]);
+        s.SetDouble("-big", -1e300);
+        s.SetFloat("f", 0.1f);
+        ASSERT_TRUE(s.Commit());
+    }
+    Store s(OpenOrFail(path));
+    for (size_t i = 0; i < std::size(doubles); ++i) {
+        SCOPED_TRACE(doubles[i]);
+        EXPECT_EQ(std::bit_cast<uint64_t>(s.GetDouble("d" + std::to_string(i), 42)),
+                  std::bit_cast<uint64_t>(doubles[i]));
+    }
+    EXPECT_EQ(s.GetFloat("d1", 0), 3000000100.25f);
+    EXPECT_EQ(s.GetFloat("d4", 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(s.GetFloat("-big", 0), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(s.GetDouble("f", 0), static_cast<double>(0.1f)) << "a float reads back widened";
+    EXPECT_EQ(s.GetDouble("missing", 2.5), 2.5);
+}
+
+TEST(StoreText, AFloatPrintsAsAlwaysAndATrueDoubleInItsOwnShortestDigits) {
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {static_cast<double>(0.1f), "0.1"},         // not 0.10000000149011612
+        {static_cast<double>(1.5e10f), "1.5E+10"},  // a float's switch to exponents
+        {1e10 + 0.5, "10000000000.5"},              // a double's own
+        {3000000100.25, "3000000100.25"},
+        {16777217.0, "16777217"},
+        {-0.0, "-0"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(engine::FormatStoreFloat(r.value), r.text) << r.text;
 }
 
 TEST(SqliteStore, StoreDestructorCommitsWhatIsPending) {

@@ -184,16 +184,16 @@ TEST_F(GridManagerTest, BuyingPutsTheGoalLevelInTheFirstFreeCellAndChargesOnlyWh
     EXPECT_EQ(spawned[0]->GetLevel(), 1);
     EXPECT_EQ(spawned[0]->GetGridCoord(), (engine::Vec2i{0, 0}));
     EXPECT_EQ(spawned[0]->transform().position(), cell(0, 0)->transform().position());
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 150);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 150);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 1);
     EXPECT_EQ(Saved(), SavedBoard(2, Row({1}, 2)));
 
     Buy();
     EXPECT_EQ(Levels(), Row({1, 1}, 2));
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 50);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 50);
     Buy();  // 50 < 100
     EXPECT_EQ(spawned.size(), 2u);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 50);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 50);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 2);
 }
 
@@ -225,7 +225,7 @@ TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
         EXPECT_EQ(events, 0);
         EXPECT_EQ(Levels(), before);
         EXPECT_EQ(Saved(), c.saved);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 1000);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000);
         EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 0);
         eng.reset();
     }
@@ -237,12 +237,12 @@ TEST_F(GridManagerTest, TheFiftiethPurchaseIsStillLevelOneAndTheNextCostsMore) {
                {"MergeableSpawnGoalSpawnedAmount", Int(49)}});
     Buy();
     EXPECT_EQ(levelAt(0, 0), 1);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 900);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 900);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalLevel(), 2);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 0);
     Buy();
     EXPECT_EQ(levelAt(0, 1), 2);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 750);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 750);
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 1);
 }
 
@@ -435,25 +435,35 @@ TEST_F(GridManagerTest, TheBinRefundsTheNextPriceHalvedOnceTheRunHasBegunInEarne
         int nLevel;
         std::vector<int> board;
         float fRefund;
+        int nGoal = 1;
+        int nSpawned = 0;  // towards the goal
     };
     const Case cases[] = {
         {1, {1, 1, 1}, 100},  // level 1 always refunds in full
         {2, {1, 1, 1}, 50},   // two batteries remain
         {2, {1, 1}, 100},     // one remains
         {7, {3}, 100},        // none remains
+        // Right after the purchase that stepped the goal up, the price that was paid.
+        {1, {1, 1, 1}, 100, 2, 0},
+        {2, {1, 1, 1}, 50, 2, 0},
+        {1, {1, 1, 1}, 150, 2, 1},  // any later purchase was at the goal's own price
+        {1, {1, 1, 1}, 250, 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.nLevel) + ", " + std::to_string(c.board.size()) +
-                     " batteries");
-        BootBoard(AtLevel(
-            c.nLevel, {{"MoneyAmount", Float(10)}, {"SavedGrid", Str(SavedBoard(2, c.board))}}));
+                     " batteries, goal " + std::to_string(c.nGoal) + " spawned " +
+                     std::to_string(c.nSpawned));
+        BootBoard(AtLevel(c.nLevel, {{"MoneyAmount", Float(10)},
+                                     {"SavedGrid", Str(SavedBoard(2, c.board))},
+                                     {"MergeableSpawnGoalLevel", Int(c.nGoal)},
+                                     {"MergeableSpawnGoalSpawnedAmount", Int(c.nSpawned)}}));
         MergeableController* m = at(0, 0);
         std::vector<MergeableController*> destroyed;
         hub().OnMergeableDestroyed.Subscribe(
             this, [&](MergeableController* x) { destroyed.push_back(x); });
         DragToBin(0, 0);
         EXPECT_EQ(destroyed, std::vector<MergeableController*>{m});
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 10 + c.fRefund);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 10 + c.fRefund);
         EXPECT_EQ(at(0, 0), nullptr);
         EXPECT_EQ(board().GetMergeablesCount(), static_cast<int>(c.board.size()) - 1);
         std::vector<int> after = c.board;
@@ -463,6 +473,23 @@ TEST_F(GridManagerTest, TheBinRefundsTheNextPriceHalvedOnceTheRunHasBegunInEarne
         EXPECT_EQ(ActiveEffects("VFX_Money_Splash"), 1);
         eng.reset();
     }
+}
+
+// Buying the battery that completes a goal and binning it at once gains nothing, however often.
+TEST_F(GridManagerTest, TheBinNeverPaysBackMoreThanTheBatteryCost) {
+    BootBoard({{"MoneyAmount", Float(1000)},
+               {"MergeableSpawnGoalLevel", Int(1)},
+               {"MergeableSpawnGoalSpawnedAmount", Int(49)}});
+    Buy();
+    ASSERT_EQ(inventory().GetMergeableSpawnGoalLevel(), 2);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 900);
+    DragToBin(0, 0);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000);
+    for (int i = 0; i < 3; ++i) {
+        Buy();
+        DragToBin(0, 0);
+    }
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 1000) << "the goal's own price both ways";
 }
 
 TEST_F(GridManagerTest, LiftingAFingerWithNothingPickedUpSavesNothing) {

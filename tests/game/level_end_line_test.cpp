@@ -68,7 +68,7 @@ class LevelEndLineTest : public testsupport::GameFixture {
     }
     void FirstTouch() { datas().OnFirstTouchOccured(); }
     void Hit(LevelEndLineItemController* item) { hub().LaserLevelEndLineItemHit(item, nullptr); }
-    float Money() { return inventory().GetMoneyAmount(); }
+    double Money() { return inventory().GetMoneyAmount(); }
     int Pulses(float amplitude) {
         int n = 0;
         for (const auto& e : eng->haptics().recent())
@@ -123,7 +123,7 @@ TEST_F(LevelEndLineTest, ColourTintsTheBlocksAndAPalerPlatform) {
 TEST_F(LevelEndLineTest, ABlockChargesHitByHitThenMeltsPaysAndOpens) {
     LevelEndLineItemController* item = NewLine(7).listLineItems[1];
     FirstTouch();
-    const float fStart = Money();
+    const double fStart = Money();
 
     // Damage level 7 at 2.5 a hit: the third hit fills it, capped at 7.
     struct Step {
@@ -186,7 +186,7 @@ TEST_F(LevelEndLineTest, ABlockMeltsAndPaysOnceWhicheverPathFillsIt) {
         LevelEndLineItemController* item = NewLine(7).listLineItems[0];
         item->SetEnabled(true);
         fulled.clear();
-        const float fStart = Money();
+        const double fStart = Money();
         r.fill(item);
         EXPECT_EQ(fulled.size(), 1u);
         EXPECT_EQ(Money(), fStart + 62.5f);
@@ -206,7 +206,7 @@ TEST_F(LevelEndLineTest, AFilledBlockPaysByTheIncomeLevel) {
         inventory().SetIncomeLevel(r.nIncomeLevel);
         lm().levelMetaData.fIncomeUpgradeLevelEarningMultiplier = r.fMultiplier;
         lm().levelMetaData.nMoneyEarningPerLevelEndItem = r.nPerItem;
-        const float fStart = Money();
+        const double fStart = Money();
         NewLine(7).listLineItems[2]->SetFillAmount(7);
         EXPECT_EQ(Money(), fStart + r.fPaid);
     }
@@ -234,7 +234,7 @@ TEST_F(LevelEndLineTest, LaserHitsChargeOnlyTheirBlockFromTheFirstTouchWithThrot
     EXPECT_EQ(Pulses(kStrong), 2);
 
     // A filled block takes nothing more; the hit still buzzes lightly.
-    const float fMoney = Money();
+    const double fMoney = Money();
     Frames(7);
     Hit(item);
     EXPECT_EQ(item->GetFillAmount(), 7);
@@ -322,7 +322,7 @@ TEST_F(LevelEndLineTest, ABonusBlockOnTheRunPaysWhenFilledAndNeverStopsTheRunner
     item->OnTriggerEnter(*runner);
     EXPECT_TRUE(stops.empty());
 
-    const float fStart = Money();
+    const double fStart = Money();
     Hit(item);  // capacity 2, 2.5 a hit
     EXPECT_TRUE(item->IsFulled());
     EXPECT_EQ(item->tmpLabel->text, "2");
@@ -435,7 +435,7 @@ TEST_F(LevelEndLineTest, AnEmptyPoolStillLetsTheMoneyModelVanishAndPay) {
     pool->listPooledObjects.clear();
     LevelEndLineItemController* item = NewLine(7).listLineItems[0];
     FirstTouch();
-    const float fStart = Money();
+    const double fStart = Money();
     item->SetFillAmount(7);
     Frames(50);
     EXPECT_FALSE(item->trPriceModel->object().activeSelf());

@@ -185,14 +185,14 @@ TEST_F(LevelManagerTest, UpgradeRequestBuysWhenMoneyCoversThePrice) {
         log.Clear();
         (hub().*k.request)(3);
         EXPECT_EQ(store().GetInt(k.key), 2);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 150);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 150);
         EXPECT_TRUE(log.lines.empty());
         // At exactly the price it is bought and leaves nothing.
         inventory().SetMoneyAmount(200);
         log.Clear();
         (hub().*k.request)(3);
         EXPECT_EQ(store().GetInt(k.key), 3);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 0);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 0);
         // The level's change comes first, the money last.
         EXPECT_EQ(log.lines,
                   (std::vector<std::string>{k.storageLine,
@@ -213,7 +213,7 @@ TEST_F(LevelManagerTest, DoneEventCarriesTheNewLevelAndThePricePaid) {
     hub().RangeLevelUpgrade(2);
     EXPECT_EQ(level, 2);
     EXPECT_FLOAT_EQ(cost, 100);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 900);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 900);
 }
 
 TEST_F(LevelManagerTest, DestroyChildObjectsTakesOnlyDirectChildren) {

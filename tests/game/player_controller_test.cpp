@@ -408,7 +408,7 @@ TEST_F(PlayerControllerTest, ThePodiumPaysPerIncomeLevelAndBelowOneReadsAsOne) {
                   {"StartingLevel", Int(12)}});
         player().bIsEnabled = true;
         hub().LevelEndPodiumReached();
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 100 + r.fPaid);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 100 + r.fPaid);
         EXPECT_FALSE(player().IsEnabled());
         EXPECT_EQ(stats().GetHighscore(), 12);
         TearDown();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "support/game_fixture.h"
@@ -25,6 +27,15 @@ TEST(PriceText, ThousandsSuffixesCutDownToOneDecimal) {
 
 TEST(PriceText, TheLargestFloatStillGetsASuffix) {
     EXPECT_EQ(LevelManager::GetPriceWithTags(3.0e38f), "$300ah");
+}
+
+TEST(PriceText, NoAmountShowsAsNanOrInfinity) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(LevelManager::GetPriceWithTags(std::numeric_limits<double>::quiet_NaN()), "$0");
+    EXPECT_EQ(LevelManager::GetPriceWithTags(inf), "$0");
+    EXPECT_EQ(LevelManager::GetPriceWithTags(-inf), "$0");
+    EXPECT_EQ(LevelManager::GetPriceWithTags(1e300), "$999999bz") << "past the last suffix";
+    EXPECT_EQ(LevelManager::GetPriceWithTags(1e15 + 0.5), "$1aa");
 }
 
 class PricesTest : public testsupport::GameFixture {};
@@ -72,9 +83,39 @@ TEST_F(PricesTest, EachKindUsesItsOwnBasePrice) {
 
 TEST_F(PricesTest, BatteryPriceFollowsTheSpawnGoal) {
     Boot();
-    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
+    EXPECT_DOUBLE_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
     inventory().SetMergeableSpawnGoalLevel(2);
-    EXPECT_FLOAT_EQ(lm().CalculateCostForNextMergeableSpawn(), 150);
+    EXPECT_DOUBLE_EQ(lm().CalculateCostForNextMergeableSpawn(), 150);
+}
+
+TEST_F(PricesTest, AStoredSpawnGoalOfZeroOrLessPricesAsGoalOne) {
+    for (int goal : {0, -3, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(goal);
+        Boot({{"MergeableSpawnGoalLevel", engine::StoreValue::Int(goal)}});
+        EXPECT_EQ(inventory().GetMergeableSpawnGoalLevel(), 1);
+        EXPECT_DOUBLE_EQ(lm().CalculateCostForNextMergeableSpawn(), 100);
+        eng.reset();
+    }
+}
+
+// However far a level is pushed, its price is a finite amount a player can read, and it costs
+// more than any balance: nothing that dear is ever bought.
+TEST_F(PricesTest, HugeLevelsHaveFiniteReadablePricesBeyondAnyBalance) {
+    for (int level : {100, 100000, 1000000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(level);
+        Boot({{"PowerLevel", engine::StoreValue::Int(level)},
+              {"MoneyAmount", engine::StoreValue::Float(1e15)}});
+        const float price = lm().CalculateCostForNextPowerUpgrade(false);
+        EXPECT_TRUE(std::isfinite(price));
+        EXPECT_GT(price, inventory().GetMoneyAmount());
+        EXPECT_FALSE(inventory().HasEnoughMoney(price));
+        const std::string text = LevelManager::GetPriceWithTags(price);
+        EXPECT_EQ(text.find_first_not_of("$0123456789.KMBTabcdefghijklmnopqrstuvwxyz"),
+                  std::string::npos)
+            << text;
+        EXPECT_LE(text.size(), 10u) << text;
+        eng.reset();
+    }
 }
 
 TEST_F(PricesTest, CumulativeLevelsAddTheRunExtrasAndNeverFallBelowOne) {

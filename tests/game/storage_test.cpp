@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -25,8 +26,8 @@ std::string FormatArgs() {
 std::string FormatArgs(int n) {
     return "(" + std::to_string(n) + ")";
 }
-std::string FormatArgs(float f) {
-    return "(" + engine::FormatFloat(f) + ")";
+std::string FormatArgs(double f) {
+    return "(" + engine::FormatDouble(f) + ")";
 }
 
 // A scene holding the stores, with every storage event and log line recorded as text.
@@ -253,12 +254,103 @@ TEST_F(StorageTest, EachWriteStoresOneKeyRaisesItsEventOnceAndLogs) {
     }
 }
 
+TEST_F(StorageTest, MoneyStaysExactToTheCentAtLargeBalances) {
+    struct Row {
+        double start, add, result;
+    };
+    const Row rows[] = {
+        {3e9, 100, 3000000100},  // a float would keep 3e9
+        {123456789012345.67, 0.01, 123456789012345.68},
+        {999999999999999.0, -0.25, 999999999999998.75},
+        {-5e14, 0.5, -499999999999999.5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.start);
+        Load(true, {{"MoneyAmount", engine::StoreValue::Float(r.start)}});
+        inv->IncreaseMoneyAmount(r.add);
+        EXPECT_NEAR(inv->GetMoneyAmount(), r.result, 0.004);
+        EXPECT_EQ(eng->store().GetDouble("MoneyAmount", 0), inv->GetMoneyAmount());
+        eng.reset();
+    }
+}
+
+// At the largest balance kept exactly an earning has nowhere to go: it is neither stored nor
+// told of, so no view shows money that was not added.
+TEST_F(StorageTest, AnEarningThatCannotBeAddedIsNeitherStoredNorTold) {
+    Load(true, {{"MoneyAmount", engine::StoreValue::Float(1e15)}});
+    raised.clear();
+    logs.clear();
+    inv->IncreaseMoneyAmount(100);
+    inv->IncreaseMoneyAmount(std::numeric_limits<double>::quiet_NaN());
+    inv->SetMoneyAmount(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(inv->GetMoneyAmount(), 1e15);
+    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(logs.empty());
+    inv->IncreaseMoneyAmount(-100);  // a spend still goes through
+    EXPECT_EQ(inv->GetMoneyAmount(), 1e15 - 100);
+    EXPECT_EQ(raised, std::vector<std::string>{"OnStorageMoneyAmountChanged(999999999999900)"});
+}
+
+TEST_F(StorageTest, AStoredIntOutOfItsRangeIsLoggedOnceAndStoredAsItReads) {
+    using engine::StoreValue;
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Load(false, {{"ShieldLevel", StoreValue::Int(kMax)},
+                 {"MergeableSpawnGoalLevel", StoreValue::Int(-3)},
+                 {"RangeLevel", StoreValue::Int(-7)},
+                 {"Stats_MaxFinishedLevel", StoreValue::Int(kMin)}});
+    EXPECT_EQ(logs, (std::vector<std::string>{
+                        "InventoryManager: the stored ShieldLevel 2147483647 is out of range; it "
+                        "reads as 1000000",
+                        "InventoryManager: the stored MergeableSpawnGoalLevel -3 is out of range; "
+                        "it reads as 1",
+                        "PlayerStatsManager: the stored Stats_MaxFinishedLevel -2147483648 is out "
+                        "of range; it reads as -1000000",
+                    }));
+    EXPECT_EQ(inv->GetShieldLevel(), 1000000);
+    EXPECT_EQ(inv->GetMergeableSpawnGoalLevel(), 1);
+    EXPECT_EQ(inv->GetRangeLevel(), -7) << "within its range a level reads as stored";
+    EXPECT_EQ(stats->GetMaxFinishedLevel(), -1000000);
+    EXPECT_EQ(eng->store().GetInt("ShieldLevel"), 1000000);
+
+    engine::StoreTable after = eng->store().Entries();
+    eng.reset();
+    logs.clear();
+    Load(false, std::move(after));
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+TEST_F(StorageTest, CountersSaturateInsteadOfWrapping) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Load(false, {{"Stats_PlayedGamesCount", engine::StoreValue::Int(kMax)},
+                 {"Stats_MaxUnlockedMilestone", engine::StoreValue::Int(kMax)},
+                 {"MergeableSpawnGoalSpawnedAmount", engine::StoreValue::Int(49999999)}});
+    stats->IncreasePlayedGamesCount();
+    stats->IncreaseMaxUnlockedMilestone();
+    inv->IncreaseMergeableSpawnGoalSpawnedAmount(kMax);
+    inv->IncreaseMergeableSpawnGoalLevel(kMax);
+    EXPECT_EQ(stats->GetPlayedGamesCount(), kMax);
+    EXPECT_EQ(stats->GetMaxUnlockedMilestone(), kMax);
+    EXPECT_EQ(inv->GetMergeableSpawnGoalSpawnedAmount(), 50000000) << "the largest goal's count";
+    EXPECT_EQ(inv->GetMergeableSpawnGoalLevel(), 1000000);
+    inv->SetCoinsCount(kMax);
+    inv->IncreaseCoinsCount(5);
+    EXPECT_EQ(inv->GetCoinsCount(), kMax);
+    inv->DecreaseCoinsCount(kMin);
+    EXPECT_EQ(inv->GetCoinsCount(), kMax);
+    inv->SetGemsCount(kMin);
+    inv->DecreaseGemsCount(kMax);
+    EXPECT_EQ(inv->GetGemsCount(), kMin);
+    EXPECT_EQ(inv->CalculateRequiredGemsCount(kMax), kMax);
+}
+
 TEST_F(StorageTest, HandlersReadTheNewValueInsideTheEvent) {
     Load(true);
     inv->SetMoneyAmount(100);
     auto& events = *StorageEventsManager::Instance();
-    std::vector<float> seen;
-    events.OnStorageMoneyAmountChanged.Subscribe(&seen, [&](float f) {
+    std::vector<double> seen;
+    events.OnStorageMoneyAmountChanged.Subscribe(&seen, [&](double f) {
         seen.push_back(f);
         seen.push_back(inv->GetMoneyAmount());
     });
@@ -273,7 +365,7 @@ TEST_F(StorageTest, HandlersReadTheNewValueInsideTheEvent) {
     inv->IncreaseMergeableSpawnGoalLevel(1);
     stats->IncreasePlayedGamesCount();
 
-    EXPECT_EQ(seen, (std::vector<float>{60, 60}));
+    EXPECT_EQ(seen, (std::vector<double>{60, 60}));
     EXPECT_EQ(seenLevel, 2);
     EXPECT_EQ(seenGames, 1);
 }

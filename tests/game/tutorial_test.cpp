@@ -306,7 +306,7 @@ TEST_F(TutorialTest, LevelOneGrantsExactlyEnoughForTwoBatteries) {
                   Row{50, 2, 50}}) {
         SCOPED_TRACE(testing::Message() << r.stored << " at level " << r.level);
         Play(AtLevel(r.level, {{"MoneyAmount", Float(r.stored)}}));
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), r.atStart);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), r.atStart);
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(TutorialTest, ABatteryThrownAwayBeforeTheSecondPurchaseSkipsTheMergeHint)
     TakeSteps(1);
     DragToBin(0, 0);
     ASSERT_EQ(board().GetBusyCellsCount(), 0);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 200) << "level 1 refunds the whole price";
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 200) << "level 1 refunds the whole price";
     Tap("spawn");
     EXPECT_EQ(store().GetInt("SpawnNewOneMore"), 1);
     EXPECT_EQ(Hint(), "SPAWN ONE MORE BATTERY");
@@ -389,7 +389,7 @@ TEST_F(TutorialTest, AStoreWithTheTutorialDoneReplaysItOnLevelOne) {
     Play({{"Onboarding", Int(1)}, {"MoneyAmount", Float(50)}, {"SavedGrid", Str(kBoardOfTwo)}});
     EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(board().GetBusyCellsCount(), 0);
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 200);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 200);
     EXPECT_FALSE(GoShown());
     EXPECT_EQ(Hint(), "SPAWN BATTERY");
     EXPECT_TRUE(HandShown());

@@ -176,7 +176,7 @@ TEST_F(ViewFinishTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
         EXPECT_EQ(engine::Haptics().playedCount(), pulses + 1);
         EXPECT_EQ(requested, std::vector<int>{2});
         EXPECT_EQ(store().GetInt(u.storedKey, 1), 2);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 100000 - price);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 100000 - price);
         EXPECT_EQ(Text(view().textMoney), game::LevelManager::GetPriceWithTags(100000 - price));
         EXPECT_EQ(Text(meta->textLevel), "LV.2");
         EXPECT_EQ(Text(meta->textPrice),
@@ -213,13 +213,13 @@ TEST_F(ViewFinishTest, AWinShowsWhatTheRunEarnedAndWhereFrom) {
         Start(2, {{"MoneyAmount", StoreValue::Float(1000)}});
         inventory().IncreaseMoneyAmount(500);  // before the run: not this run's earnings
         hub().ChangeStage(game::Stage::LevelRun);
-        const float before = inventory().GetMoneyAmount();
+        const double before = inventory().GetMoneyAmount();
         if (r.endLine > 0) inventory().IncreaseMoneyAmount(r.endLine);
         if (r.podium) hub().OnLevelEndPodiumReached.Raise();  // the runner collects its sum
-        const float earned = inventory().GetMoneyAmount() - before;
+        const double earned = inventory().GetMoneyAmount() - before;
         ASSERT_GE(earned, r.endLine);
         End(true);
-        EXPECT_FLOAT_EQ(view().EarnedThisRun(), earned);
+        EXPECT_DOUBLE_EQ(view().EarnedThisRun(), earned);
         EXPECT_EQ(Text(view().textEarned),
                   "YOU EARNED " + game::LevelManager::GetPriceWithTags(earned));
         std::string sources = "END LINE " + game::LevelManager::GetPriceWithTags(r.endLine);

@@ -178,8 +178,8 @@ TEST_F(ViewPlayIconTest, FiftiethPurchaseMovesTheGoalToTheNextBattery) {
     EXPECT_EQ(Secondary(), Grey(0.7f));
 }
 
-// Colour tables repeat by level; a damaged store's goal level (0 or below) wraps backwards
-// and an empty table leaves the icon as it is.
+// Colour tables repeat by level; a damaged store's goal level (0 or below) reads as 1, and an
+// empty table leaves the icon as it is.
 TEST_F(ViewPlayIconTest, IconColoursWrapAndNeverLeaveTheirTable) {
     Ready(0);
     SetTheme({Grey(0.1f), Grey(0.2f), Grey(0.3f)}, {Grey(0.6f), Grey(0.7f), Grey(0.8f)});
@@ -189,8 +189,8 @@ TEST_F(ViewPlayIconTest, IconColoursWrapAndNeverLeaveTheirTable) {
         const char* counter;
     };
     const Row rows[] = {
-        {1, 0.1f, 0.6f, "0 / 50"}, {3, 0.3f, 0.8f, "0 / 150"},  {4, 0.1f, 0.6f, "0 / 200"},
-        {0, 0.3f, 0.8f, "0 / 0"},  {-1, 0.2f, 0.7f, "0 / -50"},
+        {1, 0.1f, 0.6f, "0 / 50"}, {3, 0.3f, 0.8f, "0 / 150"}, {4, 0.1f, 0.6f, "0 / 200"},
+        {0, 0.1f, 0.6f, "0 / 50"}, {-1, 0.1f, 0.6f, "0 / 50"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.goalLevel);
@@ -198,11 +198,11 @@ TEST_F(ViewPlayIconTest, IconColoursWrapAndNeverLeaveTheirTable) {
         EXPECT_EQ(Primary(), Grey(r.primary));
         EXPECT_EQ(Secondary(), Grey(r.secondary));
         EXPECT_EQ(Text(view().textMergeableCounterLabel), r.counter);
-        EXPECT_EQ(view().sliderSpawnMergeable->value(), 0) << "no goal, no division by it";
+        EXPECT_EQ(view().sliderSpawnMergeable->value(), 0);
     }
     SetTheme({}, {Grey(0.9f)});
     inventory().SetMergeableSpawnGoalLevel(2);
-    EXPECT_EQ(Primary(), Grey(0.2f));
+    EXPECT_EQ(Primary(), Grey(0.1f)) << "as the last row left it";
     EXPECT_EQ(Secondary(), Grey(0.9f));
     lm().levelSpawner->aLevelThemes.clear();
     inventory().SetMergeableSpawnGoalLevel(3);
@@ -273,7 +273,7 @@ TEST_F(ViewPlayTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
         EXPECT_EQ(engine::Haptics().playedCount(), pulses + 1);
         EXPECT_EQ(requested, std::vector<int>{level + 1});
         EXPECT_EQ((inventory().*u.stored)(), level + 1);
-        EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 100000 - price);
+        EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 100000 - price);
         // The money change refreshed the button for the level after.
         EXPECT_EQ(Text(meta->textLevel), "LV." + std::to_string(level + 1));
         EXPECT_EQ(Text(meta->textPrice),

@@ -1,9 +1,12 @@
-// The last moments of a won level: at the win its earnings are stored and analytics hears of
-// it; 1.5 s later the finish stores its records. A kill or a quit at any frame between leaves
-// the earnings and the completion on disk together or neither, and across the game and its
-// restart the level is reported complete once.
+// The end of a won level: its run earns money at the end lines and the podium, at the win its
+// coins and gems are stored and analytics hears of it, and 1.5 s later the finish stores its
+// records. A kill or a quit at any frame from the run's first touch leaves the earnings and the
+// completion on disk together or neither, and across the game and its restart the level is
+// reported complete once.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,7 +49,7 @@ class DiskBackend final : public engine::StoreBackend {
 
 // What a restart finds once it has prepared its first level.
 struct Restarted {
-    bool earned = false;  // the win's coins, gems and gun
+    bool earned = false;  // the win's coins, gems and gun, and the run's money
     bool won = false;     // the level's records
     std::string torn;     // a half of either, described
     int reports = 0;      // completions of kLevel the restart reports, winning what it plays
@@ -91,10 +94,15 @@ class CompletionWindow : public testsupport::BotLevelFixture {
         Restarted r;
         const int nCoins = inventory().GetCoinsCount(), nGems = inventory().GetGemsCount();
         const int nGun = inventory().GetMaxUnlockedLaserGunLevel();
-        r.earned = nCoins == kCoins && nGems == kGems && nGun == 2;
-        if (!r.earned && (nCoins != 0 || nGems != 0 || nGun == 2))
+        // Money is checked where the run that wrote the disk earned some.
+        const double money = inventory().GetMoneyAmount();
+        const bool paid = std::isnan(moneyEarned) || money == moneyEarned;
+        const bool unpaid = std::isnan(moneyUnearned) || money == moneyUnearned;
+        r.earned = nCoins == kCoins && nGems == kGems && nGun == 2 && paid;
+        if (!r.earned && (nCoins != 0 || nGems != 0 || nGun == 2 || !unpaid))
             r.torn = "earnings: coins " + std::to_string(nCoins) + " gems " +
-                     std::to_string(nGems) + " gun " + std::to_string(nGun);
+                     std::to_string(nGems) + " gun " + std::to_string(nGun) + " money " +
+                     std::to_string(money);
         const int nMax = stats().GetMaxFinishedLevel(), nLast = stats().GetLastFinishedLevel();
         const int nPlayed = stats().GetPlayedGamesCount();
         r.won = nMax == kLevel && nLast == kLevel && nPlayed == 1;
@@ -125,10 +133,14 @@ class CompletionWindow : public testsupport::BotLevelFixture {
 
     std::shared_ptr<StoreTable> disk = std::make_shared<StoreTable>();
     std::vector<std::pair<StoreTable, Restarted>> restarts;
+    // The money a restart finds with and without the run's earnings; NaN: not checked.
+    double moneyUnearned = std::numeric_limits<double>::quiet_NaN();
+    double moneyEarned = std::numeric_limits<double>::quiet_NaN();
 };
 
-// One level played to its win by the bot, the disk taken after every frame from the one
-// before the win to a few after the finish, each booted as a restart after a kill would.
+// One level played to its win by the bot, the disk taken after every frame from the run's
+// first touch (before it the level has earned nothing) to a few after the finish, each booted
+// as a restart after a kill would.
 TEST_F(CompletionWindow, AKillAtAnyFrameLeavesBothOrNeither) {
     BootOn(Before());
     driver = std::make_unique<cli::InputDriver>(*eng);
@@ -143,36 +155,80 @@ TEST_F(CompletionWindow, AKillAtAnyFrameLeavesBothOrNeither) {
     };
     std::vector<Kill> kills;
     int winFrame = -1, finishFrame = -1;
-    bool won = false;
+    bool touched = false, won = false;
     eng->Frame(1.0f / 60);
     datas().nCoins = kCoins;
     datas().nGems = kGems;
+    hub().OnFirstTouchOccured.Subscribe(this, [&] { touched = true; });
     hub().OnLevelCompleted.Subscribe(this, [&] { won = true; });
-    Kill last{-1, *disk, 0};
+    double moneyAtTouch = 0;
     for (int frame = 0; frame < 36000 && (finishFrame < 0 || frame < finishFrame + 5); ++frame) {
         if (!driver->Busy()) bot->Think(*eng, *driver);
         driver->BeforeFrame();
+        const bool wasTouched = touched;
         eng->Frame(1.0f / 60);
-        if (won && winFrame < 0) {
-            winFrame = frame;
-            last.frame = -1;
-            kills.push_back(std::move(last));
-        }
+        if (touched && !wasTouched) moneyAtTouch = inventory().GetMoneyAmount();
+        if (won && winFrame < 0) winFrame = frame;
         if (finishFrame < 0 && motor().GetState() == game::GameState::FINISHED) finishFrame = frame;
-        Kill k{frame - winFrame, *disk, Reports()};
-        if (winFrame >= 0)
-            kills.push_back(std::move(k));
-        else
-            last = std::move(k);
+        if (touched) kills.push_back({frame, *disk, Reports()});
     }
+    ASSERT_TRUE(touched) << "the run never started";
     ASSERT_GE(winFrame, 0) << "the bot never won";
     ASSERT_EQ(finishFrame - winFrame, 90) << "the finish comes 1.5 s after the win";
     for (const auto& [key, value] : *disk)
         EXPECT_FALSE(key.starts_with("Stats_PendingWin")) << key << " outlived the finish";
+    moneyUnearned = moneyAtTouch;
+    moneyEarned = inventory().GetMoneyAmount();
+    ASSERT_GT(moneyEarned, moneyUnearned) << "the run earned nothing to lose";
 
     for (Kill& k : kills) {
-        SCOPED_TRACE("killed at win + " + std::to_string(k.frame));
+        SCOPED_TRACE("killed at win " + std::to_string(k.frame - winFrame));
         ExpectBothOrNeither(RestartOnce(std::move(k.disk)), k.reports);
+    }
+}
+
+// A quit, or leaving through the pause view, while the run is earning keeps none of it: the
+// level is played again from the money it started its run with.
+TEST_F(CompletionWindow, EndingARunBeforeItsWinKeepsNoneOfItsMoney) {
+    for (bool bQuit : {true, false}) {
+        SCOPED_TRACE(bQuit ? "quit" : "left the level");
+        BootOn(Before());
+        driver = std::make_unique<cli::InputDriver>(*eng);
+        std::string error;
+        bot = cli::MakeBot("casual", error);
+        ASSERT_TRUE(bot) << error;
+        bool touched = false, won = false;
+        double moneyAtTouch = 0;
+        eng->Frame(1.0f / 60);
+        hub().OnFirstTouchOccured.Subscribe(this, [&] {
+            touched = true;
+            moneyAtTouch = inventory().GetMoneyAmount();
+        });
+        hub().OnLevelCompleted.Subscribe(this, [&] { won = true; });
+        for (int frame = 0; frame < 36000 && !won; ++frame) {
+            if (touched && inventory().GetMoneyAmount() > moneyAtTouch) break;
+            if (!driver->Busy()) bot->Think(*eng, *driver);
+            driver->BeforeFrame();
+            eng->Frame(1.0f / 60);
+        }
+        ASSERT_FALSE(won);
+        ASSERT_GT(inventory().GetMoneyAmount(), moneyAtTouch) << "the run earned nothing";
+        if (bQuit) {
+            eng->Quit();
+        } else {
+            motor().ExitGame(true);
+            Frames(1);
+            EXPECT_EQ(inventory().GetMoneyAmount(), moneyAtTouch) << "shown after leaving";
+        }
+        driver.reset();
+        bot.reset();
+        eng.reset();
+        moneyUnearned = moneyAtTouch;
+        moneyEarned = std::numeric_limits<double>::quiet_NaN();
+        restarts.clear();
+        const Restarted& r = RestartOnce(*disk);
+        EXPECT_EQ(r.torn, "");
+        EXPECT_FALSE(r.won);
     }
 }
 

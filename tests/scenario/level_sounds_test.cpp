@@ -88,7 +88,7 @@ class LevelSounds : public testsupport::BotLevelFixture {
         c.OnPowerLevelUpgraded.Subscribe(this, [at](int, float) { at(Cue::Unlock); });
         c.OnIncomeLevelUpgraded.Subscribe(this, [at](int, float) { at(Cue::Unlock); });
         c.OnStartingLevelUpgraded.Subscribe(this, [at](int, float) { at(Cue::Unlock); });
-        float money = inventory().GetMoneyAmount();
+        double money = inventory().GetMoneyAmount();
         game::StorageEventsManager::Instance()->OnStorageMoneyAmountChanged.Subscribe(
             this, [at, money](float f) mutable {
                 if (f > money) at(Cue::Coin);

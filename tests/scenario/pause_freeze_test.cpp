@@ -43,7 +43,7 @@ struct Played {
     int frames = 0;                    // every frame until the level finished
     int liveFrames = 0;                // those that passed time
     std::vector<engine::Vec3> runner;  // the runner's place after each frame that passed time
-    float money = 0;
+    double money = 0;
     int wins = 0, fails = 0, stops = 0;  // stops: at an end-line block the lasers left
 };
 

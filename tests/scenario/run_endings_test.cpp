@@ -25,7 +25,7 @@ class RunEndings : public testsupport::BotLevelFixture {
     }
 
     int podiums = 0, stops = 0, fails = 0, wins = 0;
-    float moneyBefore = 0;
+    double moneyBefore = 0;
 };
 
 TEST_F(RunEndings, LevelOneReachesThePodiumAndPaysForIt) {
@@ -36,7 +36,7 @@ TEST_F(RunEndings, LevelOneReachesThePodiumAndPaysForIt) {
     EXPECT_EQ(stops, 0);
     // The board spends all 1000; the podium pays 5000 x 1.25 and the twenty filled blocks 62.5
     // each.
-    EXPECT_FLOAT_EQ(inventory().GetMoneyAmount(), 6250 + 20 * 62.5f);
+    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 6250 + 20 * 62.5f);
     EXPECT_EQ(stats().GetMaxFinishedLevel(), 1);
 }
 
