@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/store/store.h"
 #include "support/log_capture.h"
+#include "support/test_disk.h"
 
 namespace {
 
@@ -272,45 +273,16 @@ TEST_F(FullDisk, FirstWriteAtOpenDecidesWhetherTheFileIsUsable) {
 
 // ---- A failing backend, for the engine's part ---------------------------------------------
 
-struct Disk {
-    bool failing = false;
-    SaveFault fault = SaveFault::DiskFull;
-    int tries = 0;  // commits that reached the backend
-    StoreTable saved;
-};
-
-class FailingBackend final : public engine::StoreBackend {
-  public:
-    explicit FailingBackend(Disk& disk) : disk_(disk) {}
-    StoreTable Load() override { return disk_.saved; }
-    bool Commit(const engine::StoreChanges& changes, bool deleteAllFirst) override {
-        ++disk_.tries;
-        if (disk_.failing) return false;
-        if (deleteAllFirst) disk_.saved.clear();
-        for (const auto& c : changes) {
-            if (c.value)
-                disk_.saved[*c.key] = *c.value;
-            else
-                disk_.saved.erase(*c.key);
-        }
-        return true;
-    }
-    engine::SaveFailure LastFailure() const override { return {disk_.fault, "no space left"}; }
-    std::string Describe() const override { return "test:disk"; }
-
-  private:
-    Disk& disk_;
-};
-
 constexpr const char* kFailLine =
-    "store: cannot save to test:disk: no space left; keeping the changes and trying again";
+    "store: cannot save to test:disk: database or disk is full; keeping the changes and trying "
+    "again";
 constexpr const char* kBackLine = "store: saving to test:disk works again";
 
 class EngineSaving : public testing::Test {
   public:  // the trigger table's lambdas drive it
     void SetUp() override {
         engine::EngineConfig config;
-        config.store = std::make_unique<FailingBackend>(disk);
+        config.store = std::make_unique<testsupport::TestDiskBackend>(disk);
         eng = std::make_unique<engine::Engine>(std::move(config));
     }
     void Frames(int n) {
@@ -319,7 +291,7 @@ class EngineSaving : public testing::Test {
     engine::Store& store() { return eng->store(); }
 
     testsupport::LogCapture log;
-    Disk disk;
+    testsupport::TestDisk disk;
     std::unique_ptr<engine::Engine> eng;
 };
 

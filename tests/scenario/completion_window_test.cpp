@@ -14,6 +14,7 @@
 
 #include "engine/store/store.h"
 #include "support/bot_level_fixture.h"
+#include "support/test_disk.h"
 
 namespace {
 
@@ -24,28 +25,6 @@ using engine::StoreValue;
 constexpr int kLevel = 5;
 constexpr int kCoins = 7;
 constexpr int kGems = 2;
-
-// The committed table, held apart from the engine, so what a quit leaves can be read after
-// the engine that wrote it has gone.
-class DiskBackend final : public engine::StoreBackend {
-  public:
-    explicit DiskBackend(std::shared_ptr<StoreTable> disk) : disk_(std::move(disk)) {}
-    StoreTable Load() override { return *disk_; }
-    bool Commit(const engine::StoreChanges& changes, bool deleteAllFirst) override {
-        if (deleteAllFirst) disk_->clear();
-        for (const engine::StoreChange& c : changes) {
-            if (c.value)
-                (*disk_)[*c.key] = *c.value;
-            else
-                disk_->erase(*c.key);
-        }
-        return true;
-    }
-    std::string Describe() const override { return "disk"; }
-
-  private:
-    std::shared_ptr<StoreTable> disk_;
-};
 
 // What a restart finds once it has prepared its first level.
 struct Restarted {
@@ -64,9 +43,9 @@ class CompletionWindow : public testsupport::BotLevelFixture {
     }
 
     void BootOn(StoreTable table) {
-        *disk = std::move(table);
+        disk.saved = std::move(table);
         engine::EngineConfig config;
-        config.store = std::make_unique<DiskBackend>(disk);
+        config.store = std::make_unique<testsupport::TestDiskBackend>(disk);
         eng.reset();
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->RegisterScene(game::kGameSceneName,
@@ -131,7 +110,7 @@ class CompletionWindow : public testsupport::BotLevelFixture {
         EXPECT_EQ(reportsBefore + r.reports, 1) << "completions of the level reported";
     }
 
-    std::shared_ptr<StoreTable> disk = std::make_shared<StoreTable>();
+    testsupport::TestDisk disk;  // what is committed, read after the engine has gone
     std::vector<std::pair<StoreTable, Restarted>> restarts;
     // The money a restart finds with and without the run's earnings; NaN: not checked.
     double moneyUnearned = std::numeric_limits<double>::quiet_NaN();
@@ -170,12 +149,12 @@ TEST_F(CompletionWindow, AKillAtAnyFrameLeavesBothOrNeither) {
         if (touched && !wasTouched) moneyAtTouch = inventory().GetMoneyAmount();
         if (won && winFrame < 0) winFrame = frame;
         if (finishFrame < 0 && motor().GetState() == game::GameState::FINISHED) finishFrame = frame;
-        if (touched) kills.push_back({frame, *disk, Reports()});
+        if (touched) kills.push_back({frame, disk.saved, Reports()});
     }
     ASSERT_TRUE(touched) << "the run never started";
     ASSERT_GE(winFrame, 0) << "the bot never won";
     ASSERT_EQ(finishFrame - winFrame, 90) << "the finish comes 1.5 s after the win";
-    for (const auto& [key, value] : *disk)
+    for (const auto& [key, value] : disk.saved)
         EXPECT_FALSE(key.starts_with("Stats_PendingWin")) << key << " outlived the finish";
     moneyUnearned = moneyAtTouch;
     moneyEarned = inventory().GetMoneyAmount();
@@ -226,7 +205,7 @@ TEST_F(CompletionWindow, EndingARunBeforeItsWinKeepsNoneOfItsMoney) {
         moneyUnearned = moneyAtTouch;
         moneyEarned = std::numeric_limits<double>::quiet_NaN();
         restarts.clear();
-        const Restarted& r = RestartOnce(*disk);
+        const Restarted& r = RestartOnce(disk.saved);
         EXPECT_EQ(r.torn, "");
         EXPECT_FALSE(r.won);
     }
@@ -247,7 +226,7 @@ TEST_F(CompletionWindow, AQuitAtAnyFrameLeavesBothOrNeither) {
         ASSERT_EQ(reports, 1);
         eng->Quit();
         eng.reset();
-        ExpectBothOrNeither(RestartOnce(*disk), reports);
+        ExpectBothOrNeither(RestartOnce(disk.saved), reports);
     }
 }
 

@@ -15,37 +15,9 @@
 #include "game/ui/save_notice_controller.h"
 #include "game/ui/ui_manager.h"
 #include "support/log_capture.h"
+#include "support/test_disk.h"
 
 namespace {
-
-struct Disk {
-    bool failing = false;
-    engine::StoreTable saved;
-};
-
-class FailingBackend final : public engine::StoreBackend {
-  public:
-    explicit FailingBackend(Disk& disk) : disk_(disk) {}
-    engine::StoreTable Load() override { return disk_.saved; }
-    bool Commit(const engine::StoreChanges& changes, bool deleteAllFirst) override {
-        if (disk_.failing) return false;
-        if (deleteAllFirst) disk_.saved.clear();
-        for (const auto& c : changes) {
-            if (c.value)
-                disk_.saved[*c.key] = *c.value;
-            else
-                disk_.saved.erase(*c.key);
-        }
-        return true;
-    }
-    engine::SaveFailure LastFailure() const override {
-        return {engine::SaveFault::DiskFull, "database or disk is full"};
-    }
-    std::string Describe() const override { return "test:disk"; }
-
-  private:
-    Disk& disk_;
-};
 
 constexpr const char* kFailLine =
     "store: cannot save to test:disk: database or disk is full; keeping the changes and trying "
@@ -56,7 +28,7 @@ class SaveNotice : public testing::Test {
   protected:
     void Boot() {
         engine::EngineConfig config;
-        config.store = std::make_unique<FailingBackend>(disk);
+        config.store = std::make_unique<testsupport::TestDiskBackend>(disk);
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->RegisterScene(game::kGameSceneName, game::BuildGameScene);
         eng->LoadScene(game::kGameSceneName);
@@ -99,7 +71,7 @@ class SaveNotice : public testing::Test {
     void TearDown() override { eng.reset(); }
 
     testsupport::LogCapture log;
-    Disk disk;
+    testsupport::TestDisk disk;
     std::unique_ptr<engine::Engine> eng;
 };
 
