@@ -4,6 +4,9 @@
 # the exit status) and peak memory. Exit status 1 when anything was found.
 #   bench/soak.sh [LEVELS=100] [MAX_SIMULATED_SECONDS=LEVELS*600]
 # SOAK_DIR=DIR keeps the run's store, log, report and stderr there (else a temporary folder).
+# SOAK_BIN=FILE plays that binary as it is (nothing is built), so several soaks can share one.
+# SOAK_FROM=L starts at level L instead of 1, with the tutorial done and money to spend, so
+# soaks of later levels can run side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 levels=${1:-100}
@@ -18,7 +21,17 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
-./voltrun build dev >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+if [[ -z ${SOAK_BIN:-} ]]; then
+    ./voltrun build dev >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+fi
+from=${SOAK_FROM:-1}
+if ((from > 1)); then
+    for setting in "Stats_MaxFinishedLevel int $((from - 1))" "Onboarding int 1" \
+        "MoneyAmount float 1000000"; do
+        # shellcheck disable=SC2086
+        "$bin" store --store "$work/store.db" set $setting >/dev/null
+    done
+fi
 
 # Any sanitizer report ends the run at once, so the first one is never buried under others.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1}
