@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/store/store.h"
 #include "support/log_capture.h"
+#include "support/scoped_temp_dir.h"
 #include "support/test_disk.h"
 
 namespace {
@@ -31,28 +32,8 @@ using engine::StoreAccess;
 using engine::StoreTable;
 using engine::StoreValue;
 
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/voltrun-store-failure-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        EXPECT_NE(made, nullptr) << "mkdtemp failed";
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TempDir = testsupport::ScopedTempDir;
+using testsupport::ReadBytes;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

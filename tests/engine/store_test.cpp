@@ -1,4 +1,5 @@
 #include "engine/store/store.h"
+#include "support/scoped_temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,31 +30,8 @@ using engine::StoreChanges;
 using engine::StoreTable;
 using engine::StoreValue;
 
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/voltrun-store-test-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        EXPECT_NE(made, nullptr) << "mkdtemp failed";
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Undo any chmod a test made so the folder can go.
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TempDir = testsupport::ScopedTempDir;
+using testsupport::ReadBytes;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
