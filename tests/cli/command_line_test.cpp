@@ -1,6 +1,5 @@
 // The voltrun binary's command line: help, and what it refuses before a run starts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -13,11 +12,6 @@ using testsupport::ReadFile;
 using testsupport::RunVoltrun;
 using testsupport::ShellQuote;
 using testsupport::WriteFile;
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
     const std::string dir = testsupport::TempDir();
@@ -83,7 +77,8 @@ TEST(CommandLine, AnEmptyStoreNameNeverFallsBackToThePlayersStore) {
     EXPECT_NE(ReadFile(dir + "/play-err").find("--store needs a file name"), std::string::npos);
     EXPECT_EQ(store.status, 2);
     EXPECT_NE(ReadFile(dir + "/store-err").find("--store needs a FILE"), std::string::npos);
-    EXPECT_FALSE(Exists(dir + "/voltrun")) << "the default store was not made or opened";
+    EXPECT_FALSE(testsupport::FileExists(dir + "/voltrun"))
+        << "the default store was not made or opened";
 }
 
 TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
@@ -105,7 +100,7 @@ TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
         EXPECT_EQ(run.status, 1) << c.report;
         EXPECT_EQ(run.out, "") << c.report << ": nothing ran";
         EXPECT_EQ(ReadFile(dir + "/err"), c.line + "\n");
-        EXPECT_FALSE(Exists(store)) << "the store is not touched";
+        EXPECT_FALSE(testsupport::FileExists(store)) << "the store is not touched";
     }
 }
 

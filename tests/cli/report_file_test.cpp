@@ -1,7 +1,6 @@
 #include "app/cli/report_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "support/run_voltrun.h"
 
@@ -9,11 +8,6 @@ namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 TEST(ReportFile, APathThatCannotBeWrittenIsRefusedWithItsReason) {
     const std::string dir = testsupport::TempDir();
@@ -43,10 +37,11 @@ TEST(ReportFile, AReportNeverWrittenLeavesTheFolderAsItWas) {
         std::string error;
         ASSERT_TRUE(a.Open(fresh, error)) << error;
         ASSERT_TRUE(b.Open(old, error)) << error;
-        EXPECT_TRUE(Exists(fresh)) << "made at once, so the check is the real one";
+        EXPECT_TRUE(testsupport::FileExists(fresh)) << "made at once, so the check is the real one";
         EXPECT_EQ(ReadFile(old), "{\"levels\": [1, 2, 3]}\n") << "not truncated at open";
     }
-    EXPECT_FALSE(Exists(fresh)) << "no stray empty report of a run that never began";
+    EXPECT_FALSE(testsupport::FileExists(fresh))
+        << "no stray empty report of a run that never began";
     EXPECT_EQ(ReadFile(old), "{\"levels\": [1, 2, 3]}\n");
 }
 

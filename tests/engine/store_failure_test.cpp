@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/store/store.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/scoped_temp_dir.h"
 #include "support/test_disk.h"
@@ -33,11 +34,6 @@ using engine::StoreTable;
 using engine::StoreValue;
 
 using TempDir = testsupport::ScopedTempDir;
-using testsupport::ReadBytes;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::unique_ptr<engine::StoreBackend> OpenOrFail(const std::string& path,
                                                  StoreAccess access = StoreAccess::Write) {
@@ -393,7 +389,7 @@ TEST(SqliteStoreFile, DeletedOrReplacedFileIsAFailureNotASilentSave) {
         {"deleted", [](const std::string& p) { fs::remove(p); }, "the file was deleted"},
         {"replaced",
          [](const std::string& p) {
-             WriteBytes(p + ".new", "");
+             testsupport::WriteFile(p + ".new", "");
              fs::rename(p + ".new", p);
          },
          "the file was replaced by another one"},
@@ -479,13 +475,13 @@ void MakeRowIndexMismatch(const std::string& path) {
         s.SetInt("Onboarding", 1);
         ASSERT_TRUE(s.Commit());
     }  // closed: the WAL is folded into the file
-    std::string bytes = ReadBytes(path);
+    std::string bytes = testsupport::ReadFile(path);
     // Page 2 holds the table, page 3 its key index (4096-byte pages).
     const size_t at = bytes.find("MoneyAmount", 4096);
     ASSERT_NE(at, std::string::npos);
     ASSERT_LT(at, 8192u) << "the first copy after page 1 is the table's";
     bytes[at] = 'N';
-    WriteBytes(path, bytes);
+    testsupport::WriteFile(path, bytes);
 }
 
 std::string Pragma(const std::string& path, const char* sql) {
@@ -506,13 +502,13 @@ TEST(SqliteStoreIntegrity, RowThatDisagreesWithItsIndexIsDamageInBothModes) {
     const std::string path = dir.File("store.db");
     MakeRowIndexMismatch(path);
     ASSERT_EQ(Pragma(path, "PRAGMA quick_check"), "ok") << "the damage the quick check misses";
-    const std::string bad = ReadBytes(path);
+    const std::string bad = testsupport::ReadFile(path);
 
     auto refused = OpenSqliteStore(path, DamagedStore::Fail);
     EXPECT_FALSE(refused.backend);
     EXPECT_EQ(refused.error.rfind("store " + path + " is damaged (integrity check failed: ", 0), 0u)
         << refused.error;
-    EXPECT_EQ(ReadBytes(path), bad) << "the store tool touches nothing";
+    EXPECT_EQ(testsupport::ReadFile(path), bad) << "the store tool touches nothing";
 
     auto moved = OpenSqliteStore(path, DamagedStore::MoveAside);
     ASSERT_TRUE(moved.backend) << moved.error;
@@ -520,7 +516,7 @@ TEST(SqliteStoreIntegrity, RowThatDisagreesWithItsIndexIsDamageInBothModes) {
     EXPECT_EQ(moved.damage.rfind("integrity check failed: ", 0), 0u) << moved.damage;
     EXPECT_NE(moved.damage.find("sqlite_autoindex_settings_1"), std::string::npos) << moved.damage;
     EXPECT_TRUE(moved.backend->Load().empty());
-    EXPECT_EQ(ReadBytes(path + ".damaged"), bad);
+    EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), bad);
 }
 
 TEST(SqliteStoreIntegrity, HealthyStoreOpensWithNoDamageReported) {

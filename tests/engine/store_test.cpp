@@ -1,4 +1,5 @@
 #include "engine/store/store.h"
+#include "support/files.h"
 #include "support/scoped_temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,6 @@ using engine::StoreTable;
 using engine::StoreValue;
 
 using TempDir = testsupport::ScopedTempDir;
-using testsupport::ReadBytes;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::unique_ptr<engine::StoreBackend> OpenOrFail(
     const std::string& path, engine::StoreAccess access = engine::StoreAccess::Write) {
@@ -394,9 +390,9 @@ const DamageCase kDamage[] = {
      [](const std::string& p) {
          std::string junk;
          for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
-         WriteBytes(p, junk);
+         testsupport::WriteFile(p, junk);
      }},
-    {"text file", [](const std::string& p) { WriteBytes(p, "money=100\nlevel=3\n"); }},
+    {"text file", [](const std::string& p) { testsupport::WriteFile(p, "money=100\nlevel=3\n"); }},
     {"truncated to half",
      [](const std::string& p) {
          MakeFilledStore(p);
@@ -410,9 +406,9 @@ const DamageCase kDamage[] = {
     {"page overwritten",
      [](const std::string& p) {
          MakeFilledStore(p);
-         std::string bytes = ReadBytes(p);
+         std::string bytes = testsupport::ReadFile(p);
          for (size_t i = 4096 + 8; i < 4096 + 400; ++i) bytes[i] = '\x7f';
-         WriteBytes(p, bytes);
+         testsupport::WriteFile(p, bytes);
      }},
     {"table with the wrong columns",
      [](const std::string& p) { RunSql(p, "CREATE TABLE settings(name TEXT, data BLOB)"); }},
@@ -446,14 +442,14 @@ TEST(SqliteStoreDamage, FailLeavesTheFileByteIdenticalAndSaysWhy) {
         TempDir dir;
         std::string path = dir.File("store.db");
         c.make(path);
-        std::string before = ReadBytes(path);
+        std::string before = testsupport::ReadFile(path);
 
         auto r = OpenSqliteStore(path, DamagedStore::Fail);
         EXPECT_FALSE(r.backend);
         EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
         EXPECT_EQ(r.movedTo, "");
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(testsupport::ReadFile(path), before);
         EXPECT_FALSE(fs::exists(path + ".damaged"));
         EXPECT_FALSE(fs::exists(path + "-wal"));
     }
@@ -465,13 +461,13 @@ TEST(SqliteStoreDamage, MoveAsideKeepsTheBadBytesAndStartsEmpty) {
         TempDir dir;
         std::string path = dir.File("store.db");
         c.make(path);
-        std::string before = ReadBytes(path);
+        std::string before = testsupport::ReadFile(path);
 
         auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
         ASSERT_TRUE(r.backend) << r.error;
         EXPECT_EQ(r.movedTo, path + ".damaged");
         EXPECT_NE(r.damage, "") << "the reason goes with the move";
-        EXPECT_EQ(ReadBytes(path + ".damaged"), before);
+        EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), before);
         Store s(std::move(r.backend));
         EXPECT_TRUE(s.Entries().empty());
         s.SetInt("fresh", 1);
@@ -487,8 +483,8 @@ TEST(SqliteStoreDamage, MoveAsideNumbersLaterCopiesAndTakesTheWalAlong) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         std::string bad = "not a database, round " + std::to_string(round);
-        WriteBytes(path, bad);
-        WriteBytes(path + "-wal", "stale wal " + std::to_string(round));
+        testsupport::WriteFile(path, bad);
+        testsupport::WriteFile(path + "-wal", "stale wal " + std::to_string(round));
         // Remove the store opened last round so only the bad bytes are at `path`.
         fs::remove(path + "-shm");
 
@@ -496,8 +492,8 @@ TEST(SqliteStoreDamage, MoveAsideNumbersLaterCopiesAndTakesTheWalAlong) {
         ASSERT_TRUE(r.backend) << r.error;
         std::string expected = path + ".damaged" + (round ? "." + std::to_string(round) : "");
         EXPECT_EQ(r.movedTo, expected);
-        EXPECT_EQ(ReadBytes(expected), bad);
-        EXPECT_EQ(ReadBytes(expected + "-wal"), "stale wal " + std::to_string(round));
+        EXPECT_EQ(testsupport::ReadFile(expected), bad);
+        EXPECT_EQ(testsupport::ReadFile(expected + "-wal"), "stale wal " + std::to_string(round));
         EXPECT_TRUE(r.backend->Load().empty());
     }
 }
@@ -515,7 +511,7 @@ TEST(SqliteStoreDamage, UnusablePathsAreErrorsInBothModes) {
          }},
         {"parent is a file",
          [](const TempDir& d) {
-             WriteBytes(d.File("plain"), "x");
+             testsupport::WriteFile(d.File("plain"), "x");
              return d.File("plain/store.db");
          }},
     };
@@ -538,7 +534,7 @@ TEST(SqliteStoreDamage, NoPermissionIsAnErrorNotDamage) {
     TempDir dir;
     std::string path = dir.File("store.db");
     { Store s(OpenOrFail(path)); }
-    std::string before = ReadBytes(path);
+    std::string before = testsupport::ReadFile(path);
     fs::permissions(path, fs::perms::owner_read);
     for (DamagedStore mode : {DamagedStore::Fail, DamagedStore::MoveAside}) {
         auto r = OpenSqliteStore(path, mode);
@@ -547,7 +543,7 @@ TEST(SqliteStoreDamage, NoPermissionIsAnErrorNotDamage) {
         EXPECT_EQ(r.movedTo, "");
     }
     fs::permissions(path, fs::perms::owner_all);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(testsupport::ReadFile(path), before);
 
     fs::permissions(dir.path(), fs::perms::none);
     auto r = OpenSqliteStore(dir.File("sub/store.db"), DamagedStore::MoveAside);

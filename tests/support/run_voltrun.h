@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
+
 namespace testsupport {
 
 struct RunResult {
@@ -33,15 +35,6 @@ inline RunResult RunVoltrun(const std::string& args, const std::string& errFile 
     int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A fresh folder under /tmp for one test.
