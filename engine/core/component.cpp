@@ -11,10 +11,20 @@ SlotRef LifeOf(const Component& c) {
 }
 }  // namespace detail
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
+Component::~Component() {
+    CloseConnections();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Scene& Component::scene() const {
+    return object_->scene();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -24,10 +34,20 @@ void Component::SetEnabled(bool enabled) {
         live_ = true;
         OnEnable();
     } else if (!enabled && live_) {
-        live_ = false;
-        scene().sequences().StopAll(this);
-        OnDisable();
+        GoDormant();
     }
+}
+
+void Component::GoDormant() {
+    live_ = false;
+    scene().sequences().StopAll(this);
+    OnDisable();
+    CloseConnections();
+}
+
+void Component::CloseConnections() {
+    for (Connection& c : connections_) c.Close();
+    connections_.clear();  // keeps its capacity: enabling again allocates nothing here
 }
 
 SequenceHandle Component::StartSequence(Sequence seq) {
@@ -42,7 +62,9 @@ void Component::StopSequence(SequenceHandle& h) {
     h = {};
 }
 
-void Component::StopAllSequences() { scene().sequences().StopAll(this); }
+void Component::StopAllSequences() {
+    scene().sequences().StopAll(this);
+}
 
 bool Component::IsSequenceRunning(SequenceHandle h) const {
     return scene().sequences().IsRunning(h);

@@ -1,5 +1,9 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/core/handle.h"
+#include "engine/event/connection.h"
 #include "engine/seq/sequence.h"
 
 namespace engine {
@@ -10,11 +14,11 @@ class Transform;
 
 // Base of every behaviour. The engine calls the lifecycle hooks; see Scene for the order.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     Object& object() const { return *object_; }
     Transform& transform() const;
@@ -29,6 +33,15 @@ public:
     void StopAllSequences();
     bool IsSequenceRunning(SequenceHandle h) const;
 
+    // Subscribes to `event` for as long as this component is enabled: the connection closes
+    // when it is disabled or destroyed, so OnEnable is the place to listen.
+    // Listen(hub.OnStageChanged, this, &Gate::OnStageChanged), or (event, this, lambda).
+    template <class E, class... A>
+    void Listen(E& event, A&&... args) {
+        connections_.push_back(event.Subscribe(std::forward<A>(args)...));
+    }
+    void CloseConnections();
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -42,7 +55,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
+    // Stops its sequences, tells it OnDisable, then closes what it listens to.
+    void GoDormant();
+
     friend class Object;
     friend class Scene;
     friend detail::SlotRef detail::LifeOf(const Component&);
@@ -52,6 +68,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    std::vector<Connection> connections_;
 };
 
 }  // namespace engine

@@ -124,11 +124,7 @@ void Object::Activate() {
 void Object::Deactivate() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->live_) {
-            c->live_ = false;
-            scene_.sequences().StopAll(c);
-            c->OnDisable();
-        }
+        if (c->live_) c->GoDormant();
     }
     auto& kids = transform_.children();
     for (size_t i = 0; i < kids.size(); ++i) kids[i]->object().Deactivate();

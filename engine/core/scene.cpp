@@ -24,10 +24,7 @@ void Scene::Unload() {
             Object& o = *objects_[i];
             for (size_t k = 0; k < o.components_.size(); ++k) {
                 Component* c = o.components_[k].get();
-                if (!c->live_) continue;
-                c->live_ = false;
-                sequences_.StopAll(c);
-                c->OnDisable();
+                if (c->live_) c->GoDormant();
             }
         }
         for (size_t i = done; i < end; ++i) {
@@ -37,6 +34,7 @@ void Scene::Unload() {
                 if (c->destroyed_) continue;
                 if (c->awoken_) c->OnDestroy();
                 c->destroyed_ = true;
+                c->CloseConnections();
             }
         }
         done = end;
@@ -81,10 +79,7 @@ void Scene::DestroyNow(Object& object) {
     for (Object* o : subtree) {
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
-            if (!c->live_) continue;
-            c->live_ = false;
-            sequences_.StopAll(c);
-            c->OnDisable();
+            if (c->live_) c->GoDormant();
         }
     }
     for (Object* o : subtree) {
@@ -92,6 +87,7 @@ void Scene::DestroyNow(Object& object) {
             Component* c = o->components_[k].get();
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
+            c->CloseConnections();
             // Also ends what a disable or destroy handler started: nothing outlives its owner.
             sequences_.StopAll(c);
         }

@@ -52,6 +52,14 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     float fVertOffset = 0;
     std::vector<const MergeableSO*> listMergeables;
 
+    // The level's events, which nearly everything listens to: made in Awake, it lives as long
+    // as the manager, so holding on to it is safe.
+    static LevelController& Hub() {
+        LevelController* hub = Get().controller;
+        ENGINE_ASSERT(hub, "the level's events were reached before LevelManager woke");
+        return *hub;
+    }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

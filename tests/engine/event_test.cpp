@@ -1,4 +1,5 @@
-// Event<Args...>: order, unsubscription, changes during a raise, nesting, tokens, dead owners.
+// Event<Args...>: order, unsubscription, changes during a raise, nesting, tokens, dead owners,
+// connections and what a component listens to.
 #include "engine/event/event.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,112 @@ TEST(EventTest, DestroyedComponentOwnerIsSkipped) {
     again.AddComponent<Forgetful>(hits);
     ev.Raise(3);
     EXPECT_EQ(hits, 1);
+}
+
+TEST(EventTest, AConnectionClosesItsOwnSubscriptionOnlyAndOnce) {
+    Calls calls;
+    Listener a(calls, "a"), b(calls, "b");
+    Event<int> ev;
+    engine::Connection first = ev.Subscribe(&a, &Listener::M);
+    engine::Connection second = ev.Subscribe(&a, &Listener::M);  // the same handler twice
+    engine::Connection other = ev.Subscribe(&b, &Listener::M);
+    first.Close();
+    EXPECT_FALSE(first.connected());
+    EXPECT_TRUE(second.connected());
+    ev.Raise(1);
+    EXPECT_EQ(calls.Take(), "a.M1 b.M1");
+    first.Close();  // again: nothing more goes
+    ev.Raise(2);
+    EXPECT_EQ(calls.Take(), "a.M2 b.M2");
+    engine::Connection moved = std::move(second);
+    moved.Close();
+    ev.Raise(3);
+    EXPECT_EQ(calls.Take(), "b.M3");
+}
+
+TEST(EventTest, AConnectionMayOutliveItsEvent) {
+    Calls calls;
+    Listener a(calls, "a");
+    engine::Connection c;
+    {
+        Event<int> ev;
+        c = ev.Subscribe(&a, &Listener::M);
+        EXPECT_TRUE(c.connected());
+        ev.Clear();
+        EXPECT_FALSE(c.connected()) << "cleared with the rest";
+        c = ev.Subscribe(&a, &Listener::M);
+    }
+    EXPECT_FALSE(c.connected());
+    c.Close();  // must not touch the freed event
+}
+
+TEST(EventTest, ScopedConnectionClosesWhenItGoesAndWhenReplaced) {
+    Calls calls;
+    Listener a(calls, "a"), b(calls, "b");
+    Event<int> ev;
+    {
+        engine::ScopedConnection scoped = ev.Subscribe(&a, &Listener::M);
+        ev.Raise(1);
+        scoped = ev.Subscribe(&b, &Listener::M);
+        ev.Raise(2);
+    }
+    ev.Raise(3);
+    EXPECT_EQ(calls.Take(), "a.M1 b.M2");
+    EXPECT_EQ(ev.Count(), 0u);
+}
+
+// Listens while enabled, as a component of the game does.
+class Hearer : public engine::Component {
+  public:
+    Hearer(Event<int>& ev, std::vector<int>& heard) : ev_(ev), heard_(heard) {}
+    void OnEnable() override { Listen(ev_, this, &Hearer::OnHit); }
+    void OnHit(int v) { heard_.push_back(v); }
+
+  private:
+    Event<int>& ev_;
+    std::vector<int>& heard_;
+};
+
+TEST(EventTest, AComponentListensOnlyWhileEnabledAndAlive) {
+    engine::Engine eng;
+    eng.RegisterScene("t", [](engine::Scene&) {});
+    eng.LoadScene("t");
+    Event<int> ev;
+    std::vector<int> heard;
+    engine::Object& o = eng.scene().CreateObject("o");
+    Hearer* h = o.AddComponent<Hearer>(ev, heard);
+    ev.Raise(1);
+    h->SetEnabled(false);
+    ev.Raise(2);
+    h->SetEnabled(true);
+    ev.Raise(3);
+    o.SetActive(false);
+    ev.Raise(4);
+    o.SetActive(true);
+    EXPECT_EQ(ev.Count(), 1u) << "enabling again listens once, not twice";
+    ev.Raise(5);
+    eng.scene().Destroy(o);
+    eng.Frame(1.0f / 60);
+    EXPECT_EQ(ev.Count(), 0u);
+    ev.Raise(6);
+    EXPECT_EQ(heard, (std::vector<int>{1, 3, 5}));
+}
+
+TEST(EventTest, AComponentMayOutliveTheEventItListensTo) {
+    engine::Engine eng;
+    eng.RegisterScene("t", [](engine::Scene&) {});
+    eng.LoadScene("t");
+    std::vector<int> heard;
+    engine::Object& o = eng.scene().CreateObject("o");
+    {
+        Event<int> ev;
+        o.AddComponent<Hearer>(ev, heard);
+        ev.Raise(1);
+    }
+    o.SetActive(false);  // closes a connection to a freed event: must be harmless
+    eng.scene().Destroy(o);
+    eng.Frame(1.0f / 60);
+    EXPECT_EQ(heard, std::vector<int>{1});
 }
 
 }  // namespace
