@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/headless_game.h"
-#include "app/cli/play_options.h"
 #include "app/cli/store_command.h"
+#include "app/session/play.h"
+#include "app/session/play_options.h"
 #ifdef VOLTRUN_WINDOW
-#include "app/desktop/window_game.h"
+#include "app/desktop/window_platform.h"
 #endif
 
 namespace {
@@ -41,20 +41,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << cli::PlayUsage();
+        std::cout << session::PlayUsage();
         return 0;
     }
     // No options at all: the log in colour (and, headless, a short game).
     bool bare = args.empty();
-    cli::ParseResult parsed = cli::ParsePlayOptions(args);
-    if (!parsed.error.empty()) {
-        std::cerr << "voltrun: " << parsed.error << '\n' << cli::PlayUsage();
+    auto parsed = session::ParsePlayOptions(args);
+    if (!parsed) {
+        std::cerr << "voltrun: " << parsed.error() << '\n' << session::PlayUsage();
         return 2;
     }
-    if (bare) parsed.options.color = true;
+    session::PlayOptions& options = *parsed;
+    if (bare) options.color = true;
 #ifdef VOLTRUN_WINDOW
     // Without --headless the window opens where there is a display (else headless, said so).
-    if (!parsed.options.headless) return desktop::RunWindowed(parsed.options, std::cout, std::cerr);
+    if (!options.headless) return desktop::RunWindowed(options, std::cout, std::cerr);
 #endif
-    return cli::RunHeadless(parsed.options, std::cout, std::cerr);
+    return session::Play(options, std::cout, std::cerr);
 }

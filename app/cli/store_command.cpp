@@ -1,18 +1,17 @@
 #include "app/cli/store_command.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
+#include "app/session/store_opening.h"
+#include "app/session/store_text.h"
+#include "engine/core/result.h"
 #include "engine/log/log.h"
 #include "engine/store/store.h"
 
@@ -50,34 +49,26 @@ constexpr Command kCommands[] = {
     {"delete", 1, false}, {"reset", 0, false},
 };
 
-std::optional<int32_t> ParseInt(const std::string& text, std::string& why) {
+engine::Result<int32_t> ParseInt(const std::string& text) {
     int32_t v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec == std::errc::result_out_of_range) {
-        why = "'" + text + "' does not fit a 32-bit int";
-        return std::nullopt;
-    }
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
-        why = "'" + text + "' is not an int";
-        return std::nullopt;
-    }
+    if (ec == std::errc::result_out_of_range)
+        return engine::Fail("'" + text + "' does not fit a 32-bit int");
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+        return engine::Fail("'" + text + "' is not an int");
     return v;
 }
 
 // The float the text names ("0.1" stores 0.1f, as it always has), unless only a double holds
 // what it says ("1000000000000.01"); a value past float's range is refused.
-std::optional<double> ParseFloat(const std::string& text, std::string& why) {
+engine::Result<double> ParseFloat(const std::string& text) {
     const char* end = text.data() + text.size();
     float f = 0;
     auto [ptr, ec] = std::from_chars(text.data(), end, f);
-    if (ec == std::errc::result_out_of_range) {
-        why = "'" + text + "' is out of range for a 32-bit float";
-        return std::nullopt;
-    }
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        why = "'" + text + "' is not a float";
-        return std::nullopt;
-    }
+    if (ec == std::errc::result_out_of_range)
+        return engine::Fail("'" + text + "' is out of range for a 32-bit float");
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return engine::Fail("'" + text + "' is not a float");
     double d = 0;
     std::from_chars(text.data(), end, d);
     const std::string shortest = engine::FormatFloat(f);
@@ -86,48 +77,8 @@ std::optional<double> ParseFloat(const std::string& text, std::string& why) {
     return back == d || std::isnan(d) || !std::isfinite(f) ? static_cast<double>(f) : d;
 }
 
-std::string JsonString(const std::string& s) {
-    // Stored text need not be UTF-8; show bad bytes as U+FFFD rather than fail the dump.
-    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// Numbers are written by hand: the JSON library would print a float widened to double
-// ("0.10000000149011612"), not the float's own shortest text.
-std::string JsonValue(const engine::StoreValue& v) {
-    switch (v.type) {
-        case engine::StoreType::Int:
-            return std::to_string(v.i);
-        case engine::StoreType::Float:
-            // JSON has no NaN or infinity.
-            return std::isfinite(v.f) ? engine::FormatStoreFloat(v.f) : "null";
-        case engine::StoreType::String:
-            return JsonString(v.s);
-    }
-    return "null";
-}
-
-std::string PlainValue(const engine::StoreValue& v) {
-    switch (v.type) {
-        case engine::StoreType::Int:
-            return std::to_string(v.i);
-        case engine::StoreType::Float:
-            return engine::FormatStoreFloat(v.f);
-        case engine::StoreType::String:
-            return v.s;
-    }
-    return "";
-}
-
 void Dump(const engine::StoreTable& table, std::ostream& out) {
-    // StoreTable is ordered by key bytes, which is the sorted order.
-    out << '{';
-    bool first = true;
-    for (const auto& [key, value] : table) {
-        if (!first) out << ',';
-        first = false;
-        out << JsonString(key) << ':' << JsonValue(value);
-    }
-    out << "}\n";
+    out << session::StoreJson(table);
 }
 
 int MissingKey(std::ostream& err, const std::string& key, const std::string& path) {
@@ -143,19 +94,6 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
-
-std::string DefaultStorePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, as the base-directory convention says.
-    if (xdg && *xdg == '/') return std::string(xdg) + "/voltrun/store.db";
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    return (home.empty() ? std::string() : home + "/") + ".local/share/voltrun/store.db";
-}
 
 int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::optional<std::string> storePath;
@@ -202,9 +140,13 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string& text = words[3];
         std::string why;
         if (type == "int") {
-            if (auto v = ParseInt(text, why)) newValue = engine::StoreValue::Int(*v);
+            auto v = ParseInt(text);
+            if (v) newValue = engine::StoreValue::Int(*v);
+            why = v.error();
         } else if (type == "float") {
-            if (auto v = ParseFloat(text, why)) newValue = engine::StoreValue::Float(*v);
+            auto v = ParseFloat(text);
+            if (v) newValue = engine::StoreValue::Float(*v);
+            why = v.error();
         } else if (type == "string") {
             newValue = engine::StoreValue::String(text);
         } else {
@@ -216,7 +158,7 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
 
-    const std::string path = storePath ? *storePath : DefaultStorePath();
+    const std::string path = storePath ? *storePath : session::DefaultStorePath();
     if (!cmd->bCreatesFile && !FileExists(path)) {
         if (cmd->name == "dump") Dump({}, out);
         if (cmd->name == "get" || cmd->name == "delete") return MissingKey(err, words[1], path);
@@ -241,7 +183,7 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (cmd->name == "get") {
         auto it = store.Entries().find(words[1]);
         if (it == store.Entries().end()) return MissingKey(err, words[1], path);
-        out << PlainValue(it->second) << "\n";
+        out << session::StoreValueText(it->second) << "\n";
         return kOk;
     }
 

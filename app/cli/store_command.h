@@ -12,7 +12,4 @@ namespace cli {
 // 2 usage error or a value that does not parse as its type.
 int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// $XDG_DATA_HOME/voltrun/store.db, else $HOME/.local/share/voltrun/store.db.
-std::string DefaultStorePath();
-
 }  // namespace cli

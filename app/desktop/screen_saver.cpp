@@ -1,5 +1,7 @@
 #include "app/desktop/screen_saver.h"
 
+#include "engine/core/application.h"
+
 #ifdef VOLTRUN_X11
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3.h>
@@ -8,8 +10,8 @@
 
 namespace desktop {
 
-void ScreenSaverBlocker::Tick(GLFWwindow* window, double now, bool neverSleep) {
-    if (!neverSleep || !window || now - last_ < 30) return;
+void ScreenSaverBlocker::Tick(GLFWwindow* window, double now, int sleepTimeout) {
+    if (sleepTimeout != engine::SleepTimeout::NeverSleep || !window || now - last_ < 30) return;
     last_ = now;
 #ifdef VOLTRUN_X11
     if (Display* display = glfwGetX11Display()) {

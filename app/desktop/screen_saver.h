@@ -8,8 +8,9 @@ namespace desktop {
 
 class ScreenSaverBlocker {
   public:
-    // Call once a frame with the real time in seconds; resets the timer every 30 s.
-    void Tick(GLFWwindow* window, double now, bool neverSleep);
+    // Call once a frame with the real time in seconds and the game's Application.sleepTimeout;
+    // resets the timer every 30 s while that is NeverSleep.
+    void Tick(GLFWwindow* window, double now, int sleepTimeout);
 
   private:
     double last_ = -1e9;

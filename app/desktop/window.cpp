@@ -8,6 +8,8 @@ namespace desktop {
 
 namespace {
 
+using Input = session::PlatformInput;
+
 std::string& LastGlfwError() {
     static std::string message;
     return message;
@@ -41,12 +43,11 @@ Window* Self(GLFWwindow* w) {
 
 }  // namespace
 
-bool Window::DisplayNamed(std::string* why) {
+engine::Status Window::DisplayNamed() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland)) return true;
-    if (why) *why = "no display ($DISPLAY and $WAYLAND_DISPLAY are unset)";
-    return false;
+    if ((x11 && *x11) || (wayland && *wayland)) return {};
+    return engine::Fail("no display ($DISPLAY and $WAYLAND_DISPLAY are unset)");
 }
 
 Window::~Window() {
@@ -54,12 +55,9 @@ Window::~Window() {
     if (glfwReady_) glfwTerminate();
 }
 
-bool Window::Open(int width, int height, const std::string& title, std::string* error) {
+engine::Status Window::Open(int width, int height, const std::string& title) {
     glfwSetErrorCallback(OnGlfwError);
-    if (!glfwInit()) {
-        if (error) *error = "the window system cannot be used: " + LastGlfwError();
-        return false;
-    }
+    if (!glfwInit()) return engine::Fail("the window system cannot be used: " + LastGlfwError());
     glfwReady_ = true;
     // The desktop's own GL first (GLX), then EGL: Mesa serves ES 3.0 through either.
     for (int api : {GLFW_NATIVE_CONTEXT_API, GLFW_EGL_CONTEXT_API}) {
@@ -73,10 +71,7 @@ bool Window::Open(int width, int height, const std::string& title, std::string* 
         window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
         if (window_) break;
     }
-    if (!window_) {
-        if (error) *error = "no OpenGL ES 3.0 window: " + LastGlfwError();
-        return false;
-    }
+    if (!window_) return engine::Fail("no OpenGL ES 3.0 window: " + LastGlfwError());
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);  // vsync: the display paces the frames
     glfwSetWindowUserPointer(window_, this);
@@ -86,7 +81,7 @@ bool Window::Open(int width, int height, const std::string& title, std::string* 
     glfwSetWindowFocusCallback(window_, OnFocus);
     glfwSetWindowIconifyCallback(window_, OnIconify);
     UpdateViewport();
-    return true;
+    return {};
 }
 
 void Window::UpdateViewport() {
@@ -125,10 +120,9 @@ bool Window::ShouldClose() const {
     return glfwWindowShouldClose(window_) != 0;
 }
 
-std::vector<WindowInput> Window::TakeInput() {
-    std::vector<WindowInput> taken;
-    taken.swap(input_);
-    return taken;
+void Window::TakeInput(std::vector<session::PlatformInput>& into) {
+    into.insert(into.end(), input_.begin(), input_.end());
+    input_.clear();
 }
 
 // The left button is a finger: it goes down only on the game (not on the bars) and, once
@@ -141,17 +135,18 @@ void Window::OnMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) 
     const engine::Vec2 p = self->ToScreen(x, y);
     if (action == GLFW_PRESS && !self->pressed_ && self->InViewport(p)) {
         self->pressed_ = true;
-        self->input_.push_back({WindowInput::Kind::Down, p});
+        self->input_.push_back({Input::Kind::Down, p, engine::Key::None, kMouseFinger});
     } else if (action == GLFW_RELEASE && self->pressed_) {
         self->pressed_ = false;
-        self->input_.push_back({WindowInput::Kind::Up, p});
+        self->input_.push_back({Input::Kind::Up, p, engine::Key::None, kMouseFinger});
     }
 }
 
 void Window::OnCursor(GLFWwindow* w, double x, double y) {
     Window* self = Self(w);
     if (!self || !self->pressed_) return;
-    self->input_.push_back({WindowInput::Kind::Move, self->ToScreen(x, y)});
+    self->input_.push_back(
+        {Input::Kind::Move, self->ToScreen(x, y), engine::Key::None, kMouseFinger});
 }
 
 void Window::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
@@ -159,7 +154,7 @@ void Window::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*m
     const engine::Key k = KeyOf(key);
     if (!self || k == engine::Key::None || action == GLFW_REPEAT) return;
     self->input_.push_back(
-        {action == GLFW_PRESS ? WindowInput::Kind::KeyDown : WindowInput::Kind::KeyUp, {}, k});
+        {action == GLFW_PRESS ? Input::Kind::KeyDown : Input::Kind::KeyUp, {}, k, kMouseFinger});
 }
 
 void Window::OnFocus(GLFWwindow* w, int focused) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/session/input_feed.h"
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/letterbox.h"
 
@@ -13,17 +15,13 @@ struct GLFWwindow;
 
 namespace desktop {
 
-// What the player did since the last poll, in the order it happened.
-struct WindowInput {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp } kind;
-    engine::Vec2 position;  // engine screen pixels (viewport), origin bottom-left
-    engine::Key key = engine::Key::None;
-};
+// The window's pointer is its own finger, apart from the one scripts and bots play with.
+constexpr int kMouseFinger = 1;
 
 class Window {
   public:
-    // True when a display server is named ($DISPLAY or $WAYLAND_DISPLAY); else false with why.
-    static bool DisplayNamed(std::string* why);
+    // Good when a display server is named ($DISPLAY or $WAYLAND_DISPLAY).
+    static engine::Status DisplayNamed();
 
     Window() = default;
     ~Window();
@@ -31,7 +29,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens a resizable window of that size (screen units) and makes its context current.
-    bool Open(int width, int height, const std::string& title, std::string* error);
+    engine::Status Open(int width, int height, const std::string& title);
 
     // Handles the window system's events: input is queued, focus and minimising are reported.
     void Poll();
@@ -46,8 +44,8 @@ class Window {
     int framebufferWidth() const { return fbWidth_; }
     int framebufferHeight() const { return fbHeight_; }
 
-    // Takes the input queued since the last call.
-    std::vector<WindowInput> TakeInput();
+    // Adds the input queued since the last call (positions in the viewport's pixels) to into.
+    void TakeInput(std::vector<session::PlatformInput>& into);
 
     std::function<void(bool focused)> onFocus;
     std::function<void(bool iconified)> onIconify;
@@ -70,7 +68,7 @@ class Window {
     bool iconified_ = false;
     int fbWidth_ = 0, fbHeight_ = 0;
     engine::gl::Viewport viewport_;
-    std::vector<WindowInput> input_;
+    std::vector<session::PlatformInput> input_;
 };
 
 }  // namespace desktop

@@ -1,9 +1,13 @@
 // The web front end: the game in a browser page, drawn through WebGL2, its progress kept in
 // IndexedDB.
 //
+// The page is one platform of the session every front end plays (app/session): its surface is
+// the canvas, its clock the browser's animation frames, its sound Web Audio, its input the
+// page's touches, mouse and keys.
+//
 // Boot: main mounts the IndexedDB folder and loads it (asynchronous); once it is in memory the
-// page calls voltrun_start, which opens the snapshot store, builds the engine and starts the
-// frame loop on the browser's animation frames. After every frame that wrote the store the
+// page calls voltrun_start, which opens the snapshot store, starts the session and the frame
+// loop on the browser's animation frames. After every frame that wrote the store the
 // folder is synced back to IndexedDB (one sync at a time), and again when the page is hidden.
 //
 // The page's own API (window.voltrun: the store as JSON, where a button is, frame counts) only
@@ -21,23 +25,25 @@
 #include <string_view>
 #include <vector>
 
-#include "app/web/audio.h"
 #ifdef VOLTRUN_WEB_RENDERER
-#include "app/desktop/game_backdrop.h"
-#include "app/desktop/game_sprites.h"
 #include "engine/render/gl/letterbox.h"
 #include "engine/render/gl/renderer.h"
+#include "game/looks/backdrop_look.h"
+#include "game/looks/sprite_looks.h"
 #endif
-#include "app/cli/world_probe.h"
+#include "app/session/platform.h"
+#include "app/session/session.h"
+#include "app/session/store_opening.h"
+#include "app/session/store_text.h"
+#include "app/session/world_probe.h"
+#include "engine/audio/openal/openal_backend.h"
 #include "engine/engine.h"
-#include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "engine/store/snapshot_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widget_query.h"
 #include "engine/ui/widgets.h"
-#include "game/scene/boot_scene.h"
-#include "game/scene/game_scene.h"
+#include "game/audio/sound_recipes.h"
 
 extern "C" {
 // library_voltrun.js
@@ -58,7 +64,7 @@ namespace {
 
 constexpr const char* kStoreFolder = "/voltrun";
 constexpr const char* kStorePath = "/voltrun/store.snap";
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kFrameSeconds = static_cast<double>(session::kFrameSeconds);
 constexpr double kFrameSlack = 0.004;
 // Behind by more (a slow machine, a hidden tab) and the game slows down rather than
 // racing through the gap.
@@ -71,8 +77,33 @@ struct Area {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+void PlayHaptic(const engine::HapticEvent& e);
+
+class PagePlatform : public session::Platform {
+  public:
+    void Attach(engine::Engine& eng) override { eng.haptics().SetOutput(PlayHaptic); }
+    void TakeInput(std::vector<session::PlatformInput>& into) override {
+        into.insert(into.end(), input_.begin(), input_.end());
+        input_.clear();
+    }
+    void EndFrame(engine::Engine&) override {}  // drawn once per animation frame, in Frame
+    bool Closed() const override { return false; }
+    engine::Status Screenshot(const std::string&) override {
+        return engine::Fail("the page takes no screenshots (its test reads the canvas)");
+    }
+    void ShowMessage(const std::string& text) override { voltrun_js_fatal(text.c_str()); }
+
+    // What the page reported since the last frame, for the next one.
+    void Queue(session::PlatformInput e) { input_.push_back(e); }
+
+  private:
+    std::vector<session::PlatformInput> input_;
+};
+
 struct App {
-    std::unique_ptr<engine::Engine> eng;
+    PagePlatform platform;
+    session::Session session{&platform};
+    engine::Engine* eng = nullptr;  // the session's
     engine::SnapshotSyncGate sync;
     GLFWwindow* window = nullptr;
 #ifdef VOLTRUN_WEB_RENDERER
@@ -99,22 +130,6 @@ void OnStoreWritten() {
     if (g_app && g_app->sync.Wrote()) voltrun_js_sync();
 }
 
-std::unique_ptr<engine::StoreBackend> OpenStore() {
-    engine::SnapshotOpenResult opened =
-        engine::OpenSnapshotStore(kStorePath, engine::SnapshotOptions{OnStoreWritten});
-    if (!opened.backend) {
-        // Still playable; only the progress is not kept.
-        Warn("cannot use the saved progress (" + opened.error + "); this session is not kept");
-        return engine::MakeMemoryBackend();
-    }
-    if (!opened.error.empty())
-        Warn("the saved progress was damaged (" + opened.error + ")" +
-             (opened.restoredFrom.empty() ? "; started afresh" : "; restored the one before it"));
-    else if (!opened.restoredFrom.empty())
-        Warn("the last save was cut off; restored the one before it");
-    return std::move(opened.backend);
-}
-
 void PlayHaptic(const engine::HapticEvent& e) {
     // Emphasis pulses are short and scale with their amplitude; a plain vibration is long.
     int ms = e.kind == engine::HapticEvent::Kind::Vibrate
@@ -132,9 +147,9 @@ Area GameArea(int width, int height) {
 #endif
 }
 
-// Empty, or why nothing can be drawn.
-std::string CreateWindow(App& app) {
-    if (!glfwInit()) return "This browser cannot draw the game (no window).";
+// Fails with why nothing can be drawn.
+engine::Status CreateWindow(App& app) {
+    if (!glfwInit()) return engine::Fail("This browser cannot draw the game (no window).");
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -143,18 +158,18 @@ std::string CreateWindow(App& app) {
     glfwWindowHint(GLFW_ALPHA_BITS, 0);
     glfwWindowHint(GLFW_SAMPLES, 0);
     app.window = glfwCreateWindow(app.width, app.height, "Voltrun", nullptr, nullptr);
-    if (!app.window) return "This browser cannot draw the game (no WebGL2).";
+    if (!app.window) return engine::Fail("This browser cannot draw the game (no WebGL2).");
     glfwMakeContextCurrent(app.window);
 #ifdef VOLTRUN_WEB_RENDERER
     app.renderer = std::make_unique<engine::gl::Renderer>();
     std::string why;
     engine::gl::RendererConfig look;
-    look.backdrop = desktop::GameBackdrop();
+    look.backdrop = game::GameBackdrop();
     if (!app.renderer->Init(look, &why)) {
         app.renderer.reset();
-        return "The game cannot draw here: " + why;
+        return engine::Fail("The game cannot draw here: " + why);
     }
-    desktop::AddGameSpriteLooks(app.renderer->sprites());
+    game::AddGameSpriteLooks(app.renderer->sprites());
 #endif
     return {};
 }
@@ -227,7 +242,7 @@ void Frame() {
     int steps = 0;
     // The slack keeps a 60 Hz display at one game frame each, whatever its jitter.
     while (app.due >= kFrameSeconds - kFrameSlack && steps < kMaxStepsPerPicture) {
-        app.eng->Frame(static_cast<float>(kFrameSeconds));
+        app.session.Step();
         app.due -= kFrameSeconds;
         ++steps;
     }
@@ -251,77 +266,59 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     app.game = web::GameArea(app.width, app.height);
     app.pageInsets = web::PageInsets();
     // Without a picture the game still runs (and keeps its progress); the page says why.
-    if (std::string why = web::CreateWindow(app); !why.empty()) voltrun_js_fatal(why.c_str());
+    if (engine::Status drawn = web::CreateWindow(app); !drawn)
+        voltrun_js_fatal(drawn.error().c_str());
 
-    engine::EngineConfig config;
-    config.store = web::OpenStore();
-    config.screenWidth = app.game.width;
-    config.screenHeight = app.game.height;
-    config.safeAreaInsets = web::GameInsets(app);
-    config.drawn = true;
-    app.eng = std::make_unique<engine::Engine>(std::move(config));
-    app.eng->haptics().SetOutput(web::PlayHaptic);
-
-    app.eng->RegisterScene(game::kBootSceneName, game::BuildBootScene);
-    app.eng->RegisterScene(game::kGameSceneName,
-                           [](engine::Scene& scene) { game::BuildGameScene(scene); });
-    app.eng->LoadScene(game::kBootSceneName);
+    session::OpenedStore store = session::OpenPageStore(web::kStorePath, web::OnStoreWritten);
+    for (const std::string& warning : store.warnings) web::Warn(warning);
+    session::SessionSetup setup;
+    setup.store = std::move(store.backend);
+    setup.screenWidth = app.game.width;
+    setup.screenHeight = app.game.height;
+    setup.safeArea = web::GameInsets(app);
+    app.eng = &app.session.Open(std::move(setup));
+    app.session.Begin();
     emscripten_set_main_loop(web::Frame, 0, false);
 }
 
-// Inside the player's first gesture, when browsers let sound start.
+// Inside the player's first gesture, when browsers let sound start: the page's sound output.
+// The game's sounds are made here, once; emscripten's OpenAL plays them through Web Audio.
+// Without an output this says so in one line and the mixer goes on recording.
 EMSCRIPTEN_KEEPALIVE void voltrun_first_gesture() {
-    if (web::g_app) web::InstallAudio(*web::g_app->eng);
+    if (web::g_app)
+        web::g_app->eng->audio().SetBackend(engine::MakeOpenAlBackend(game::MakeGameSounds()));
 }
 
 EMSCRIPTEN_KEEPALIVE void voltrun_touch(int phase, int finger, float x, float y) {
     if (!web::g_app) return;
-    engine::InputState& in = web::g_app->eng->input();
+    using Input = session::PlatformInput;
+    web::PagePlatform& page = web::g_app->platform;
     const web::Area& game = web::g_app->game;
     const engine::Vec2 at{x - static_cast<float>(game.x), y - static_cast<float>(game.y)};
     switch (phase) {
         case 0:
-            in.TouchDown(finger, at);
+            page.Queue({Input::Kind::Down, at, engine::Key::None, finger});
             break;
         case 1:
-            in.TouchMove(finger, at);
+            page.Queue({Input::Kind::Move, at, engine::Key::None, finger});
             break;
         case 2:
-            in.TouchMove(finger, at);
-            in.TouchUp(finger);
+            page.Queue({Input::Kind::Move, at, engine::Key::None, finger});
+            page.Queue({Input::Kind::Up, at, engine::Key::None, finger});
             break;
         default:
-            in.TouchCancel(finger);
+            page.Queue({Input::Kind::Cancel, at, engine::Key::None, finger});
             break;
     }
 }
 
+// code: the engine's number for the key (library_voltrun.js sends only the game's keys).
 EMSCRIPTEN_KEEPALIVE void voltrun_key(int code, int down) {
     if (!web::g_app) return;
-    engine::Key key = engine::Key::None;
-    switch (code) {
-        case 1:
-            key = engine::Key::L;
-            break;
-        case 2:
-            key = engine::Key::W;
-            break;
-        case 3:
-            key = engine::Key::Escape;
-            break;
-        case 4:
-            key = engine::Key::Space;
-            break;
-        case 5:
-            key = engine::Key::Return;
-            break;
-        default:
-            return;
-    }
-    if (down)
-        web::g_app->eng->input().KeyDown(key);
-    else
-        web::g_app->eng->input().KeyUp(key);
+    const engine::Key key = session::KeyFromNumber(code);
+    if (key == engine::Key::None) return;
+    using Kind = session::PlatformInput::Kind;
+    web::g_app->platform.Queue({down ? Kind::KeyDown : Kind::KeyUp, {}, key, 0});
 }
 
 EMSCRIPTEN_KEEPALIVE void voltrun_set_focus(int focused) {
@@ -356,31 +353,10 @@ EMSCRIPTEN_KEEPALIVE void voltrun_sync_done(int ok) {
     if (app->sync.Finished(ok != 0)) voltrun_js_sync();
 }
 
-// The store as one JSON object, keys sorted, like `voltrun store dump`.
+// The store as one JSON object, keys sorted: the very text `voltrun store dump` prints.
 EMSCRIPTEN_KEEPALIVE const char* voltrun_store_dump() {
-    web::App* app = web::g_app;
-    engine::Json j = engine::Json::object();
-    if (app) {
-        for (const auto& [key, v] : app->eng->store().Entries()) {
-            switch (v.type) {
-                case engine::StoreType::Int:
-                    j[key] = v.i;
-                    break;
-                case engine::StoreType::Float:
-                    // A float widened prints as it always has; a true double as itself.
-                    if (std::isfinite(v.f))
-                        j[key] = v.f;
-                    else
-                        j[key] = nullptr;
-                    break;
-                case engine::StoreType::String:
-                    j[key] = v.s;
-                    break;
-            }
-        }
-    }
     static std::string text;
-    text = j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    text = web::g_app ? session::StoreJson(web::g_app->eng->store().Entries()) : "{}\n";
     return text.c_str();
 }
 
@@ -413,9 +389,9 @@ EMSCRIPTEN_KEEPALIVE const char* voltrun_world() {
     text = "[";
     web::App* app = web::g_app;
     if (app && app->eng->HasScene()) {
-        std::vector<cli::WorldThing> things;
-        cli::ListWorldThings(app->eng->scene(), things);
-        for (const cli::WorldThing& t : things) {
+        std::vector<session::WorldThing> things;
+        session::ListWorldThings(app->eng->scene(), things);
+        for (const session::WorldThing& t : things) {
             if (text.size() > 1) text += ",";
             const float x = t.at.x + static_cast<float>(app->game.x);
             const float y = t.at.y + static_cast<float>(app->game.y);

@@ -48,15 +48,24 @@ include(${CMAKE_SOURCE_DIR}/engine/audio/openal/openal.cmake)
 target_include_directories(engine SYSTEM PUBLIC "${CMAKE_SOURCE_DIR}/app/web/compat")
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/game/looks/.*")  # game_looks, on the renderer
 add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC engine)
 
-# The shared OpenGL ES 3 renderer (only the WebGL2 subset is used), with the game's sprite
-# looks from the desktop front end: both draw the same.
+# The session every front end plays; the page links what it uses of it (no SQLite here, and
+# no `voltrun play` with its scripts and files).
+file(GLOB SESSION_SOURCES CONFIGURE_DEPENDS app/session/*.cpp)
+list(FILTER SESSION_SOURCES EXCLUDE REGEX ".*/app/session/sqlite_store_opening\\.cpp$")
+add_library(session STATIC ${SESSION_SOURCES})
+target_link_libraries(session PUBLIC game)
+
+# The shared OpenGL ES 3 renderer (only the WebGL2 subset is used), with the game's looks on
+# it: the window and the page draw the same.
 option(VOLTRUN_WEB_DRAW "Link the renderer into the page (off: the game runs, nothing drawn)" ON)
 set(VOLTRUN_WEB_GL OFF)
 if(VOLTRUN_WEB_DRAW AND EXISTS "${CMAKE_SOURCE_DIR}/engine/render/gl/CMakeLists.txt")
   add_subdirectory(engine/render/gl)
+  add_subdirectory(game/looks)
   set(VOLTRUN_WEB_GL ON)
 endif()
 
@@ -66,12 +75,10 @@ set(VOLTRUN_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
                   /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
-# Where the world's things are on screen, for the page's test as for scripts.
-add_executable(voltrun_web ${WEB_SOURCES} app/cli/world_probe.cpp)
-target_link_libraries(voltrun_web PRIVATE game engine_openal)
+add_executable(voltrun_web ${WEB_SOURCES})
+target_link_libraries(voltrun_web PRIVATE session engine_openal)
 if(VOLTRUN_WEB_GL)
-  target_sources(voltrun_web PRIVATE app/desktop/game_sprites.cpp app/desktop/game_backdrop.cpp)
-  target_link_libraries(voltrun_web PRIVATE engine_gl)
+  target_link_libraries(voltrun_web PRIVATE game_looks)
   target_compile_definitions(voltrun_web PRIVATE VOLTRUN_WEB_RENDERER=1)
 endif()
 set_target_properties(voltrun_web PROPERTIES OUTPUT_NAME voltrun SUFFIX ".html")

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/cli/board_probe.h"
-#include "app/cli/ui_commands.h"
+#include "app/session/board_probe.h"
+#include "app/session/ui_commands.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
 #include "game/scene/boot_scene.h"
@@ -24,13 +24,15 @@ void Frames(engine::Engine& eng, int n) {
 
 bool Tap(engine::Engine& eng, const std::string& name, std::string& error) {
     for (int tries = 0; tries < 300; ++tries) {
-        if (auto at = cli::FindVisibleButtonCentre(eng.scene(), name, error)) {
+        auto at = session::FindVisibleButtonCentre(eng.scene(), name);
+        if (at) {
             eng.input().TouchDown(kFinger, *at);
             eng.Frame(kDt);
             eng.input().TouchUp(kFinger);
             Frames(eng, 2);
             return true;
         }
+        error = at.error();
         eng.Frame(kDt);
     }
     return false;
@@ -49,19 +51,19 @@ bool PlayToRunStage(engine::Engine& eng, int batteries, std::string& why) {
     eng.RegisterScene(game::kGameSceneName, [](engine::Scene& s) { game::BuildGameScene(s); });
     eng.LoadScene(game::kBootSceneName);
     // Until the play view shows (the level is built, the loading view going), and a moment.
-    std::string visible;
-    for (int i = 0; i < 60 * 60 && !cli::FindVisibleButtonCentre(eng.scene(), "spawn", visible);
-         ++i)
+    for (int i = 0; i < 60 * 60 && !session::FindVisibleButtonCentre(eng.scene(), "spawn"); ++i)
         eng.Frame(kDt);
     Frames(eng, 60);
     for (int i = 0; i < batteries; ++i)
         if (!Tap(eng, "spawn", why)) return false;
     // A first level may still be teaching: GO shows once two batteries are merged.
-    std::string error;
-    if (!cli::FindVisibleButtonCentre(eng.scene(), "go", error)) {
-        auto from = cli::CellCentre(eng.scene(), {0, 1}, why);
-        auto to = cli::CellCentre(eng.scene(), {0, 0}, why);
-        if (!from || !to) return false;
+    if (!session::FindVisibleButtonCentre(eng.scene(), "go")) {
+        auto from = session::CellCentre(eng.scene(), {0, 1});
+        auto to = session::CellCentre(eng.scene(), {0, 0});
+        if (!from || !to) {
+            why = !from ? from.error() : to.error();
+            return false;
+        }
         eng.input().TouchDown(kFinger, *from);
         eng.Frame(kDt);
         for (int i = 1; i <= 8; ++i) {

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/game_sprites.h"
 #include "bench/desktop/run_stage.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/renderer.h"
+#include "game/looks/sprite_looks.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct RunStage {
         }
         if (!renderer.initialized()) {
             if (!renderer.Init({}, &error)) return;
-            desktop::AddGameSpriteLooks(renderer.sprites());
+            game::AddGameSpriteLooks(renderer.sprites());
         }
         engine::SetLogSink([](std::string_view) {});  // the game's lines are not the figures
         engine::EngineConfig config;

@@ -1,13 +1,13 @@
 // Script lines that stand for the platform's pause, resume, focus and quit reach every
 // component through the engine, between frames.
-#include "app/cli/app_events.h"
+#include "app/session/app_events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/cli/script.h"
+#include "app/session/script.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -36,13 +36,13 @@ TEST(AppEvents, PauseResumeFocusAndQuitReachTheComponents) {
     eng.LoadScene("t");
     eng.Frame(1.0f / 60);
 
-    auto script = cli::ParseScript("pause\nresume\nfocus off\nfocus on\nwait 1\nquit\n");
-    ASSERT_EQ(script.error, "");
+    auto script = session::ParseScript("pause\nresume\nfocus off\nfocus on\nwait 1\nquit\n");
+    ASSERT_TRUE(script) << script.error();
     std::vector<bool> applied;
-    for (const cli::ScriptCommand& c : script.commands) {
+    for (const session::ScriptCommand& c : *script) {
         eng.store().SetInt("written", static_cast<int>(applied.size()));
-        applied.push_back(cli::ApplyApplicationEvent(eng, c));
-        if (applied.back() && c.kind != cli::CommandKind::Focus) {
+        applied.push_back(session::ApplyApplicationEvent(eng, c));
+        if (applied.back() && c.kind != session::CommandKind::Focus) {
             EXPECT_FALSE(eng.store().HasPending()) << "committed at once, line " << c.line;
         }
     }
@@ -53,8 +53,9 @@ TEST(AppEvents, PauseResumeFocusAndQuitReachTheComponents) {
     EXPECT_EQ(eng.app().paused, false);
 
     // A second quit (the end of a run after the script's own) tells nobody again.
-    auto again = cli::ParseScript("quit");
-    cli::ApplyApplicationEvent(eng, again.commands[0]);
+    auto again = session::ParseScript("quit");
+    ASSERT_TRUE(again) << again.error();
+    session::ApplyApplicationEvent(eng, again->front());
     EXPECT_EQ(heard.size(), 10u);
 }
 

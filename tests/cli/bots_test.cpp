@@ -1,5 +1,5 @@
 // The bots on stored states a normal game does not reach.
-#include "app/cli/bots.h"
+#include "app/session/bots.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ TEST_F(Bots, AHugeBalanceStillReachesTheRun) {
     // Money that buys and upgrades for hours; the bots must still press GO.
     for (const char* name : {"casual", "merge"}) {
         StartBot({{"MoneyAmount", engine::StoreValue::Float(1e9f)}});
-        std::string error;
-        bot = cli::MakeBot(name, error);
-        ASSERT_TRUE(bot) << error;
+        auto made = session::MakeBot(name);
+        ASSERT_TRUE(made) << made.error();
+        bot = std::move(made).value();
         const int kThreeMinutes = 3 * 60 * 60;
         int frame = 0;
         for (; frame < kThreeMinutes && lm().stage != game::Stage::LevelRun; ++frame) {

@@ -1,4 +1,4 @@
-#include "app/cli/log_output.h"
+#include "app/session/log_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,14 @@
 
 namespace {
 
-using cli::LogOutput;
+using session::LogOutput;
 
 TEST(LogOutput, EachLineIsInTheFileAsSoonAsItIsWritten) {
     // What a run that aborts right after a line leaves behind: the file as it stands.
     const std::string path = testsupport::TempDir() + "/log.txt";
     std::ostringstream stdoutText;
-    LogOutput log(stdoutText, std::make_unique<std::ofstream>(path, std::ios::binary), true);
+    LogOutput log(stdoutText, std::make_unique<std::ofstream>(path, std::ios::binary),
+                  LogOutput::Color::Ansi);
     log.Write("<color='cyan'>GameMotor.StartGame</color>");
     EXPECT_EQ(testsupport::ReadFile(path), "<color='cyan'>GameMotor.StartGame</color>\n")
         << "the mark-up stays as it is in a file";
@@ -28,7 +29,7 @@ TEST(LogOutput, EachLineIsInTheFileAsSoonAsItIsWritten) {
 
 TEST(LogOutput, ALineThatCannotBeWrittenIsNotLostSilently) {
     LogOutput full(std::cout, std::make_unique<std::ofstream>("/dev/full", std::ios::binary),
-                   false);
+                   LogOutput::Color::Plain);
     EXPECT_EQ(full.failure(), "");
     full.Write("first");
     EXPECT_EQ(full.failure(), "No space left on device");
@@ -36,7 +37,7 @@ TEST(LogOutput, ALineThatCannotBeWrittenIsNotLostSilently) {
     EXPECT_EQ(full.failure(), "No space left on device") << "the first reason stays";
 
     std::ostringstream fine;
-    LogOutput ok(fine, nullptr, false);
+    LogOutput ok(fine, nullptr, LogOutput::Color::Plain);
     ok.Write("a line");
     ok.PrintRaw("{}\n");
     EXPECT_EQ(ok.failure(), "");
@@ -44,7 +45,7 @@ TEST(LogOutput, ALineThatCannotBeWrittenIsNotLostSilently) {
 
 TEST(LogOutput, AWaitMatchesAnyLineSinceThePreviousMatch) {
     std::ostringstream out;
-    LogOutput log(out, nullptr, false);
+    LogOutput log(out, nullptr, LogOutput::Color::Plain);
     log.Write("not kept");
     log.KeepForWaits(true);
     log.Write("A one");

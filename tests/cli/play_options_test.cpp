@@ -1,10 +1,10 @@
-#include "app/cli/play_options.h"
+#include "app/session/play_options.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using cli::ParsePlayOptions;
+using session::ParsePlayOptions;
 
 TEST(PlayOptions, EveryOptionIsRead) {
     auto r = ParsePlayOptions({"--headless",  "--store",           "s.db",     "--script",
@@ -13,25 +13,24 @@ TEST(PlayOptions, EveryOptionIsRead) {
                                "l.txt",       "--report",          "r.json",   "--analytics",
                                "a.jsonl",     "--publisher-delay", "1.25",     "--color",
                                "--safe-area", "96,63,0,8",         "--sounds", "s.txt"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_TRUE(r.options.headless);
-    EXPECT_EQ(r.options.storePath, "s.db");
-    EXPECT_EQ(r.options.scriptPath, "-");
-    EXPECT_EQ(r.options.levels, 3);
-    EXPECT_DOUBLE_EQ(*r.options.maxSeconds, 2.5);
-    EXPECT_EQ(r.options.screenWidth, 720);
-    EXPECT_EQ(r.options.screenHeight, 1280);
-    EXPECT_TRUE(r.options.screenGiven);
-    EXPECT_EQ(r.options.logPath, "l.txt");
-    EXPECT_EQ(r.options.reportPath, "r.json");
-    EXPECT_EQ(r.options.analyticsPath, "a.jsonl");
-    EXPECT_EQ(r.options.soundsPath, "s.txt");
-    EXPECT_FLOAT_EQ(*r.options.publisherReadyDelay, 1.25f);
-    EXPECT_TRUE(r.options.color);
-    EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{96, 63, 0, 8}));
-    EXPECT_EQ(ParsePlayOptions({}).options.safeArea, (std::array<int, 4>{}))
-        << "no insets unless asked";
-    EXPECT_FALSE(ParsePlayOptions({}).options.screenGiven);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(r->headless);
+    EXPECT_EQ(r->storePath, "s.db");
+    EXPECT_EQ(r->scriptPath, "-");
+    EXPECT_EQ(r->levels, 3);
+    EXPECT_DOUBLE_EQ(*r->maxSeconds, 2.5);
+    EXPECT_EQ(r->screenWidth, 720);
+    EXPECT_EQ(r->screenHeight, 1280);
+    EXPECT_TRUE(r->screenGiven);
+    EXPECT_EQ(r->logPath, "l.txt");
+    EXPECT_EQ(r->reportPath, "r.json");
+    EXPECT_EQ(r->analyticsPath, "a.jsonl");
+    EXPECT_EQ(r->soundsPath, "s.txt");
+    EXPECT_FLOAT_EQ(*r->publisherReadyDelay, 1.25f);
+    EXPECT_TRUE(r->color);
+    EXPECT_EQ(r->safeArea, (std::array<int, 4>{96, 63, 0, 8}));
+    EXPECT_EQ(ParsePlayOptions({})->safeArea, (std::array<int, 4>{})) << "no insets unless asked";
+    EXPECT_FALSE(ParsePlayOptions({})->screenGiven);
 }
 
 TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
@@ -62,7 +61,11 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
         {{"--publisher-delay", "soon"},
          "--publisher-delay needs a number of seconds from 0 to 3600, not 'soon'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParsePlayOptions(c.args).error, c.error);
+    for (const Case& c : cases) {
+        auto r = ParsePlayOptions(c.args);
+        EXPECT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error(), c.error);
+    }
 }
 
 TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
@@ -84,8 +87,11 @@ TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
         {"--safe-area", "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in pixels, not ''"},
         {"--publisher-delay", "--publisher-delay needs a number of seconds from 0 to 3600, not ''"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParsePlayOptions({"--headless", c.option, "", "--color"}).error, c.error);
+    for (const Case& c : cases) {
+        auto r = ParsePlayOptions({"--headless", c.option, "", "--color"});
+        EXPECT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error(), c.error);
+    }
 }
 
 }  // namespace

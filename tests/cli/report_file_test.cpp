@@ -1,4 +1,4 @@
-#include "app/cli/report_file.h"
+#include "app/session/report_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ TEST(ReportFile, APathThatCannotBeWrittenIsRefusedWithItsReason) {
         {dir, "Is a directory"},
     };
     for (const Case& c : cases) {
-        cli::ReportFile report;
-        std::string error;
-        EXPECT_FALSE(report.Open(c.path, error)) << c.path;
-        EXPECT_EQ(error, c.reason) << c.path;
+        session::ReportFile report;
+        const engine::Status opened = report.Open(c.path);
+        EXPECT_FALSE(opened) << c.path;
+        EXPECT_EQ(opened.error(), c.reason) << c.path;
         EXPECT_FALSE(report.IsOpen());
     }
 }
@@ -33,10 +33,11 @@ TEST(ReportFile, AReportNeverWrittenLeavesTheFolderAsItWas) {
     const std::string fresh = dir + "/fresh.json", old = dir + "/old.json";
     WriteFile(old, "{\"levels\": [1, 2, 3]}\n");
     {
-        cli::ReportFile a, b;
-        std::string error;
-        ASSERT_TRUE(a.Open(fresh, error)) << error;
-        ASSERT_TRUE(b.Open(old, error)) << error;
+        session::ReportFile a, b;
+        const engine::Status openedA = a.Open(fresh);
+        ASSERT_TRUE(openedA) << openedA.error();
+        const engine::Status openedB = b.Open(old);
+        ASSERT_TRUE(openedB) << openedB.error();
         EXPECT_TRUE(testsupport::FileExists(fresh)) << "made at once, so the check is the real one";
         EXPECT_EQ(ReadFile(old), "{\"levels\": [1, 2, 3]}\n") << "not truncated at open";
     }
@@ -50,18 +51,20 @@ TEST(ReportFile, WritingReplacesALongerReportAndAFullDiskIsAnError) {
     const std::string path = dir + "/report.json";
     WriteFile(path, std::string(1000, 'x'));
     {
-        cli::ReportFile report;
-        std::string error;
-        ASSERT_TRUE(report.Open(path, error)) << error;
-        ASSERT_TRUE(report.Write("{}\n", error)) << error;
+        session::ReportFile report;
+        const engine::Status opened = report.Open(path);
+        ASSERT_TRUE(opened) << opened.error();
+        const engine::Status written = report.Write("{}\n");
+        ASSERT_TRUE(written) << written.error();
     }
     EXPECT_EQ(ReadFile(path), "{}\n");
 
-    cli::ReportFile full;
-    std::string error;
-    ASSERT_TRUE(full.Open("/dev/full", error)) << error;
-    EXPECT_FALSE(full.Write("{}\n", error));
-    EXPECT_EQ(error, "No space left on device");
+    session::ReportFile full;
+    const engine::Status opened = full.Open("/dev/full");
+    ASSERT_TRUE(opened) << opened.error();
+    const engine::Status written = full.Write("{}\n");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error(), "No space left on device");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli/headless_game.h"
 #include "app/cli/store_command.h"
+#include "app/session/play.h"
 #include "engine/store/store.h"
 #include "support/run_voltrun.h"
 
@@ -24,11 +24,11 @@ class PlayStore : public testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    int Play(cli::PlayOptions o) {
+    int Play(session::PlayOptions o) {
         o.headless = true;
         o.storePath = path_;
         std::ostringstream outStream, errStream;
-        int status = cli::RunHeadless(o, outStream, errStream);
+        int status = session::Play(o, outStream, errStream);
         out = outStream.str();
         err = errStream.str();
         return status;
@@ -91,7 +91,7 @@ TEST_F(PlayStore, SecondGameOnAStoreIsRefusedWhileTheStoreToolStillReads) {
         s.SetInt("Onboarding", 1);
         ASSERT_TRUE(s.Commit());
 
-        cli::PlayOptions o;
+        session::PlayOptions o;
         o.maxSeconds = 1;
         EXPECT_EQ(Play(o), 1);
         EXPECT_EQ(err, "voltrun: cannot use the store " + path_ + ": cannot open store " + path_ +
@@ -110,14 +110,14 @@ TEST_F(PlayStore, SecondGameOnAStoreIsRefusedWhileTheStoreToolStillReads) {
         EXPECT_NE(setErr.str().find("in use by another game"), std::string::npos) << setErr.str();
     }
     // The first one closed: the store is free again.
-    cli::PlayOptions o;
+    session::PlayOptions o;
     o.maxSeconds = 0.5;
     EXPECT_EQ(Play(o), 0) << err;
 }
 
 TEST_F(PlayStore, DamagedStoreMovedAsideIsReportedWithItsReason) {
     WriteFile(path_, std::string(4096, 'x'));
-    cli::PlayOptions o;
+    session::PlayOptions o;
     o.maxSeconds = 0.1;
     EXPECT_EQ(Play(o), 0) << err;
     EXPECT_EQ(err, "voltrun: the store " + path_ +

@@ -1,4 +1,4 @@
-#include "app/cli/script.h"
+#include "app/session/script.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using cli::CommandKind;
-using cli::ParseScript;
+using session::CommandKind;
+using session::ParseScript;
 
 TEST(Script, GoodLinesBecomeCommands) {
     auto p = ParseScript(
@@ -27,24 +27,25 @@ TEST(Script, GoodLinesBecomeCommands) {
         "focus on\n"
         "world\n"
         "quit");
-    ASSERT_EQ(p.error, "");
-    ASSERT_EQ(p.commands.size(), 14u);
-    EXPECT_EQ(p.commands[0].kind, CommandKind::Wait);
-    EXPECT_DOUBLE_EQ(p.commands[0].seconds, 1.5);
-    EXPECT_EQ(p.commands[0].line, 3);
-    EXPECT_EQ(p.commands[1].frames, 10);
-    EXPECT_EQ(p.commands[2].text, "LevelEventsManager OnStageLoaded:");
-    EXPECT_EQ(p.commands[3].text, "PlayerName");
-    EXPECT_EQ(p.commands[3].value, "Some Name");
-    EXPECT_EQ(p.commands[4].key, engine::Key::W);
-    EXPECT_EQ(p.commands[6].position, (engine::Vec2{600.5f, 900}));
-    EXPECT_EQ(p.commands[8].kind, CommandKind::Pause);
-    EXPECT_EQ(p.commands[9].kind, CommandKind::Resume);
-    EXPECT_EQ(p.commands[10].kind, CommandKind::Focus);
-    EXPECT_FALSE(p.commands[10].on);
-    EXPECT_TRUE(p.commands[11].on);
-    EXPECT_EQ(p.commands[12].kind, CommandKind::World);
-    EXPECT_EQ(p.commands[13].kind, CommandKind::Quit);
+    ASSERT_TRUE(p) << p.error();
+    const std::vector<session::ScriptCommand>& commands = *p;
+    ASSERT_EQ(commands.size(), 14u);
+    EXPECT_EQ(commands[0].kind, CommandKind::Wait);
+    EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[1].frames, 10);
+    EXPECT_EQ(commands[2].text, "LevelEventsManager OnStageLoaded:");
+    EXPECT_EQ(commands[3].text, "PlayerName");
+    EXPECT_EQ(commands[3].value, "Some Name");
+    EXPECT_EQ(commands[4].key, engine::Key::W);
+    EXPECT_EQ(commands[6].position, (engine::Vec2{600.5f, 900}));
+    EXPECT_EQ(commands[8].kind, CommandKind::Pause);
+    EXPECT_EQ(commands[9].kind, CommandKind::Resume);
+    EXPECT_EQ(commands[10].kind, CommandKind::Focus);
+    EXPECT_FALSE(commands[10].on);
+    EXPECT_TRUE(commands[11].on);
+    EXPECT_EQ(commands[12].kind, CommandKind::World);
+    EXPECT_EQ(commands[13].kind, CommandKind::Quit);
 }
 
 TEST(Script, BadLinesNameTheirLineAndTheProblem) {
@@ -82,13 +83,13 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
     };
     for (const Case& c : cases) {
         auto p = ParseScript(c.text);
-        EXPECT_EQ(p.error, c.error) << c.text;
-        EXPECT_TRUE(p.commands.empty());
+        EXPECT_FALSE(p) << c.text;
+        EXPECT_EQ(p.error(), c.error) << c.text;
     }
 }
 
 TEST(Script, TheReaderGivesCommandsInOrderAndStopsAtTheFirstBadLine) {
-    cli::ScriptReader reader("wait 1\n# note\n\nframes 2\nfly\nquit\n");
+    session::ScriptReader reader("wait 1\n# note\n\nframes 2\nfly\nquit\n");
     auto first = reader.Next();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->kind, CommandKind::Wait);
@@ -118,10 +119,14 @@ TEST(Script, TheCheckAgreesWithTheFullReadAndSaysWhetherLinesAreAwaited) {
          false},
     };
     for (const Case& c : cases) {
-        cli::ScriptCheck check = cli::CheckScript(c.text);
-        EXPECT_EQ(check.error, c.error) << c.text;
-        EXPECT_EQ(check.error, ParseScript(c.text).error) << c.text;
-        EXPECT_EQ(check.waitsForLines, c.waitsForLines) << c.text;
+        auto check = session::CheckScript(c.text);
+        EXPECT_EQ(check.error(), c.error) << c.text;
+        EXPECT_EQ(check.error(), ParseScript(c.text).error()) << c.text;
+        EXPECT_EQ(check.ok(), *c.error == '\0') << c.text;
+        // A bad script never runs: what it waits for matters only for a good one.
+        if (check) {
+            EXPECT_EQ(check->waitsForLines, c.waitsForLines) << c.text;
+        }
     }
 }
 
@@ -129,21 +134,25 @@ TEST(Script, AFileIsReadWholeUpToTheLimit) {
     const std::string path = testsupport::TempDir() + "/s.txt";
     const std::string text("wait 1\n\0# a NUL\nquit", 20);
     testsupport::WriteFile(path, text);
-    std::string read, error;
-    ASSERT_TRUE(cli::ReadScriptText(path, read, error, 20)) << error;
-    EXPECT_EQ(read, text) << "every byte, no newline added";
+    auto read = session::ReadScriptText(path, 20);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, text) << "every byte, no newline added";
 
     // A device that never ends is refused once it passes the limit.
-    EXPECT_FALSE(cli::ReadScriptText("/dev/zero", read, error, 1 << 20));
-    EXPECT_EQ(error, "cannot read the script /dev/zero: longer than 1 MiB");
-    EXPECT_EQ(read, "") << "nothing half read is kept";
-    EXPECT_FALSE(cli::ReadScriptText(path, read, error, 19));
-    EXPECT_EQ(error, "cannot read the script " + path + ": longer than 19 bytes");
+    auto endless = session::ReadScriptText("/dev/zero", 1 << 20);
+    EXPECT_FALSE(endless) << "nothing half read is kept";
+    EXPECT_EQ(endless.error(), "cannot read the script /dev/zero: longer than 1 MiB");
+    auto tooLong = session::ReadScriptText(path, 19);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error(), "cannot read the script " + path + ": longer than 19 bytes");
 }
 
 TEST(Script, EmptyScriptHasNoCommands) {
-    EXPECT_TRUE(ParseScript("").commands.empty());
-    EXPECT_EQ(ParseScript("\r\n# only a comment\r\n").error, "");
+    for (const char* text : {"", "\r\n# only a comment\r\n"}) {
+        auto p = ParseScript(text);
+        ASSERT_TRUE(p) << p.error();
+        EXPECT_TRUE(p->empty()) << text;
+    }
 }
 
 }  // namespace

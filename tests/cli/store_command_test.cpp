@@ -1,4 +1,5 @@
 #include "app/cli/store_command.h"
+#include "app/session/store_opening.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -344,7 +345,7 @@ TEST(DefaultStorePath, UsesXdgDataHomeThenHome) {
         SCOPED_TRACE(row.expected);
         ScopedEnv xdg("XDG_DATA_HOME", row.xdg);
         ScopedEnv home("HOME", row.home);
-        EXPECT_EQ(cli::DefaultStorePath(), row.expected);
+        EXPECT_EQ(session::DefaultStorePath(), row.expected);
     }
 }
 

@@ -1,6 +1,6 @@
 // What a script sees of the interface: where "tap NAME" touches, the error that names the
 // visible buttons, and the "ui" lines, on the real game scene.
-#include "app/cli/ui_commands.h"
+#include "app/session/ui_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class UiCommandsTest : public testsupport::GameFixture {
     }
     std::vector<std::string> UiLines() {
         std::ostringstream out;
-        cli::PrintUi(eng->scene(), out);
+        session::PrintUi(eng->scene(), out);
         std::vector<std::string> lines;
         std::istringstream in(out.str());
         for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -71,13 +71,12 @@ const char* kMergeButtons =
 
 TEST_F(UiCommandsTest, ButtonCentreIsWhereATouchPressesIt) {
     Ready();
-    std::string error;
     for (const char* name :
          {"spawn", "go", "pause", "exit", "upgrade-starting-level", "upgrade-shield",
           "upgrade-range", "upgrade-power", "upgrade-fire-rate"}) {
         SCOPED_TRACE(name);
-        auto centre = cli::FindVisibleButtonCentre(eng->scene(), name, error);
-        ASSERT_TRUE(centre) << error;
+        auto centre = session::FindVisibleButtonCentre(eng->scene(), name);
+        ASSERT_TRUE(centre) << centre.error();
         engine::ui::Button* b = engine::ui::FindVisibleButton(eng->scene(), name);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(*centre, engine::ui::ScreenCenterOf(b->object()));
@@ -90,9 +89,8 @@ TEST_F(UiCommandsTest, ButtonCentreIsWhereATouchPressesIt) {
 TEST_F(UiCommandsTest, CentreFollowsTheScreenSize) {
     Ready();
     eng->SetScreenSize(720, 1600);
-    std::string error;
-    auto centre = cli::FindVisibleButtonCentre(eng->scene(), "pause", error);
-    ASSERT_TRUE(centre) << error;
+    auto centre = session::FindVisibleButtonCentre(eng->scene(), "pause");
+    ASSERT_TRUE(centre) << centre.error();
     EXPECT_FLOAT_EQ(centre->x, 100 * 720.0f / 1080);
     EXPECT_FLOAT_EQ(centre->y, 1600 - 100 * 720.0f / 1080);
     eng->input().TouchDown(0, *centre);
@@ -104,17 +102,20 @@ TEST_F(UiCommandsTest, CentreFollowsTheScreenSize) {
 TEST_F(UiCommandsTest, MissingButtonErrorNamesTheVisibleOnes) {
     BootPastTheTutorial();
     Frames(1);  // the loading view covers every button
-    std::string error;
-    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "spawn", error));
-    EXPECT_EQ(error, "no visible button \"spawn\"; no button is visible");
+    auto spawn = session::FindVisibleButtonCentre(eng->scene(), "spawn");
+    EXPECT_FALSE(spawn);
+    EXPECT_EQ(spawn.error(), "no visible button \"spawn\"; no button is visible");
 
     Frames(60);
-    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "play", error));
-    EXPECT_EQ(error, std::string("no visible button \"play\"; visible buttons: ") + kMergeButtons);
+    auto play = session::FindVisibleButtonCentre(eng->scene(), "play");
+    EXPECT_FALSE(play);
+    EXPECT_EQ(play.error(),
+              std::string("no visible button \"play\"; visible buttons: ") + kMergeButtons);
 
     view().trMetaPanelLevelStart->object().SetActive(false);
-    EXPECT_FALSE(cli::FindVisibleButtonCentre(eng->scene(), "go", error));
-    EXPECT_EQ(error, "no visible button \"go\"; visible buttons: pause, exit");
+    auto go = session::FindVisibleButtonCentre(eng->scene(), "go");
+    EXPECT_FALSE(go);
+    EXPECT_EQ(go.error(), "no visible button \"go\"; visible buttons: pause, exit");
 }
 
 TEST_F(UiCommandsTest, UiPrintsOneLinePerVisibleWidgetOfTheShownViews) {

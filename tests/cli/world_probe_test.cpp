@@ -1,6 +1,6 @@
 // Where the "world" command says the game's things are: batteries over their cells with their
 // levels, the runner and its guns in the run, nothing behind the camera or off the screen.
-#include "app/cli/world_probe.h"
+#include "app/session/world_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/board_probe.h"
+#include "app/session/board_probe.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_manager.h"
@@ -24,12 +24,12 @@ class WorldProbeTest : public testsupport::GameFixture {
               {"MoneyAmount", engine::StoreValue::Float(1000)}});
         Frames(60);
     }
-    std::vector<cli::WorldThing> Things() {
-        std::vector<cli::WorldThing> things;
-        cli::ListWorldThings(eng->scene(), things);
+    std::vector<session::WorldThing> Things() {
+        std::vector<session::WorldThing> things;
+        session::ListWorldThings(eng->scene(), things);
         return things;
     }
-    static size_t Count(const std::vector<cli::WorldThing>& things, const std::string& kind) {
+    static size_t Count(const std::vector<session::WorldThing>& things, const std::string& kind) {
         return static_cast<size_t>(std::count_if(things.begin(), things.end(),
                                                  [&](const auto& t) { return t.thing == kind; }));
     }
@@ -40,18 +40,17 @@ TEST_F(WorldProbeTest, BatteriesStandOverTheirCellsWithTheirLevels) {
     Tap("spawn");
     Tap("spawn");
     Frames(30);
-    const std::vector<cli::WorldThing> things = Things();
+    const std::vector<session::WorldThing> things = Things();
     ASSERT_EQ(Count(things, "battery"), 2u);
     game::GridManager* grid = game::LevelManager::Instance()->levelSpawner->gridManager;
     int matched = 0;
     for (int r = 0; r < grid->GetRowsCount(); ++r) {
         for (int c = 0; c < grid->GetColumsCount(); ++c) {
             if (!grid->GetMergeableAtCellCoordinate(r, c)) continue;
-            std::string error;
-            const auto cell = cli::CellCentre(eng->scene(), {r, c}, error);
-            ASSERT_TRUE(cell) << error;
+            const auto cell = session::CellCentre(eng->scene(), {r, c});
+            ASSERT_TRUE(cell) << cell.error();
             // A battery stands on its cell: on screen it is a little above the cell's centre.
-            for (const cli::WorldThing& t : things) {
+            for (const session::WorldThing& t : things) {
                 if (t.thing != "battery") continue;
                 if (std::abs(t.at.x - cell->x) < 40 && t.at.y >= cell->y - 5 &&
                     t.at.y < cell->y + 150) {
@@ -71,10 +70,10 @@ TEST_F(WorldProbeTest, TheRunShowsTheRunnerAndItsGunsOnScreenOnly) {
     Frames(30);
     Tap("go");
     Seconds(10);
-    const std::vector<cli::WorldThing> things = Things();
+    const std::vector<session::WorldThing> things = Things();
     EXPECT_EQ(Count(things, "runner"), 1u);
     EXPECT_GE(Count(things, "sub-character"), 1u);
-    for (const cli::WorldThing& t : things) {
+    for (const session::WorldThing& t : things) {
         SCOPED_TRACE(t.thing);
         EXPECT_GT(t.depth, 0);
         EXPECT_GE(t.at.x, 0);
@@ -83,7 +82,7 @@ TEST_F(WorldProbeTest, TheRunShowsTheRunnerAndItsGunsOnScreenOnly) {
         EXPECT_LT(t.at.y, static_cast<float>(eng->screenHeight()));
     }
     std::ostringstream out;
-    cli::PrintWorld(eng->scene(), out);
+    session::PrintWorld(eng->scene(), out);
     EXPECT_NE(out.str().find(R"({"thing":"runner","at":[)"), std::string::npos) << out.str();
 }
 

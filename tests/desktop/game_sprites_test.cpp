@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/game_sprites.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/looks/sprite_looks.h"
 #include "game/scene/boot_scene.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/view_assets_builder.h"
@@ -68,7 +68,7 @@ std::set<std::string> GameSprites() {
 
 TEST(GameSprites, EverySpriteTheGameNamesHasALookOfItsOwn) {
     engine::gl::SpriteLooks looks;
-    desktop::AddGameSpriteLooks(looks);
+    game::AddGameSpriteLooks(looks);
     const std::set<std::string> names = GameSprites();
     // The scenes hold what the table must cover: the upgrades, the corner buttons, the
     // switches' pictures, the gun, the hand, the logo.

@@ -22,10 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/script.h"
-#include "app/cli/ui_commands.h"
-#include "app/desktop/game_sprites.h"
-#include "app/desktop/window_game.h"
+#include "app/desktop/window_platform.h"
+#include "app/session/script.h"
+#include "app/session/ui_commands.h"
 #include "desktop/screenshot.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
@@ -35,6 +34,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
+#include "game/looks/sprite_looks.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
 #include "game/merge/mergeable_controller.h"
@@ -120,8 +120,11 @@ std::optional<Reference> PlayReference(std::string& why) {
     });
     engine::Engine& eng = game.eng;
     for (int k = 0; k < 2; ++k) {
-        auto at = cli::FindVisibleButtonCentre(eng.scene(), "spawn", why);
-        if (!at) return std::nullopt;
+        auto at = session::FindVisibleButtonCentre(eng.scene(), "spawn");
+        if (!at) {
+            why = at.error();
+            return std::nullopt;
+        }
         eng.input().TouchDown(0, *at);
         eng.Frame(kDt);
         eng.input().TouchUp(0);
@@ -166,7 +169,7 @@ std::optional<Reference> PlayReference(std::string& why) {
     r.emptyCell = *empty;
 
     engine::gl::SpriteLooks looks;
-    desktop::AddGameSpriteLooks(looks);
+    game::AddGameSpriteLooks(looks);
     bool spawn = false, money = false;
     for (size_t i = 0; i < widgets.size(); ++i) {
         const ui::WidgetInfo& w = widgets[i];
@@ -468,7 +471,7 @@ std::optional<std::pair<Vec2, Color>> ResumeFace(std::string& why) {
         return std::nullopt;
     }
     engine::gl::SpriteLooks looks;
-    desktop::AddGameSpriteLooks(looks);
+    game::AddGameSpriteLooks(looks);
     const auto* face = o->GetComponent<ui::Image>();
     const ui::Rect r = button->ScreenRect();
     return std::make_pair(Vec2{r.x + r.width * 0.06f, r.center().y},
@@ -521,7 +524,7 @@ TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
     const std::optional<Reference> ref = PlayReference(why);  // the same layout, any money
     ASSERT_TRUE(ref) << why;
     engine::gl::SpriteLooks looks;
-    desktop::AddGameSpriteLooks(looks);
+    game::AddGameSpriteLooks(looks);
     const Color greyed = looks.Find("btn_spawn_disabled").tint;
 
     const std::string dir = testsupport::TempDir();
@@ -651,7 +654,7 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
     engine::gl::SpriteLooks looks;
-    desktop::AddGameSpriteLooks(looks);
+    game::AddGameSpriteLooks(looks);
     struct Stage {
         const char* name;
         const char* script;
@@ -712,12 +715,12 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
 }
 
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {
-    cli::ScriptParse ok = cli::ParseScript("screenshot shots/merge stage.png\n");
-    ASSERT_TRUE(ok.error.empty()) << ok.error;
-    ASSERT_EQ(ok.commands.size(), 1u);
-    EXPECT_EQ(ok.commands[0].kind, cli::CommandKind::Screenshot);
-    EXPECT_EQ(ok.commands[0].text, "shots/merge stage.png");
-    EXPECT_EQ(cli::ParseScript("wait 1\nscreenshot\n").error,
+    auto ok = session::ParseScript("screenshot shots/merge stage.png\n");
+    ASSERT_TRUE(ok) << ok.error();
+    ASSERT_EQ(ok->size(), 1u);
+    EXPECT_EQ((*ok)[0].kind, session::CommandKind::Screenshot);
+    EXPECT_EQ((*ok)[0].text, "shots/merge stage.png");
+    EXPECT_EQ(session::ParseScript("wait 1\nscreenshot\n").error(),
               "line 2: screenshot needs a file name (screenshot FILE.png)");
 }
 

@@ -122,10 +122,10 @@ class CompletionWindow : public testsupport::BotLevelFixture {
 // as a restart after a kill would.
 TEST_F(CompletionWindow, AKillAtAnyFrameLeavesBothOrNeither) {
     BootOn(Before());
-    driver = std::make_unique<cli::InputDriver>(*eng);
-    std::string error;
-    bot = cli::MakeBot("casual", error);
-    ASSERT_TRUE(bot) << error;
+    driver = std::make_unique<session::InputDriver>(*eng);
+    auto made = session::MakeBot("casual");
+    ASSERT_TRUE(made) << made.error();
+    bot = std::move(made).value();
 
     struct Kill {
         int frame;  // from the win's frame
@@ -172,10 +172,10 @@ TEST_F(CompletionWindow, EndingARunBeforeItsWinKeepsNoneOfItsMoney) {
     for (bool bQuit : {true, false}) {
         SCOPED_TRACE(bQuit ? "quit" : "left the level");
         BootOn(Before());
-        driver = std::make_unique<cli::InputDriver>(*eng);
-        std::string error;
-        bot = cli::MakeBot("casual", error);
-        ASSERT_TRUE(bot) << error;
+        driver = std::make_unique<session::InputDriver>(*eng);
+        auto made = session::MakeBot("casual");
+        ASSERT_TRUE(made) << made.error();
+        bot = std::move(made).value();
         bool touched = false, won = false;
         double moneyAtTouch = 0;
         eng->Frame(1.0f / 60);

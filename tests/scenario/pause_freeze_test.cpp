@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/bots.h"
-#include "app/cli/input_driver.h"
+#include "app/session/bots.h"
+#include "app/session/input_driver.h"
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -55,10 +55,10 @@ class PauseFreeze : public testsupport::GameFixture {
         Boot({{"MoneyAmount", engine::StoreValue::Float(1000)},
               {"Onboarding", engine::StoreValue::Int(1)},
               {"Stats_MaxFinishedLevel", engine::StoreValue::Int(storedLevel)}});
-        driver = std::make_unique<cli::InputDriver>(*eng);
-        std::string error;
-        bot = cli::MakeBot("casual", error);
-        ASSERT_TRUE(bot) << error;
+        driver = std::make_unique<session::InputDriver>(*eng);
+        auto made = session::MakeBot("casual");
+        ASSERT_TRUE(made) << made.error();
+        bot = std::move(made).value();
         hub().OnLevelCompleted.Subscribe(this, [this] { ++played.wins; });
         hub().OnLevelFailed.Subscribe(this, [this] { ++played.fails; });
         hub().OnPlayerStoppedAtLevelEndLine.Subscribe(
@@ -189,8 +189,8 @@ class PauseFreeze : public testsupport::GameFixture {
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     }
 
-    std::unique_ptr<cli::InputDriver> driver;
-    std::unique_ptr<cli::Bot> bot;
+    std::unique_ptr<session::InputDriver> driver;
+    std::unique_ptr<session::Bot> bot;
     Played played;
 };
 

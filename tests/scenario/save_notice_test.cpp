@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/ui_commands.h"
+#include "app/session/ui_commands.h"
 #include "engine/engine.h"
 #include "engine/ui/widget_query.h"
 #include "game/scene/game_scene.h"
@@ -99,7 +99,7 @@ TEST_F(SaveNotice, ShowsOverEveryViewWhileSavingFailsAndGoesOnceASaveWorks) {
     }
     // What the headless `ui` command prints for a player's eyes.
     std::ostringstream ui;
-    cli::PrintUi(eng->scene(), ui);
+    session::PrintUi(eng->scene(), ui);
     EXPECT_NE(ui.str().find("\"view\":\"save-notice\",\"kind\":\"text\",\"name\":"
                             "\"save-notice-text\",\"text\":\"Progress can't be saved: disk full\""),
               std::string::npos)

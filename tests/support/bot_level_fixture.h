@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/cli/bots.h"
-#include "app/cli/input_driver.h"
+#include "app/session/bots.h"
+#include "app/session/input_driver.h"
 #include "engine/core/prefab.h"
 #include "game/level/moving_obstacle_controller.h"
 #include "game/runner/player_controller.h"
@@ -27,10 +27,10 @@ class BotLevelFixture : public GameFixture {
         stored.emplace("MoneyAmount", engine::StoreValue::Float(1000));
         stored.emplace("Onboarding", engine::StoreValue::Int(1));
         Boot(std::move(stored));
-        driver = std::make_unique<cli::InputDriver>(*eng);
-        std::string error;
-        bot = cli::MakeBot("casual", error);
-        ASSERT_TRUE(bot) << error;
+        driver = std::make_unique<session::InputDriver>(*eng);
+        auto made = session::MakeBot("casual");
+        ASSERT_TRUE(made) << made.error();
+        bot = std::move(made).value();
     }
 
     // Frames until the level has finished (at most ten simulated minutes); duringRun hears the
@@ -69,8 +69,8 @@ class BotLevelFixture : public GameFixture {
         }
     }
 
-    std::unique_ptr<cli::InputDriver> driver;
-    std::unique_ptr<cli::Bot> bot;
+    std::unique_ptr<session::InputDriver> driver;
+    std::unique_ptr<session::Bot> bot;
     std::vector<game::MovingObstacleController*> blockers;
 };
 

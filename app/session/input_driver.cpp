@@ -1,0 +1,56 @@
+#include "app/session/input_driver.h"
+
+#include "engine/engine.h"
+
+namespace session {
+
+void InputDriver::Down(engine::Vec2 at) {
+    steps_.push_back({Step::Kind::Down, at});
+}
+void InputDriver::MoveTo(engine::Vec2 at) {
+    steps_.push_back({Step::Kind::Move, at});
+}
+void InputDriver::Up() {
+    steps_.push_back({Step::Kind::Up, {}});
+}
+
+void InputDriver::Wait(int frames) {
+    for (int i = 0; i < frames; ++i) steps_.push_back({Step::Kind::Idle, {}});
+}
+
+void InputDriver::Tap(engine::Vec2 at) {
+    Down(at);
+    Up();
+}
+
+void InputDriver::Drag(engine::Vec2 from, engine::Vec2 to, int moveFrames) {
+    Down(from);
+    for (int i = 1; i <= moveFrames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(moveFrames);
+        MoveTo(from + (to - from) * t);
+    }
+    Wait(1);
+    Up();
+}
+
+void InputDriver::BeforeFrame() {
+    if (steps_.empty()) return;
+    Step s = steps_.front();
+    steps_.pop_front();
+    engine::InputState& in = eng_.input();
+    switch (s.kind) {
+        case Step::Kind::Down:
+            in.TouchDown(kFinger, s.at);
+            break;
+        case Step::Kind::Move:
+            in.TouchMove(kFinger, s.at);
+            break;
+        case Step::Kind::Up:
+            in.TouchUp(kFinger);
+            break;
+        case Step::Kind::Idle:
+            break;
+    }
+}
+
+}  // namespace session

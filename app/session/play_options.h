@@ -1,0 +1,35 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/result.h"
+
+namespace session {
+
+struct PlayOptions {
+    bool headless = false;
+    bool memoryStore = false;
+    std::string storePath;             // empty: the default store
+    std::string bot;                   // empty: no bot
+    std::string scriptPath;            // empty: no script; "-" reads stdin
+    int levels = 0;                    // stop after this many finished levels; 0: no limit
+    std::optional<double> maxSeconds;  // simulated seconds
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    bool screenGiven = false;       // --screen was given (a window then opens at that size)
+    std::array<int, 4> safeArea{};  // insets in pixels: top, bottom, left, right
+    std::string logPath = "-";      // "-" is stdout
+    std::string reportPath;
+    std::string analyticsPath;                 // empty: no analytics file
+    std::string soundsPath;                    // empty: no record of the mixer's commands
+    std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
+    bool color = false;
+};
+
+// Fails with the usage error.
+engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args);
+const char* PlayUsage();
+
+}  // namespace session
