@@ -39,7 +39,7 @@ void LogOutput::PrintRaw(const std::string& text) {
 
 void LogOutput::Check() {
     // The stream says no more once it failed; the reason is the write's, read at once.
-    if (!out_ && failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "write error";
+    if (!out_ && status_) status_ = engine::Fail(errno != 0 ? std::strerror(errno) : "write error");
 }
 
 }  // namespace session

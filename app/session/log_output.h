@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace session {
 
 // A wait-for matches any line since the previous wait-for's match, so a line written by the
@@ -28,8 +30,9 @@ class LogOutput {
     void KeepForWaits(bool keep) { keep_ = keep; }
     // Output that is not a game log line (what `ui` prints): written, never waited for.
     void PrintRaw(const std::string& text);
-    // Why the first line that could not be written was lost (a full disk, say); empty if none.
-    const std::string& failure() const { return failure_; }
+    // Failed once a line could not be written, with why the first such line was lost (a full
+    // disk, say).
+    const engine::Status& status() const { return status_; }
 
   private:
     void Check();
@@ -40,7 +43,7 @@ class LogOutput {
     bool color_;
     bool keep_ = false;
     std::deque<std::string> unmatched_;
-    std::string failure_;
+    engine::Status status_;
 };
 
 }  // namespace session

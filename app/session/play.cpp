@@ -328,10 +328,10 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
     Runner runner(options, err, bot.get(), platform);
     int status = runner.Run(std::move(store.backend), script, log);
     engine::SetLogSink(std::move(previous));
-    if (!log.failure().empty()) {
+    if (!log.status()) {
         err << "voltrun: cannot write the log "
             << (options.logPath == "-" ? std::string("to stdout") : options.logPath) << ": "
-            << log.failure() << '\n';
+            << log.status().error() << '\n';
         if (status == 0) status = 1;
     }
     if (report.IsOpen() && runner.ran()) {

@@ -30,17 +30,18 @@ TEST(LogOutput, EachLineIsInTheFileAsSoonAsItIsWritten) {
 TEST(LogOutput, ALineThatCannotBeWrittenIsNotLostSilently) {
     LogOutput full(std::cout, std::make_unique<std::ofstream>("/dev/full", std::ios::binary),
                    LogOutput::Color::Plain);
-    EXPECT_EQ(full.failure(), "");
+    EXPECT_TRUE(full.status());
     full.Write("first");
-    EXPECT_EQ(full.failure(), "No space left on device");
+    EXPECT_FALSE(full.status());
+    EXPECT_EQ(full.status().error(), "No space left on device");
     full.Write("second");
-    EXPECT_EQ(full.failure(), "No space left on device") << "the first reason stays";
+    EXPECT_EQ(full.status().error(), "No space left on device") << "the first reason stays";
 
     std::ostringstream fine;
     LogOutput ok(fine, nullptr, LogOutput::Color::Plain);
     ok.Write("a line");
     ok.PrintRaw("{}\n");
-    EXPECT_EQ(ok.failure(), "");
+    EXPECT_TRUE(ok.status()) << ok.status().error();
 }
 
 TEST(LogOutput, AWaitMatchesAnyLineSinceThePreviousMatch) {
