@@ -116,10 +116,9 @@ class Session {
             config.publisherReadyDelay = *options_.publisherReadyDelay;
         engine::Engine eng(std::move(config));
         if (!options_.analyticsPath.empty()) {
-            std::string error;
-            if (!eng.analytics().Open(options_.analyticsPath, &error)) {
+            if (auto opened = eng.analytics().Open(options_.analyticsPath); !opened) {
                 err_ << "voltrun: cannot write the analytics file " << options_.analyticsPath
-                     << ": " << error << '\n';
+                     << ": " << opened.error() << '\n';
                 return 1;
             }
         }
@@ -426,8 +425,8 @@ int RunHeadless(const PlayOptions& optionsIn, std::ostream& out, std::ostream& e
         std::string path = options.storePath.empty() ? DefaultStorePath() : options.storePath;
         engine::SqliteOpenResult opened =
             engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
-        if (!opened.backend) {
-            err << "voltrun: cannot use the store " << path << ": " << opened.error << '\n';
+        if (!opened) {
+            err << "voltrun: cannot use the store " << path << ": " << opened.error() << '\n';
             if (frontEnd && opened.inUse)
                 frontEnd->ShowMessage(
                     "This progress is open in another game.\nClose that one first.");

@@ -102,7 +102,10 @@ bool WindowFrontEnd::Screenshot(const std::string& path, std::string& error) {
     // before any swap.
     Draw();
     const engine::gl::Viewport vp = window_.viewport();
-    return engine::gl::WritePng(path, vp.width, vp.height, renderer_.ReadPixels(vp), &error);
+    engine::Status written =
+        engine::gl::WritePng(path, vp.width, vp.height, renderer_.ReadPixels(vp));
+    if (!written) error = written.error();
+    return written.ok();
 }
 
 void WindowFrontEnd::ShowMessage(const std::string& text) {
@@ -138,7 +141,8 @@ int RunWindowed(const cli::PlayOptions& options, std::ostream& out, std::ostream
             auto renderer = std::make_unique<engine::gl::Renderer>();
             engine::gl::RendererConfig look;
             look.backdrop = GameBackdrop();
-            if (renderer->Init(look, &why)) {
+            engine::Status init = renderer->Init(look);
+            if (init) {
                 AddGameSpriteLooks(renderer->sprites());
                 cli::PlayOptions windowed = options;
                 windowed.screenWidth = window->viewport().width;
@@ -148,6 +152,7 @@ int RunWindowed(const cli::PlayOptions& options, std::ostream& out, std::ostream
                 renderer.reset();  // its GL objects go while the context lives
                 return status;
             }
+            why = init.error();
         }
     }
     err << "voltrun: " << why << "; playing headless\n";

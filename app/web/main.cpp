@@ -102,13 +102,13 @@ void OnStoreWritten() {
 std::unique_ptr<engine::StoreBackend> OpenStore() {
     engine::SnapshotOpenResult opened =
         engine::OpenSnapshotStore(kStorePath, engine::SnapshotOptions{OnStoreWritten});
-    if (!opened.backend) {
+    if (!opened) {
         // Still playable; only the progress is not kept.
-        Warn("cannot use the saved progress (" + opened.error + "); this session is not kept");
+        Warn("cannot use the saved progress (" + opened.error() + "); this session is not kept");
         return engine::MakeMemoryBackend();
     }
-    if (!opened.error.empty())
-        Warn("the saved progress was damaged (" + opened.error + ")" +
+    if (!opened.damage.empty())
+        Warn("the saved progress was damaged (" + opened.damage + ")" +
              (opened.restoredFrom.empty() ? "; started afresh" : "; restored the one before it"));
     else if (!opened.restoredFrom.empty())
         Warn("the last save was cut off; restored the one before it");
@@ -147,12 +147,11 @@ std::string CreateWindow(App& app) {
     glfwMakeContextCurrent(app.window);
 #ifdef VOLTRUN_WEB_RENDERER
     app.renderer = std::make_unique<engine::gl::Renderer>();
-    std::string why;
     engine::gl::RendererConfig look;
     look.backdrop = desktop::GameBackdrop();
-    if (!app.renderer->Init(look, &why)) {
+    if (engine::Status init = app.renderer->Init(look); !init) {
         app.renderer.reset();
-        return "The game cannot draw here: " + why;
+        return "The game cannot draw here: " + init.error();
     }
     desktop::AddGameSpriteLooks(app.renderer->sprites());
 #endif

@@ -578,7 +578,7 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
                                  StoreAccess access) {
     SqliteOpenResult r;
     if (path.empty()) {
-        r.error = "store path is empty";
+        r.status = Fail("store path is empty");
         return r;
     }
     std::error_code ec;
@@ -586,13 +586,13 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            r.error = "cannot create folder " + parent.string() + " for store " + path + ": " +
-                      ec.message();
+            r.status = Fail("cannot create folder " + parent.string() + " for store " + path +
+                            ": " + ec.message());
             return r;
         }
     }
     if (fs::is_directory(path, ec)) {
-        r.error = "cannot open store " + path + ": it is a directory";
+        r.status = Fail("cannot open store " + path + ": it is a directory");
         return r;
     }
 
@@ -602,7 +602,7 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     if (access == StoreAccess::Write) {
         std::string why;
         if (!TakeLock(path, lock, r.inUse, why)) {
-            r.error = "cannot open store " + path + ": " + why;
+            r.status = Fail("cannot open store " + path + ": " + why);
             return r;
         }
     }
@@ -614,11 +614,11 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
         return r;
     }
     if (a.problem.fault != Fault::Damaged) {
-        r.error = "cannot open store " + path + ": " + a.problem.why;
+        r.status = Fail("cannot open store " + path + ": " + a.problem.why);
         return r;
     }
     if (onDamage == DamagedStore::Fail) {
-        r.error = "store " + path + " is damaged (" + a.problem.why + "); left untouched";
+        r.status = Fail("store " + path + " is damaged (" + a.problem.why + "); left untouched");
         return r;
     }
 
@@ -629,8 +629,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
         fs::rename(from, aside + suffix, ec);
         if (ec) {
             // A WAL left behind would be replayed into the fresh file, so stop here.
-            r.error = "store " + path + " is damaged (" + a.problem.why +
-                      ") and could not be moved to " + aside + suffix + ": " + ec.message();
+            r.status = Fail("store " + path + " is damaged (" + a.problem.why +
+                            ") and could not be moved to " + aside + suffix + ": " + ec.message());
             return r;
         }
     }
@@ -638,8 +638,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     r.damage = a.problem.why;
     Attempt fresh = TryOpen(path, access);
     if (!fresh.backend) {
-        r.error = "cannot open store " + path + " after moving the damaged file to " + aside +
-                  ": " + fresh.problem.why;
+        r.status = Fail("cannot open store " + path + " after moving the damaged file to " + aside +
+                        ": " + fresh.problem.why);
         return r;
     }
     fresh.backend->HoldLock(std::move(lock));
