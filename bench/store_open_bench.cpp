@@ -47,7 +47,7 @@ void Open(benchmark::State& state, engine::StoreAccess access) {
     StoreFile file(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto opened = engine::OpenSqliteStore(file.path(), engine::DamagedStore::MoveAside, access);
-        if (!opened.backend) state.SkipWithError(opened.error.c_str());
+        if (!opened) state.SkipWithError(opened.error().c_str());
         benchmark::DoNotOptimize(opened.backend);
     }
 }

@@ -15,7 +15,9 @@ constexpr int kStoreRetryFrames = 120;
 }  // namespace
 
 namespace detail {
-int64_t CurrentFrame() { return g_current ? g_current->time().frameCount : 0; }
+int64_t CurrentFrame() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace detail
 
 Engine::Engine(EngineConfig config)
@@ -30,10 +32,9 @@ Engine::Engine(EngineConfig config)
     InstallPhysics(*this);
     publisher_.SetReadyDelay(config.publisherReadyDelay);
     if (!config.analyticsFile.empty()) {
-        std::string error;
-        if (!analytics_.Open(config.analyticsFile, &error))
+        if (Status opened = analytics_.Open(config.analyticsFile); !opened)
             Log("analytics: cannot write the analytics file " + config.analyticsFile + ": " +
-                error);
+                opened.error());
     }
 }
 
@@ -64,7 +65,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 Scene& Engine::scene() {
     ENGINE_ASSERT(scene_, "no scene is loaded; call LoadScene first");
@@ -75,7 +78,9 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Engine::HasSceneNamed(const std::string& name) const { return builders_.count(name) != 0; }
+bool Engine::HasSceneNamed(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
 
 namespace {
 struct CallbackScope {
@@ -202,42 +207,94 @@ void Engine::Quit() {
 
 // Static facades over the running engine.
 namespace Time {
-float deltaTime() { return Engine::Current().time().deltaTime; }
-float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-float time() { return static_cast<float>(Engine::Current().time().time); }
-double timeAsDouble() { return Engine::Current().time().time; }
-float unscaledTime() { return static_cast<float>(Engine::Current().time().unscaledTime); }
-float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-float timeScale() { return Engine::Current().time().timeScale; }
-void SetTimeScale(float s) { Engine::Current().time().timeScale = s; }
-int64_t frameCount() { return g_current ? g_current->time().frameCount : 0; }
+float deltaTime() {
+    return Engine::Current().time().deltaTime;
+}
+float unscaledDeltaTime() {
+    return Engine::Current().time().unscaledDeltaTime;
+}
+float time() {
+    return static_cast<float>(Engine::Current().time().time);
+}
+double timeAsDouble() {
+    return Engine::Current().time().time;
+}
+float unscaledTime() {
+    return static_cast<float>(Engine::Current().time().unscaledTime);
+}
+float fixedDeltaTime() {
+    return Engine::Current().time().fixedDeltaTime;
+}
+float timeScale() {
+    return Engine::Current().time().timeScale;
+}
+void SetTimeScale(float s) {
+    Engine::Current().time().timeScale = s;
+}
+int64_t frameCount() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace Time
 
 namespace Input {
-int touchCount() { return Engine::Current().input().touchCount(); }
-const Touch& GetTouch(int i) { return Engine::Current().input().GetTouch(i); }
-bool GetMouseButtonDown(int b) { return Engine::Current().input().GetMouseButtonDown(b); }
-bool GetMouseButton(int b) { return Engine::Current().input().GetMouseButton(b); }
-bool GetMouseButtonUp(int b) { return Engine::Current().input().GetMouseButtonUp(b); }
-Vec2 mousePosition() { return Engine::Current().input().mousePosition(); }
-bool GetKeyDown(Key k) { return Engine::Current().input().GetKeyDown(k); }
-bool GetKey(Key k) { return Engine::Current().input().GetKey(k); }
-bool anyKey() { return Engine::Current().input().anyKey(); }
-bool mousePresent() { return Engine::Current().input().mousePresent(); }
-bool touchSupported() { return Engine::Current().input().touchSupported(); }
+int touchCount() {
+    return Engine::Current().input().touchCount();
+}
+const Touch& GetTouch(int i) {
+    return Engine::Current().input().GetTouch(i);
+}
+bool GetMouseButtonDown(int b) {
+    return Engine::Current().input().GetMouseButtonDown(b);
+}
+bool GetMouseButton(int b) {
+    return Engine::Current().input().GetMouseButton(b);
+}
+bool GetMouseButtonUp(int b) {
+    return Engine::Current().input().GetMouseButtonUp(b);
+}
+Vec2 mousePosition() {
+    return Engine::Current().input().mousePosition();
+}
+bool GetKeyDown(Key k) {
+    return Engine::Current().input().GetKeyDown(k);
+}
+bool GetKey(Key k) {
+    return Engine::Current().input().GetKey(k);
+}
+bool anyKey() {
+    return Engine::Current().input().anyKey();
+}
+bool mousePresent() {
+    return Engine::Current().input().mousePresent();
+}
+bool touchSupported() {
+    return Engine::Current().input().touchSupported();
+}
 }  // namespace Input
 
 namespace Application {
-void SetTargetFrameRate(int fps) { Engine::Current().app().targetFrameRate = fps; }
-int targetFrameRate() { return Engine::Current().app().targetFrameRate; }
-void SetSleepTimeout(int t) { Engine::Current().app().sleepTimeout = t; }
-int sleepTimeout() { return Engine::Current().app().sleepTimeout; }
+void SetTargetFrameRate(int fps) {
+    Engine::Current().app().targetFrameRate = fps;
+}
+int targetFrameRate() {
+    return Engine::Current().app().targetFrameRate;
+}
+void SetSleepTimeout(int t) {
+    Engine::Current().app().sleepTimeout = t;
+}
+int sleepTimeout() {
+    return Engine::Current().app().sleepTimeout;
+}
 }  // namespace Application
 
 namespace Prefs {
-Store& Get() { return Engine::Current().store(); }
+Store& Get() {
+    return Engine::Current().store();
+}
 }  // namespace Prefs
 
-HapticsDevice& Haptics() { return Engine::Current().haptics(); }
+HapticsDevice& Haptics() {
+    return Engine::Current().haptics();
+}
 
 }  // namespace engine

@@ -47,7 +47,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -108,7 +108,7 @@ public:
     // Extra physics/system work for step 3, installed by engine modules (physics).
     void SetFixedStepHook(std::function<void(Scene&, float)> hook) { fixedHook_ = std::move(hook); }
 
-private:
+  private:
     void ActivatePendingScene();
     // Commits the store (every time, or only after writes) and logs when saving starts
     // failing and when it works again, once each rather than every frame.

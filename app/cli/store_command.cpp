@@ -170,8 +170,8 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
     engine::SqliteOpenResult opened =
         engine::OpenSqliteStore(path, engine::DamagedStore::Fail,
                                 bReads ? engine::StoreAccess::Read : engine::StoreAccess::Write);
-    if (!opened.backend) {
-        err << "voltrun store: " << opened.error << "\n";
+    if (!opened) {
+        err << "voltrun store: " << opened.error() << "\n";
         return kFailed;
     }
     engine::Store store(std::move(opened.backend));

@@ -86,10 +86,7 @@ engine::Status WindowPlatform::Screenshot(const std::string& path) {
     // before any swap.
     Draw();
     const engine::gl::Viewport vp = window_.viewport();
-    std::string error;
-    if (!engine::gl::WritePng(path, vp.width, vp.height, renderer_.ReadPixels(vp), &error))
-        return engine::Fail(error);
-    return {};
+    return engine::gl::WritePng(path, vp.width, vp.height, renderer_.ReadPixels(vp));
 }
 
 void WindowPlatform::ShowMessage(const std::string& text) {
@@ -131,7 +128,8 @@ int RunWindowed(const session::PlayOptions& options, std::ostream& out, std::ost
             auto renderer = std::make_unique<engine::gl::Renderer>();
             engine::gl::RendererConfig look;
             look.backdrop = game::GameBackdrop();
-            if (renderer->Init(look, &why)) {
+            const engine::Status init = renderer->Init(look);
+            if (init) {
                 game::AddGameSpriteLooks(renderer->sprites());
                 session::PlayOptions windowed = options;
                 windowed.screenWidth = window->viewport().width;
@@ -141,6 +139,7 @@ int RunWindowed(const session::PlayOptions& options, std::ostream& out, std::ost
                 renderer.reset();  // its GL objects go while the context lives
                 return status;
             }
+            why = init.error();
         }
     }
     err << "voltrun: " << why << "; playing headless\n";

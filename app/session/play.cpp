@@ -57,10 +57,9 @@ class Runner {
         setup.publisherReadyDelay = options_.publisherReadyDelay;
         engine::Engine& eng = session_.Open(std::move(setup));
         if (!options_.analyticsPath.empty()) {
-            std::string error;
-            if (!eng.analytics().Open(options_.analyticsPath, &error)) {
+            if (auto opened = eng.analytics().Open(options_.analyticsPath); !opened) {
                 err_ << "voltrun: cannot write the analytics file " << options_.analyticsPath
-                     << ": " << error << '\n';
+                     << ": " << opened.error() << '\n';
                 session_.Close();
                 return 1;
             }

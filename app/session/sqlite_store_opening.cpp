@@ -31,8 +31,8 @@ OpenedStore OpenPlayStore(const PlayOptions& options) {
     const std::string path = options.storePath.empty() ? DefaultStorePath() : options.storePath;
     engine::SqliteOpenResult opened =
         engine::OpenSqliteStore(path, engine::DamagedStore::MoveAside);
-    if (!opened.backend) {
-        store.error = "cannot use the store " + path + ": " + opened.error;
+    if (!opened) {
+        store.error = "cannot use the store " + path + ": " + opened.error();
         store.inUse = opened.inUse;
         return store;
     }

@@ -162,12 +162,11 @@ engine::Status CreateWindow(App& app) {
     glfwMakeContextCurrent(app.window);
 #ifdef VOLTRUN_WEB_RENDERER
     app.renderer = std::make_unique<engine::gl::Renderer>();
-    std::string why;
     engine::gl::RendererConfig look;
     look.backdrop = game::GameBackdrop();
-    if (!app.renderer->Init(look, &why)) {
+    if (engine::Status init = app.renderer->Init(look); !init) {
         app.renderer.reset();
-        return engine::Fail("The game cannot draw here: " + why);
+        return engine::Fail("The game cannot draw here: " + init.error());
     }
     game::AddGameSpriteLooks(app.renderer->sprites());
 #endif

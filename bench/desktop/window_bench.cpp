@@ -56,7 +56,10 @@ struct RunStage {
             return;
         }
         if (!renderer.initialized()) {
-            if (!renderer.Init({}, &error)) return;
+            if (engine::Status init = renderer.Init({}); !init) {
+                error = init.error();
+                return;
+            }
             game::AddGameSpriteLooks(renderer.sprites());
         }
         engine::SetLogSink([](std::string_view) {});  // the game's lines are not the figures

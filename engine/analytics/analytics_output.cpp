@@ -18,19 +18,18 @@ AnalyticsOutput::AnalyticsOutput(const TimeState* time) : time_(time) {}
 
 AnalyticsOutput::~AnalyticsOutput() = default;
 
-bool AnalyticsOutput::Open(const std::string& path, std::string* error) {
+Status AnalyticsOutput::Open(const std::string& path) {
     Close();
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error_ = errno ? std::strerror(errno) : "cannot open the file";
-        if (error) *error = error_;
-        return false;
+        return Fail(error_);
     }
     file_.reset(f);
     path_ = path;
     error_.clear();
-    return true;
+    return Status::Ok();
 }
 
 void AnalyticsOutput::Close() {
@@ -38,7 +37,7 @@ void AnalyticsOutput::Close() {
     path_.clear();
 }
 
-void AnalyticsOutput::Fail(const std::string& reason) {
+void AnalyticsOutput::StopWriting(const std::string& reason) {
     error_ = reason;
     Log("analytics: cannot write " + path_ + ": " + reason + "; later calls are not recorded");
     Close();
@@ -58,7 +57,7 @@ void AnalyticsOutput::Write(std::string_view sdk, std::string_view call, Json ar
         errno = 0;
         bool ok = std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size() &&
                   std::fputc('\n', file_.get()) != EOF && std::fflush(file_.get()) == 0;
-        if (!ok) Fail(errno ? std::strerror(errno) : "write failed");
+        if (!ok) StopWriting(errno ? std::strerror(errno) : "write failed");
     }
     recent_.push_back(std::move(text));
     if (recent_.size() > kRecent) recent_.pop_front();

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 using Json = nlohmann::ordered_json;  // the same type engine/json/json.h names
@@ -23,8 +25,8 @@ class AnalyticsOutput {
     AnalyticsOutput& operator=(const AnalyticsOutput&) = delete;
 
     // Creates or truncates the file; every later line goes to it. On failure the output is
-    // off and *error (when given) holds the reason ("No such file or directory").
-    bool Open(const std::string& path, std::string* error);
+    // off and the reason ("No such file or directory") is kept in error() as well.
+    Status Open(const std::string& path);
     void Close();
     bool enabled() const { return file_ != nullptr; }  // a file is open
     const std::string& path() const { return path_; }
@@ -43,7 +45,7 @@ class AnalyticsOutput {
     struct FileCloser {
         void operator()(std::FILE* f) const;
     };
-    void Fail(const std::string& reason);
+    void StopWriting(const std::string& reason);
 
     const TimeState* time_;
     std::unique_ptr<std::FILE, FileCloser> file_;

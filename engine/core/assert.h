@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define ENGINE_ASSERT(cond, msg)                                                    \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
+#define ENGINE_ASSERT(cond, msg)                                                      \
+    do {                                                                              \
+        if (!(cond)) {                                                                \
             std::fprintf(stderr, "%s:%d: %s (%s)\n", __FILE__, __LINE__, msg, #cond); \
-            std::abort();                                                           \
-        }                                                                           \
+            std::abort();                                                             \
+        }                                                                             \
     } while (0)

@@ -25,7 +25,7 @@ SlotRef LifeOf(const Component& c);  // its object's slot; empty before it is at
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) { Reset(p); }  // NOLINT: implicit by design, like a pointer
@@ -45,7 +45,7 @@ public:
     bool operator==(const Handle& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
 
-private:
+  private:
     template <class U>
     static const Object& OwnerOf(const U& u) {
         if constexpr (std::is_same_v<std::remove_cv_t<U>, Object>)

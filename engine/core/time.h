@@ -5,9 +5,9 @@ namespace engine {
 
 // The clock of the running engine. Headless runs step it by exactly 1/60 s.
 struct TimeState {
-    double time = 0;            // scaled seconds since start
-    double unscaledTime = 0;    // real seconds since start
-    float deltaTime = 0;        // scaled seconds of this frame
+    double time = 0;          // scaled seconds since start
+    double unscaledTime = 0;  // real seconds since start
+    float deltaTime = 0;      // scaled seconds of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;  // physics step

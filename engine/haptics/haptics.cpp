@@ -8,7 +8,9 @@ void HapticsDevice::PlayEmphasis(float amplitude, float frequency) {
     Play({HapticEvent::Kind::Emphasis, amplitude, frequency, 0});
 }
 
-void HapticsDevice::Vibrate() { Play({HapticEvent::Kind::Vibrate, 1, 0, 0}); }
+void HapticsDevice::Vibrate() {
+    Play({HapticEvent::Kind::Vibrate, 1, 0, 0});
+}
 
 void HapticsDevice::Play(HapticEvent e) {
     if (!enabled_) return;

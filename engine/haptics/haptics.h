@@ -14,7 +14,7 @@ struct HapticEvent {
 };
 
 class HapticsDevice {
-public:
+  public:
     void Initialize() { initialized_ = true; }
     bool initialized() const { return initialized_; }
     void PlayEmphasis(float amplitude, float frequency);
@@ -27,7 +27,7 @@ public:
     int64_t playedCount() const { return played_; }
     static constexpr size_t kRecent = 64;
 
-private:
+  private:
     void Play(HapticEvent e);
     bool initialized_ = false;
     bool enabled_ = true;

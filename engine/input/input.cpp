@@ -4,12 +4,24 @@
 
 namespace engine {
 
-void InputState::TouchDown(int id, Vec2 p) { pending_.push_back({Pending::Kind::Down, id, p}); }
-void InputState::TouchMove(int id, Vec2 p) { pending_.push_back({Pending::Kind::Move, id, p}); }
-void InputState::TouchUp(int id) { pending_.push_back({Pending::Kind::Up, id, {}}); }
-void InputState::TouchCancel(int id) { pending_.push_back({Pending::Kind::Cancel, id, {}}); }
-void InputState::KeyDown(Key k) { pendingKeysDown_.push_back(k); }
-void InputState::KeyUp(Key k) { pendingKeysUp_.push_back(k); }
+void InputState::TouchDown(int id, Vec2 p) {
+    pending_.push_back({Pending::Kind::Down, id, p});
+}
+void InputState::TouchMove(int id, Vec2 p) {
+    pending_.push_back({Pending::Kind::Move, id, p});
+}
+void InputState::TouchUp(int id) {
+    pending_.push_back({Pending::Kind::Up, id, {}});
+}
+void InputState::TouchCancel(int id) {
+    pending_.push_back({Pending::Kind::Cancel, id, {}});
+}
+void InputState::KeyDown(Key k) {
+    pendingKeysDown_.push_back(k);
+}
+void InputState::KeyUp(Key k) {
+    pendingKeysUp_.push_back(k);
+}
 
 bool InputState::anyKey() const {
     return std::any_of(std::begin(keysHeld_), std::end(keysHeld_), [](bool b) { return b; });

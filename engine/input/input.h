@@ -21,7 +21,7 @@ struct Touch {
 enum class Key : uint8_t { None, L, W, Escape, Space, Return, Count };
 
 class InputState {
-public:
+  public:
     // Injection (between frames).
     void TouchDown(int fingerId, Vec2 screen);
     void TouchMove(int fingerId, Vec2 screen);
@@ -45,7 +45,7 @@ public:
     bool mousePresent() const { return true; }
     bool touchSupported() const { return true; }
 
-private:
+  private:
     struct Pending {
         enum class Kind : uint8_t { Down, Move, Up, Cancel } kind;
         int fingerId;

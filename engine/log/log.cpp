@@ -42,10 +42,10 @@ std::string AnsiFor(std::string_view name) {
         const char* code;
     };
     static constexpr Entry kColours[] = {
-        {"white", "\x1b[97m"},  {"cyan", "\x1b[96m"},   {"purple", "\x1b[95m"},
-        {"magenta", "\x1b[95m"}, {"green", "\x1b[92m"},  {"yellow", "\x1b[93m"},
-        {"orange", "\x1b[38;5;208m"}, {"blue", "\x1b[94m"}, {"red", "\x1b[91m"},
-        {"black", "\x1b[90m"},  {"grey", "\x1b[37m"},   {"gray", "\x1b[37m"},
+        {"white", "\x1b[97m"},        {"cyan", "\x1b[96m"},  {"purple", "\x1b[95m"},
+        {"magenta", "\x1b[95m"},      {"green", "\x1b[92m"}, {"yellow", "\x1b[93m"},
+        {"orange", "\x1b[38;5;208m"}, {"blue", "\x1b[94m"},  {"red", "\x1b[91m"},
+        {"black", "\x1b[90m"},        {"grey", "\x1b[37m"},  {"gray", "\x1b[37m"},
     };
     for (const auto& e : kColours)
         if (e.name == name) return e.code;
@@ -118,7 +118,9 @@ void Log(std::string_view line) {
     std::fputc('\n', stdout);
 }
 
-LogSink SetLogSink(LogSink sink) { return std::exchange(Sink(), std::move(sink)); }
+LogSink SetLogSink(LogSink sink) {
+    return std::exchange(Sink(), std::move(sink));
+}
 
 std::string MarkupToAnsi(std::string_view s) {
     std::string out;
@@ -172,8 +174,12 @@ std::string StripMarkup(std::string_view s) {
     return out;
 }
 
-std::string FormatFloat(float v) { return FormatShortest(v, 9); }
+std::string FormatFloat(float v) {
+    return FormatShortest(v, 9);
+}
 
-std::string FormatDouble(double v) { return FormatShortest(v, 15); }
+std::string FormatDouble(double v) {
+    return FormatShortest(v, 15);
+}
 
 }  // namespace engine

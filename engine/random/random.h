@@ -5,28 +5,38 @@
 namespace engine {
 
 class RandomGenerator {
-public:
+  public:
     void InitState(int32_t seed);
     uint32_t NextU32();
-    float Value();                       // 0..1, both ends included
+    float Value();                            // 0..1, both ends included
     int32_t Range(int32_t min, int32_t max);  // min..max-1; min when max <= min
     // min..max, both included: the same draw as Range(min, max + 1), without its overflow at
     // the top of the int range.
     int32_t RangeInclusive(int32_t min, int32_t max);
-    float Range(float min, float max);   // min..max, both ends included
+    float Range(float min, float max);  // min..max, both ends included
 
-private:
+  private:
     uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 };
 
 // The one generator the game shares; seeded by the level builder.
 namespace Random {
 RandomGenerator& Shared();
-inline void InitState(int32_t seed) { Shared().InitState(seed); }
-inline float value() { return Shared().Value(); }
-inline int32_t Range(int32_t min, int32_t max) { return Shared().Range(min, max); }
-inline int32_t RangeInclusive(int32_t min, int32_t max) { return Shared().RangeInclusive(min, max); }
-inline float Range(float min, float max) { return Shared().Range(min, max); }
+inline void InitState(int32_t seed) {
+    Shared().InitState(seed);
+}
+inline float value() {
+    return Shared().Value();
+}
+inline int32_t Range(int32_t min, int32_t max) {
+    return Shared().Range(min, max);
+}
+inline int32_t RangeInclusive(int32_t min, int32_t max) {
+    return Shared().RangeInclusive(min, max);
+}
+inline float Range(float min, float max) {
+    return Shared().Range(min, max);
+}
 }  // namespace Random
 
 }  // namespace engine

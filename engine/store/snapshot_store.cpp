@@ -185,7 +185,14 @@ ReadResult ReadSnapshot(const std::string& path) {
         }
         return r;
     }
-    r.status = DecodeSnapshot(bytes, r.table, r.why) ? ReadStatus::Good : ReadStatus::Damaged;
+    Result<StoreTable> decoded = DecodeSnapshot(bytes);
+    if (decoded) {
+        r.status = ReadStatus::Good;
+        r.table = std::move(*decoded);
+    } else {
+        r.status = ReadStatus::Damaged;
+        r.why = decoded.error();
+    }
     return r;
 }
 
@@ -206,18 +213,13 @@ std::string ParentOf(const std::string& path) {
 }
 
 // mkdir -p.
-bool MakeFolders(const std::string& dir, std::string& error) {
-    if (dir.empty() || IsDirectory(dir)) return true;
-    if (!MakeFolders(ParentOf(dir), error)) return false;
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = "cannot create folder " + dir + ": " + ErrnoText(errno);
-        return false;
-    }
-    if (!IsDirectory(dir)) {
-        error = "cannot create folder " + dir + ": a file is in the way";
-        return false;
-    }
-    return true;
+Status MakeFolders(const std::string& dir) {
+    if (dir.empty() || IsDirectory(dir)) return Status::Ok();
+    if (Status parent = MakeFolders(ParentOf(dir)); !parent) return parent;
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+        return Fail("cannot create folder " + dir + ": " + ErrnoText(errno));
+    if (!IsDirectory(dir)) return Fail("cannot create folder " + dir + ": a file is in the way");
+    return Status::Ok();
 }
 
 bool WriteFileDurably(const std::string& path, const std::string& bytes) {
@@ -316,46 +318,32 @@ std::string EncodeSnapshot(const StoreTable& table) {
     return out;
 }
 
-bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
-    out.clear();
-    if (b.size() < kHeaderBytes + kCrcBytes) {
-        why = b.empty()
-                  ? "the file is empty"
-                  : "the file is " + std::to_string(b.size()) + " bytes, shorter than a header";
-        return false;
-    }
+Result<StoreTable> DecodeSnapshot(std::string_view b) {
+    if (b.size() < kHeaderBytes + kCrcBytes)
+        return Fail(b.empty() ? "the file is empty"
+                              : "the file is " + std::to_string(b.size()) +
+                                    " bytes, shorter than a header");
     const bool bFloat32 = b.substr(0, kMagicFloat32.size()) == kMagicFloat32;
-    if (!bFloat32 && b.substr(0, kMagic.size()) != kMagic) {
-        why = "not a snapshot (unknown header)";
-        return false;
-    }
+    if (!bFloat32 && b.substr(0, kMagic.size()) != kMagic)
+        return Fail("not a snapshot (unknown header)");
     const size_t floatBytes = bFloat32 ? 4 : 8;
     const uint32_t count = GetU32(b, 8);
     const size_t payload = GetU32(b, 12);
-    if (b.size() != kHeaderBytes + payload + kCrcBytes) {
-        why = "the file is " + std::to_string(b.size()) + " bytes but its header says " +
-              std::to_string(kHeaderBytes + payload + kCrcBytes) + " (a torn write)";
-        return false;
-    }
+    if (b.size() != kHeaderBytes + payload + kCrcBytes)
+        return Fail("the file is " + std::to_string(b.size()) + " bytes but its header says " +
+                    std::to_string(kHeaderBytes + payload + kCrcBytes) + " (a torn write)");
     const size_t end = kHeaderBytes + payload;
     const uint32_t stored = GetU32(b, end);
     const uint32_t actual = Crc32(b.substr(0, end));
-    if (stored != actual) {
-        why = "checksum mismatch";
-        return false;
-    }
+    if (stored != actual) return Fail("checksum mismatch");
     // The checksum holds, so anything odd below was written so: still not ours to trust.
-    auto fail = [&](std::string reason) {
-        why = std::move(reason);
-        out.clear();
-        return false;
-    };
+    StoreTable out;
     size_t at = kHeaderBytes;
     auto need = [&](size_t n) { return end - at >= n; };
     for (uint32_t i = 0; i < count; ++i) {
         // The key's length, then the key and its type byte; no sum that could wrap.
         if (!need(4) || end - at - 4 <= GetU32(b, at))
-            return fail("entry " + std::to_string(i) + " is cut short");
+            return Fail("entry " + std::to_string(i) + " is cut short");
         const size_t keyLen = GetU32(b, at);
         at += 4;
         std::string key(b.substr(at, keyLen));
@@ -372,33 +360,33 @@ bool DecodeSnapshot(std::string_view b, StoreTable& out, std::string& why) {
         } else if (type == static_cast<unsigned char>(StoreType::String) && need(4)) {
             const size_t len = GetU32(b, at);
             at += 4;
-            if (!need(len)) return fail("key '" + key + "' has a value cut short");
+            if (!need(len)) return Fail("key '" + key + "' has a value cut short");
             v = StoreValue::String(std::string(b.substr(at, len)));
             at += len;
         } else {
-            return fail("key '" + key + "' has unknown type " + std::to_string(type) +
+            return Fail("key '" + key + "' has unknown type " + std::to_string(type) +
                         " or a value cut short");
         }
         if (!out.empty() && !(out.rbegin()->first < key))
-            return fail("key '" + key + "' is out of order or twice");
+            return Fail("key '" + key + "' is out of order or twice");
         out.emplace_hint(out.end(), std::move(key), std::move(v));
     }
-    if (at != end) return fail(std::to_string(end - at) + " bytes after the last entry");
-    return true;
+    if (at != end) return Fail(std::to_string(end - at) + " bytes after the last entry");
+    return out;
 }
 
 SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions options) {
     SnapshotOpenResult r;
     if (path.empty()) {
-        r.error = "store path is empty";
+        r.status = Fail("store path is empty");
         return r;
     }
-    if (!MakeFolders(ParentOf(path), r.error)) {
-        r.error += " (for store " + path + ")";
+    if (Status folders = MakeFolders(ParentOf(path)); !folders) {
+        r.status = Fail(folders.error() + " (for store " + path + ")");
         return r;
     }
     if (IsDirectory(path)) {
-        r.error = "cannot open store " + path + ": it is a directory";
+        r.status = Fail("cannot open store " + path + ": it is a directory");
         return r;
     }
     // Left by a commit cut off before its renames: the snapshot it was to replace is whole.
@@ -407,7 +395,7 @@ SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions op
     const std::string prev = path + ".prev";
     ReadResult current = ReadSnapshot(path);
     if (current.status == ReadStatus::Unreadable) {
-        r.error = "cannot read store " + path + ": " + current.why;
+        r.status = Fail("cannot read store " + path + ": " + current.why);
         return r;
     }
     if (current.status == ReadStatus::Good) {
@@ -416,10 +404,11 @@ SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions op
         return r;
     }
     if (current.status == ReadStatus::Damaged) {
-        r.error = "store " + path + " is damaged (" + current.why + ")";
+        r.damage = "store " + path + " is damaged (" + current.why + ")";
         const std::string aside = path + ".damaged";
         if (::rename(path.c_str(), aside.c_str()) != 0) {
-            r.error += " and could not be moved to " + aside + ": " + ErrnoText(errno);
+            r.status =
+                Fail(r.damage + " and could not be moved to " + aside + ": " + ErrnoText(errno));
             return r;
         }
         r.movedTo = aside;
@@ -432,10 +421,10 @@ SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions op
         r.restoredFrom = prev;
         table = std::move(older.table);
     } else if (older.status != ReadStatus::Missing) {
-        if (!r.error.empty()) r.error += "; ";
-        r.error += "the previous snapshot " + prev + " is " +
-                   (older.status == ReadStatus::Damaged ? "damaged" : "unreadable") + " too (" +
-                   older.why + ")";
+        if (!r.damage.empty()) r.damage += "; ";
+        r.damage += "the previous snapshot " + prev + " is " +
+                    (older.status == ReadStatus::Damaged ? "damaged" : "unreadable") + " too (" +
+                    older.why + ")";
         ::unlink(prev.c_str());
     } else if (current.status == ReadStatus::Missing) {
         r.bFresh = true;
@@ -444,8 +433,8 @@ SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions op
     auto backend = std::make_unique<SnapshotBackend>(path, std::move(table), std::move(options));
     // Put a good snapshot back in place now, so the next start need not repair again.
     if (!r.bFresh && !backend->WriteNow()) {
-        if (!r.error.empty()) r.error += "; ";
-        r.error += "the repaired snapshot could not be written yet";
+        if (!r.damage.empty()) r.damage += "; ";
+        r.damage += "the repaired snapshot could not be written yet";
     }
     r.backend = std::move(backend);
     return r;

@@ -22,12 +22,19 @@ struct SnapshotOptions {
     std::function<void()> onWritten;
 };
 
+// Read as SqliteOpenResult is: ok(), else error() says why; a store that opened may still
+// report the damage it repaired.
 struct SnapshotOpenResult {
     std::unique_ptr<StoreBackend> backend;  // null when the folder cannot be used
-    std::string error;         // why it cannot be used, or what was wrong with a damaged file
+    Status status;                          // why it cannot be used
+    std::string damage;        // what was wrong with a damaged file, or a repair not yet written
     std::string movedTo;       // where a damaged snapshot was put
     std::string restoredFrom;  // the older snapshot the store was read from instead
     bool bFresh = false;       // no snapshot was there: an empty store
+
+    bool ok() const { return backend != nullptr; }
+    explicit operator bool() const { return ok(); }
+    const std::string& error() const { return status.error(); }
 };
 
 // Creates the folder when missing. Never fails on a file's contents, only on the folder.
@@ -39,8 +46,8 @@ SnapshotOpenResult OpenSnapshotStore(const std::string& path, SnapshotOptions op
 //            i32 (Int) | f64 bits (Float) | u32 bytes and the bytes (String)
 // "VRSNAP01" files, the same with f32 bits for a Float, are read as well; writes are version 2.
 std::string EncodeSnapshot(const StoreTable& table);
-// False with the reason when the bytes are not a whole, intact snapshot.
-bool DecodeSnapshot(std::string_view bytes, StoreTable& out, std::string& why);
+// Fails with the reason when the bytes are not a whole, intact snapshot.
+Result<StoreTable> DecodeSnapshot(std::string_view bytes);
 uint32_t Crc32(std::string_view bytes);
 
 // When the page may start syncing the snapshot folder: after a write, never two syncs at once,

@@ -106,25 +106,22 @@ class LockFile {
     int fd_ = -1;
 };
 
-// False with the reason; busy when another process holds it.
-bool TakeLock(const std::string& path, LockFile& out, bool& busy, std::string& why) {
+// Fails with the reason; busy when another process holds it.
+Status TakeLock(const std::string& path, LockFile& out, bool& busy) {
     busy = false;
     const std::string lockPath = path + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = "cannot create the lock file " + lockPath + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Fail("cannot create the lock file " + lockPath + ": " + std::strerror(errno));
     LockFile lock(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy = errno == EWOULDBLOCK;
-        why =
-            busy ? "it is in use by another game (" + lockPath + " is locked); close that one first"
-                 : "cannot lock " + lockPath + ": " + std::strerror(errno);
-        return false;
+        return Fail(busy ? "it is in use by another game (" + lockPath +
+                               " is locked); close that one first"
+                         : "cannot lock " + lockPath + ": " + std::strerror(errno));
     }
     out = std::move(lock);
-    return true;
+    return Status::Ok();
 }
 
 Stmt Prepare(sqlite3* db, const char* sql, Problem& p) {
@@ -157,52 +154,37 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, col))) : "";
 }
 
-// One row of the table as a value; false with the reason when the row is not one we write.
-bool DecodeRow(sqlite3_stmt* s, std::string& key, StoreValue& v, std::string& why) {
+// One row of the table: its key, and its value or why the row is not one we write.
+Result<StoreValue> DecodeRow(sqlite3_stmt* s, std::string& key) {
     // Storage classes first: reading a column as another class converts it.
     int typeCls = sqlite3_column_type(s, 1);
     int cls = sqlite3_column_type(s, 2);
     key = ColumnText(s, 0);
     int64_t type = sqlite3_column_int64(s, 1);
-    if (typeCls != SQLITE_INTEGER) {
-        why = "key '" + key + "' has a type that is not a number";
-        return false;
-    }
+    if (typeCls != SQLITE_INTEGER) return Fail("key '" + key + "' has a type that is not a number");
     switch (type) {
         case static_cast<int64_t>(StoreType::Int): {
             int64_t i = sqlite3_column_int64(s, 2);
             if (cls != SQLITE_INTEGER || i < std::numeric_limits<int32_t>::min() ||
-                i > std::numeric_limits<int32_t>::max()) {
-                why = "key '" + key + "' is typed int but its value is not a 32-bit integer";
-                return false;
-            }
-            v = StoreValue::Int(static_cast<int32_t>(i));
-            return true;
+                i > std::numeric_limits<int32_t>::max())
+                return Fail("key '" + key + "' is typed int but its value is not a 32-bit integer");
+            return StoreValue::Int(static_cast<int32_t>(i));
         }
         case static_cast<int64_t>(StoreType::Float): {
             // SQLite keeps no NaN; we write it as NULL.
-            if (cls == SQLITE_NULL) {
-                v = StoreValue::Float(std::numeric_limits<float>::quiet_NaN());
-                return true;
-            }
+            if (cls == SQLITE_NULL)
+                return StoreValue::Float(std::numeric_limits<float>::quiet_NaN());
             // Any REAL: amounts that need a double's precision are kept under this type too.
-            if (cls != SQLITE_FLOAT) {
-                why = "key '" + key + "' is typed float but its value is not a number";
-                return false;
-            }
-            v = StoreValue::Float(sqlite3_column_double(s, 2));
-            return true;
+            if (cls != SQLITE_FLOAT)
+                return Fail("key '" + key + "' is typed float but its value is not a number");
+            return StoreValue::Float(sqlite3_column_double(s, 2));
         }
         case static_cast<int64_t>(StoreType::String):
-            if (cls != SQLITE_TEXT) {
-                why = "key '" + key + "' is typed string but its value is not text";
-                return false;
-            }
-            v = StoreValue::String(ColumnText(s, 2));
-            return true;
+            if (cls != SQLITE_TEXT)
+                return Fail("key '" + key + "' is typed string but its value is not text");
+            return StoreValue::String(ColumnText(s, 2));
         default:
-            why = "key '" + key + "' has unknown type " + std::to_string(type);
-            return false;
+            return Fail("key '" + key + "' has unknown type " + std::to_string(type));
     }
 }
 
@@ -213,14 +195,13 @@ bool ReadRows(sqlite3* db, sqlite3_stmt* select, StoreTable& out, Problem& p) {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key;
-        StoreValue v;
-        std::string why;
-        if (!DecodeRow(select, key, v, why)) {
+        Result<StoreValue> v = DecodeRow(select, key);
+        if (!v) {
             sqlite3_reset(select);
-            p = {Fault::Damaged, why};
+            p = {Fault::Damaged, v.error()};
             return false;
         }
-        out[std::move(key)] = std::move(v);
+        out[std::move(key)] = std::move(*v);
     }
     if (rc != SQLITE_DONE) p = SqliteProblem(db, rc);
     sqlite3_reset(select);
@@ -578,7 +559,7 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
                                  StoreAccess access) {
     SqliteOpenResult r;
     if (path.empty()) {
-        r.error = "store path is empty";
+        r.status = Fail("store path is empty");
         return r;
     }
     std::error_code ec;
@@ -586,13 +567,13 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            r.error = "cannot create folder " + parent.string() + " for store " + path + ": " +
-                      ec.message();
+            r.status = Fail("cannot create folder " + parent.string() + " for store " + path +
+                            ": " + ec.message());
             return r;
         }
     }
     if (fs::is_directory(path, ec)) {
-        r.error = "cannot open store " + path + ": it is a directory";
+        r.status = Fail("cannot open store " + path + ": it is a directory");
         return r;
     }
 
@@ -600,9 +581,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     // what the first one is using.
     LockFile lock;
     if (access == StoreAccess::Write) {
-        std::string why;
-        if (!TakeLock(path, lock, r.inUse, why)) {
-            r.error = "cannot open store " + path + ": " + why;
+        if (Status locked = TakeLock(path, lock, r.inUse); !locked) {
+            r.status = Fail("cannot open store " + path + ": " + locked.error());
             return r;
         }
     }
@@ -614,11 +594,11 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
         return r;
     }
     if (a.problem.fault != Fault::Damaged) {
-        r.error = "cannot open store " + path + ": " + a.problem.why;
+        r.status = Fail("cannot open store " + path + ": " + a.problem.why);
         return r;
     }
     if (onDamage == DamagedStore::Fail) {
-        r.error = "store " + path + " is damaged (" + a.problem.why + "); left untouched";
+        r.status = Fail("store " + path + " is damaged (" + a.problem.why + "); left untouched");
         return r;
     }
 
@@ -629,8 +609,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
         fs::rename(from, aside + suffix, ec);
         if (ec) {
             // A WAL left behind would be replayed into the fresh file, so stop here.
-            r.error = "store " + path + " is damaged (" + a.problem.why +
-                      ") and could not be moved to " + aside + suffix + ": " + ec.message();
+            r.status = Fail("store " + path + " is damaged (" + a.problem.why +
+                            ") and could not be moved to " + aside + suffix + ": " + ec.message());
             return r;
         }
     }
@@ -638,8 +618,8 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
     r.damage = a.problem.why;
     Attempt fresh = TryOpen(path, access);
     if (!fresh.backend) {
-        r.error = "cannot open store " + path + " after moving the damaged file to " + aside +
-                  ": " + fresh.problem.why;
+        r.status = Fail("cannot open store " + path + " after moving the damaged file to " + aside +
+                        ": " + fresh.problem.why);
         return r;
     }
     fresh.backend->HoldLock(std::move(lock));

@@ -15,7 +15,9 @@ Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend
     table_ = backend_->Load();
 }
 
-Store::~Store() { Commit(); }
+Store::~Store() {
+    Commit();
+}
 
 int32_t Store::GetInt(const std::string& key, int32_t def) const {
     auto it = table_.find(key);
@@ -47,8 +49,12 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
     return it != table_.end() && it->second.type == StoreType::String ? it->second.s : def;
 }
 
-void Store::SetInt(const std::string& key, int32_t v) { Write(key, StoreValue::Int(v)); }
-void Store::SetFloat(const std::string& key, float v) { Write(key, StoreValue::Float(v)); }
+void Store::SetInt(const std::string& key, int32_t v) {
+    Write(key, StoreValue::Int(v));
+}
+void Store::SetFloat(const std::string& key, float v) {
+    Write(key, StoreValue::Float(v));
+}
 void Store::SetDouble(const std::string& key, double v) {
     Write(key, StoreValue::Float(v));
 }
@@ -56,7 +62,9 @@ void Store::SetString(const std::string& key, const std::string& v) {
     Write(key, StoreValue::String(v));
 }
 
-bool Store::HasKey(const std::string& key) const { return table_.count(key) != 0; }
+bool Store::HasKey(const std::string& key) const {
+    return table_.count(key) != 0;
+}
 
 void Store::DeleteKey(const std::string& key) {
     auto it = table_.find(key);
@@ -79,7 +87,8 @@ void Store::Write(const std::string& key, StoreValue v) {
     auto [it, inserted] = table_.try_emplace(key);
     it->second = std::move(v);
     if (inserted) std::erase(deleted_, key);
-    if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end()) dirty_.push_back(it);
+    if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end())
+        dirty_.push_back(it);
     writtenSinceTry_ = true;
 }
 
@@ -109,7 +118,7 @@ bool Store::Commit() {
 
 namespace {
 class MemoryBackend final : public StoreBackend {
-public:
+  public:
     explicit MemoryBackend(StoreTable t) : table_(std::move(t)) {}
     StoreTable Load() override { return table_; }
     bool Commit(const StoreChanges& changes, bool deleteAllFirst) override {
@@ -124,7 +133,7 @@ public:
     }
     std::string Describe() const override { return "memory"; }
 
-private:
+  private:
     StoreTable table_;
 };
 }  // namespace

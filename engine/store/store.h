@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 enum class StoreType : uint8_t { Int = 1, Float = 2, String = 3 };
@@ -42,7 +44,7 @@ struct SaveFailure {
 };
 
 class StoreBackend {
-public:
+  public:
     virtual ~StoreBackend() = default;
     virtual StoreTable Load() = 0;
     // All or nothing: either every change is durable afterwards or none is. False on failure.
@@ -53,7 +55,7 @@ public:
 };
 
 class Store {
-public:
+  public:
     explicit Store(std::unique_ptr<StoreBackend> backend);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -96,7 +98,7 @@ public:
     // a failed sync, or SaveFault::None once one works again.
     void SetOutsideFailure(SaveFailure f) { outside_ = std::move(f); }
 
-private:
+  private:
     void Write(const std::string& key, StoreValue v);
     std::unique_ptr<StoreBackend> backend_;
     StoreTable table_;
@@ -127,12 +129,18 @@ enum class DamagedStore : uint8_t {
 // that the file takes a write. A reader (the store tool's dump and get) does neither.
 enum class StoreAccess : uint8_t { Write, Read };
 
+// More than a Result: a store that opened may still report a damaged file it moved aside.
+// Read it as a Result all the same: ok(), else error() says why.
 struct SqliteOpenResult {
     std::unique_ptr<StoreBackend> backend;  // null on failure
-    std::string error;                      // why the file could not be used
+    Status status;                          // why the file could not be used
     std::string movedTo;                    // where a damaged file was put (MoveAside)
     std::string damage;                     // what was wrong with it (MoveAside)
     bool inUse = false;                     // refused: another process holds the store
+
+    bool ok() const { return backend != nullptr; }
+    explicit operator bool() const { return ok(); }
+    const std::string& error() const { return status.error(); }
 };
 // Creates the file and its folder when missing.
 SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
@@ -141,22 +149,36 @@ SqliteOpenResult OpenSqliteStore(const std::string& path, DamagedStore onDamage,
 // Static access for game code: the running engine's store.
 namespace Prefs {
 Store& Get();
-inline int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
-inline float GetFloat(const std::string& k, float d = 0) { return Get().GetFloat(k, d); }
+inline int32_t GetInt(const std::string& k, int32_t d = 0) {
+    return Get().GetInt(k, d);
+}
+inline float GetFloat(const std::string& k, float d = 0) {
+    return Get().GetFloat(k, d);
+}
 inline double GetDouble(const std::string& k, double d = 0) {
     return Get().GetDouble(k, d);
 }
 inline std::string GetString(const std::string& k, const std::string& d = {}) {
     return Get().GetString(k, d);
 }
-inline void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
-inline void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
+inline void SetInt(const std::string& k, int32_t v) {
+    Get().SetInt(k, v);
+}
+inline void SetFloat(const std::string& k, float v) {
+    Get().SetFloat(k, v);
+}
 inline void SetDouble(const std::string& k, double v) {
     Get().SetDouble(k, v);
 }
-inline void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
-inline bool HasKey(const std::string& k) { return Get().HasKey(k); }
-inline void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
+inline void SetString(const std::string& k, const std::string& v) {
+    Get().SetString(k, v);
+}
+inline bool HasKey(const std::string& k) {
+    return Get().HasKey(k);
+}
+inline void DeleteKey(const std::string& k) {
+    Get().DeleteKey(k);
+}
 }  // namespace Prefs
 
 }  // namespace engine

@@ -85,7 +85,7 @@ TEST_F(PlayStore, StoreThatStopsTakingWritesIsSaidShownAndEndsTheRunWithStatusOn
 
 TEST_F(PlayStore, SecondGameOnAStoreIsRefusedWhileTheStoreToolStillReads) {
     auto first = engine::OpenSqliteStore(path_, engine::DamagedStore::MoveAside);
-    ASSERT_TRUE(first.backend) << first.error;
+    ASSERT_TRUE(first.backend) << first.error();
     {
         engine::Store s(std::move(first.backend));
         s.SetInt("Onboarding", 1);

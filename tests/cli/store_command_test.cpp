@@ -101,7 +101,7 @@ TEST_F(StoreCommand, SetStoresTheParsedValueAndGetPrintsIt) {
         Set("k", row.type, row.value);
         {
             auto opened = engine::OpenSqliteStore(path_, engine::DamagedStore::Fail);
-            ASSERT_TRUE(opened.backend) << opened.error;
+            ASSERT_TRUE(opened.backend) << opened.error();
             auto table = opened.backend->Load();
             ASSERT_EQ(table.count("k"), 1u);
             const StoreValue& got = table.at("k");
@@ -126,7 +126,7 @@ TEST_F(StoreCommand, WritesAreInTheFileWhenTheCommandReturns) {
     Set("volume", "float", "0.75");
     Set("name", "string", "Ann");
     auto opened = engine::OpenSqliteStore(path_, engine::DamagedStore::Fail);
-    ASSERT_TRUE(opened.backend) << opened.error;
+    ASSERT_TRUE(opened.backend) << opened.error();
     EXPECT_EQ(opened.backend->Load(), (engine::StoreTable{
                                           {"money", engine::StoreValue::Int(250)},
                                           {"name", engine::StoreValue::String("Ann")},

@@ -16,12 +16,12 @@ inline const engine::gl::FontAtlas& BakedFont() {
     if (!tried) {
         tried = true;
         const engine::gl::RendererConfig paths;
-        std::vector<uint8_t> regular, bold;
-        std::string error;
-        bool ok = engine::gl::ReadFileBytes(paths.regularFontPath, regular, &error) &&
-                  engine::gl::ReadFileBytes(paths.boldFontPath, bold, &error) &&
-                  atlas.Bake(std::move(regular), std::move(bold), &error);
-        EXPECT_TRUE(ok) << error << " (fonts-dejavu-core, fonts-quicksand)";
+        auto regular = engine::gl::ReadFileBytes(paths.regularFontPath);
+        auto bold = engine::gl::ReadFileBytes(paths.boldFontPath);
+        engine::Status baked = !regular ? regular.status()
+                               : !bold  ? bold.status()
+                                        : atlas.Bake(std::move(*regular), std::move(*bold));
+        EXPECT_TRUE(baked) << baked.error() << " (fonts-dejavu-core, fonts-quicksand)";
     }
     return atlas;
 }

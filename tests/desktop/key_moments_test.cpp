@@ -23,6 +23,7 @@
 namespace {
 
 using testsupport::Describe;
+using testsupport::LoadShot;
 using testsupport::ReadFile;
 using testsupport::RunVoltrun;
 using testsupport::SameShade;
@@ -139,8 +140,7 @@ class KeyMoments : public testing::Test {
     void Check(const Expect& e, const Moment& m) const {
         SCOPED_TRACE(e.name);
         Shot pic;
-        std::string why;
-        ASSERT_TRUE(engine::gl::ReadPng(dir + "/" + e.name + ".png", pic.image, &why)) << why;
+        ASSERT_TRUE(LoadShot(dir + "/" + e.name + ".png", pic));
         const auto [colours, top] = pic.Variety();
         EXPECT_GT(colours, 200u) << "a nearly blank frame";
         EXPECT_LT(top, 0.6f) << "one colour covers most of the frame";

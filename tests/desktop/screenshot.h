@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/math.h"
 #include "engine/render/gl/png_io.h"
 #include "engine/ui/ui.h"
@@ -75,6 +77,14 @@ inline bool SameShade(Color a, Color b, float tolerance = 0.1f) {
     if (ma < 0.15f || mb < 0.15f) return false;
     return Shot::Close({a.r / ma, a.g / ma, a.b / ma, 1}, {b.r / mb, b.g / mb, b.b / mb, 1},
                        tolerance);
+}
+
+// Reads a PNG into the shot; a failure says why.
+inline ::testing::AssertionResult LoadShot(const std::string& path, Shot& out) {
+    auto png = engine::gl::ReadPng(path);
+    if (!png) return ::testing::AssertionFailure() << png.error();
+    out.image = std::move(*png);
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport

@@ -182,10 +182,10 @@ TEST(FontAtlas, HoldsBothFacesAndStandsInForMissingCharacters) {
             inside += px[static_cast<size_t>(y * atlas.width() + x)] >= 128;
     EXPECT_GT(inside, (x1 - x0) * (y1 - y0) / 10);
     EXPECT_LT(px[static_cast<size_t>(y0 * atlas.width() + x0)], 128);
-    std::string error;
     engine::gl::FontAtlas broken;
-    EXPECT_FALSE(broken.Bake({1, 2, 3}, {4, 5, 6}, &error));
-    EXPECT_NE(error.find("regular"), std::string::npos);
+    engine::Status baked = broken.Bake({1, 2, 3}, {4, 5, 6});
+    EXPECT_FALSE(baked);
+    EXPECT_NE(baked.error().find("regular"), std::string::npos);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 using testsupport::Describe;
+using testsupport::LoadShot;
 using testsupport::ReadFile;
 using testsupport::RunVoltrun;
 using testsupport::SameShade;
@@ -268,8 +269,8 @@ TEST(Window, TheMergeStageIsDrawnWhereTheLayoutPutsIt) {
         << ReadFile(dir + "/err");
 
     Shot empty, two;
-    ASSERT_TRUE(engine::gl::ReadPng(dir + "/empty.png", empty.image, &why)) << why;
-    ASSERT_TRUE(engine::gl::ReadPng(dir + "/two.png", two.image, &why)) << why;
+    ASSERT_TRUE(LoadShot(dir + "/empty.png", empty));
+    ASSERT_TRUE(LoadShot(dir + "/two.png", two));
     for (const Shot* s : {&empty, &two}) {
         ASSERT_EQ(s->image.width, kWidth);
         ASSERT_EQ(s->image.height, kHeight);
@@ -383,7 +384,7 @@ TEST(Window, BatteryLevelsAreUprightLargeAndStandOutFromTheirBatteries) {
                                dir + "/board.png\nquit\n");
     ASSERT_TRUE(PlayInWindow(dir, store));
     Shot shot;
-    ASSERT_TRUE(engine::gl::ReadPng(dir + "/board.png", shot.image, &why)) << why;
+    ASSERT_TRUE(LoadShot(dir + "/board.png", shot));
     ASSERT_EQ(shot.image.width, kWidth);
     ASSERT_EQ(shot.image.height, kHeight);
 
@@ -503,7 +504,7 @@ TEST(Window, ThePauseViewHoldsAFrozenLevel) {
 
     Shot a, b, c;
     for (auto [shot, name] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}})
-        ASSERT_TRUE(engine::gl::ReadPng(dir + "/" + name + ".png", shot->image, &why)) << why;
+        ASSERT_TRUE(LoadShot(dir + "/" + name + ".png", *shot));
     EXPECT_GT(a.Variety().first, 64u) << "a nearly blank frame";
     EXPECT_EQ(a.image.rgba, b.image.rgba) << "the paused world moved in a second";
     const auto [at, colour] = *resume;
@@ -544,8 +545,8 @@ TEST(Window, ADisabledSpawnButtonLooksUnlikeAnEnabledOne) {
                                "expect-store MoneyAmount 0\nquit\n");
     ASSERT_TRUE(PlayInWindow(dir, store));
     Shot enabled, disabled;
-    ASSERT_TRUE(engine::gl::ReadPng(dir + "/enabled.png", enabled.image, &why)) << why;
-    ASSERT_TRUE(engine::gl::ReadPng(dir + "/disabled.png", disabled.image, &why)) << why;
+    ASSERT_TRUE(LoadShot(dir + "/enabled.png", enabled));
+    ASSERT_TRUE(LoadShot(dir + "/disabled.png", disabled));
     const Vec2 face = ref->spawnFacePoint;
     EXPECT_GT(enabled.ShareNear(face, 2, ref->spawnFace, kTolerance), 0.9f)
         << "enabled face " << Describe(enabled.At(face)) << " expected "
@@ -684,8 +685,7 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
                                                    "/shot.png\nquit\n");
         ASSERT_TRUE(PlayInWindow(dir, store));
         Shot shot;
-        std::string why;
-        ASSERT_TRUE(engine::gl::ReadPng(dir + "/shot.png", shot.image, &why)) << why;
+        ASSERT_TRUE(LoadShot(dir + "/shot.png", shot));
         const bool settings = std::string(stage.name) == "settings";
         const bool finish = std::string(stage.name) == "finish";
         std::set<std::string> checked;

@@ -151,8 +151,8 @@ TEST(AnalyticsOutputTest, WritesEveryCallAsOneFlushedLineInOrder) {
     engine::EngineConfig config;
     config.publisherReadyDelay = 0;
     Rig rig(std::move(config));
-    std::string error;
-    ASSERT_TRUE(rig.eng.analytics().Open(path, &error)) << error;
+    engine::Status opened = rig.eng.analytics().Open(path);
+    ASSERT_TRUE(opened) << opened.error();
     EXPECT_TRUE(rig.eng.analytics().enabled());
 
     rig.sdk().Initialize();
@@ -198,11 +198,12 @@ TEST(AnalyticsOutputTest, WritesEveryCallAsOneFlushedLineInOrder) {
 
 TEST(AnalyticsOutputTest, AFileThatCannotBeOpenedSaysWhyAndLeavesTheOutputOff) {
     Rig rig;
-    std::string error;
-    EXPECT_FALSE(rig.eng.analytics().Open(TempPath("no-such-dir/out.jsonl"), &error));
-    EXPECT_EQ(error, "No such file or directory");
+    engine::Status opened = rig.eng.analytics().Open(TempPath("no-such-dir/out.jsonl"));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "No such file or directory");
+    EXPECT_EQ(rig.eng.analytics().error(), "No such file or directory");
     EXPECT_FALSE(rig.eng.analytics().enabled());
-    EXPECT_FALSE(rig.eng.analytics().Open(testing::TempDir(), nullptr)) << "a folder";
+    EXPECT_FALSE(rig.eng.analytics().Open(testing::TempDir())) << "a folder";
     EXPECT_FALSE(rig.eng.analytics().error().empty());
     // The SDKs go on; their lines are still kept in memory.
     rig.eng.gameAnalytics().Initialize();

@@ -55,7 +55,7 @@ class SnapshotDir : public ::testing::Test {
     std::unique_ptr<Store> OpenStore(SnapshotOpenResult* result = nullptr,
                                      SnapshotOptions options = {}) {
         SnapshotOpenResult r = OpenSnapshotStore(path_, std::move(options));
-        EXPECT_NE(r.backend, nullptr) << r.error;
+        EXPECT_NE(r.backend, nullptr) << r.error();
         if (!r.backend) return nullptr;
         auto store = std::make_unique<Store>(std::move(r.backend));
         if (result) *result = std::move(r);
@@ -64,7 +64,7 @@ class SnapshotDir : public ::testing::Test {
     StoreTable Reopened() {
         SnapshotOpenResult r;
         auto store = OpenStore(&r);
-        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.damage, "");
         return store ? store->Entries() : StoreTable{};
     }
 
@@ -93,15 +93,15 @@ TEST(SnapshotFormat, EncodesEveryValueBitForBit) {
         {"tiny", StoreValue::Float(std::numeric_limits<float>::denorm_min())},
         {"utf8 ключ", StoreValue::String("€ ✓")},
     };
-    StoreTable back;
-    std::string why;
-    ASSERT_TRUE(DecodeSnapshot(EncodeSnapshot(t), back, why)) << why;
-    EXPECT_EQ(back, t);
-    EXPECT_TRUE(std::signbit(back["minus-zero"].f));
+    auto back = DecodeSnapshot(EncodeSnapshot(t));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, t);
+    EXPECT_TRUE(std::signbit((*back)["minus-zero"].f));
 
     StoreTable nan = {{"nan", StoreValue::Float(std::numeric_limits<float>::quiet_NaN())}};
-    ASSERT_TRUE(DecodeSnapshot(EncodeSnapshot(nan), back, why)) << why;
-    EXPECT_TRUE(std::isnan(back["nan"].f));
+    back = DecodeSnapshot(EncodeSnapshot(nan));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(std::isnan((*back)["nan"].f));
 }
 
 // A header and payload with a correct checksum, so only the contents can be at fault.
@@ -130,7 +130,7 @@ TEST_F(SnapshotDir, AFirstVersionFileLoadsAndTheNextCommitWritesTheCurrentOne) {
         SnapshotOpenResult r;
         auto store = OpenStore(&r);
         ASSERT_TRUE(store);
-        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.damage, "");
         EXPECT_EQ(store->GetDouble("MoneyAmount", 0), 1250.5);
         EXPECT_EQ(store->GetInt("Zeta", 0), -7);
         store->SetDouble("MoneyAmount", 1e15 + 0.01);
@@ -171,11 +171,9 @@ TEST(SnapshotFormat, RejectsDamageEvenUnderAGoodChecksum) {
         {"bytes after the entries", Sealed(1, Entry("k", 1, int5) + "x"), "after the last entry"},
     };
     for (const Case& c : cases) {
-        StoreTable out = {{"stale", StoreValue::Int(1)}};
-        std::string why;
-        EXPECT_FALSE(DecodeSnapshot(c.bytes, out, why)) << c.name;
-        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
-        EXPECT_TRUE(out.empty()) << c.name;
+        auto out = DecodeSnapshot(c.bytes);
+        EXPECT_FALSE(out) << c.name;
+        EXPECT_NE(out.error().find(c.why), std::string::npos) << c.name << ": " << out.error();
     }
 }
 
@@ -185,7 +183,7 @@ TEST_F(SnapshotDir, RoundTripsThroughTheStoreAndCreatesTheFolder) {
         SnapshotOpenResult r;
         auto store = OpenStore(&r, {[&] { ++written; }});
         EXPECT_TRUE(r.bFresh);
-        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.damage, "");
         EXPECT_TRUE(store->Entries().empty());
         EXPECT_FALSE(fs::exists(path_)) << "nothing is written before the first commit";
         store->SetFloat("MoneyAmount", 1250.5f);
@@ -216,10 +214,9 @@ TEST_F(SnapshotDir, KeepsTheSnapshotBeforeTheLastCommit) {
         store->SetInt("n", 2);
         store->Commit();
     }
-    StoreTable prev;
-    std::string why;
-    ASSERT_TRUE(DecodeSnapshot(ReadBytes(path_ + ".prev"), prev, why)) << why;
-    EXPECT_EQ(prev, (StoreTable{{"n", StoreValue::Int(1)}}));
+    auto prev = DecodeSnapshot(ReadBytes(path_ + ".prev"));
+    ASSERT_TRUE(prev) << prev.error();
+    EXPECT_EQ(*prev, (StoreTable{{"n", StoreValue::Int(1)}}));
     EXPECT_EQ(Reopened(), (StoreTable{{"n", StoreValue::Int(2)}}));
 }
 
@@ -248,7 +245,7 @@ TEST_F(SnapshotDir, ADamagedSnapshotIsReportedKeptAsideAndReplacedByThePreviousO
         int written = 0;
         auto store = OpenStore(&r, {[&] { ++written; }});
         ASSERT_NE(store, nullptr);
-        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+        EXPECT_NE(r.damage.find(c.why), std::string::npos) << r.damage;
         EXPECT_EQ(r.movedTo, path_ + ".damaged");
         EXPECT_EQ(ReadBytes(path_ + ".damaged"), c.bytes) << "kept as it was found";
         EXPECT_EQ(r.restoredFrom, path_ + ".prev");
@@ -273,8 +270,8 @@ TEST_F(SnapshotDir, WithNothingGoodLeftTheStoreStartsEmptyAndStillWorks) {
         SnapshotOpenResult r;
         auto store = OpenStore(&r);
         ASSERT_NE(store, nullptr);
-        EXPECT_NE(r.error.find("is damaged"), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.find("previous") != std::string::npos, c.bPrevious) << r.error;
+        EXPECT_NE(r.damage.find("is damaged"), std::string::npos) << r.damage;
+        EXPECT_EQ(r.damage.find("previous") != std::string::npos, c.bPrevious) << r.damage;
         EXPECT_EQ(r.restoredFrom, "");
         EXPECT_TRUE(store->Entries().empty());
         store->SetInt("n", 5);
@@ -296,7 +293,7 @@ TEST_F(SnapshotDir, ACommitCutOffBetweenItsStepsLosesAtMostThatCommit) {
     WriteBytes(path_ + ".prev", EncodeSnapshot(kSaved));
     SnapshotOpenResult r;
     auto store = OpenStore(&r);
-    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.damage, "");
     EXPECT_EQ(r.restoredFrom, path_ + ".prev");
     EXPECT_EQ(store->Entries(), kSaved);
     EXPECT_TRUE(fs::exists(path_));
@@ -312,10 +309,9 @@ TEST_F(SnapshotDir, AFailedCommitKeepsItsChangesForTheNextOne) {
     store->SetString("s", "x");
     EXPECT_FALSE(store->Commit());
     EXPECT_TRUE(store->HasPending());
-    StoreTable onDisk;
-    std::string why;
-    ASSERT_TRUE(DecodeSnapshot(ReadBytes(path_), onDisk, why)) << why;
-    EXPECT_EQ(onDisk, (StoreTable{{"n", StoreValue::Int(1)}})) << "the good snapshot stands";
+    auto onDisk = DecodeSnapshot(ReadBytes(path_));
+    ASSERT_TRUE(onDisk) << onDisk.error();
+    EXPECT_EQ(*onDisk, (StoreTable{{"n", StoreValue::Int(1)}})) << "the good snapshot stands";
     fs::remove(path_ + ".tmp");
     EXPECT_TRUE(store->Commit());
     store.reset();
@@ -329,7 +325,7 @@ TEST_F(SnapshotDir, MissingOrUnusablePlaces) {
     fs::create_directories(path_);
     SnapshotOpenResult r = OpenSnapshotStore(path_);
     EXPECT_EQ(r.backend, nullptr);
-    EXPECT_NE(r.error.find("directory"), std::string::npos) << r.error;
+    EXPECT_NE(r.error().find("directory"), std::string::npos) << r.error();
     EXPECT_EQ(OpenSnapshotStore("").backend, nullptr);
 }
 
@@ -338,7 +334,7 @@ TEST_F(SnapshotDir, AFileTooLargeToBeASnapshotIsDamageAndIsNotRead) {
     ASSERT_EQ(::truncate(path_.c_str(), (off_t{1} << 30) + 1), 0);  // sparse: costs no disk
     SnapshotOpenResult r;
     auto store = OpenStore(&r);
-    EXPECT_NE(r.error.find("larger than any snapshot"), std::string::npos) << r.error;
+    EXPECT_NE(r.damage.find("larger than any snapshot"), std::string::npos) << r.damage;
     EXPECT_TRUE(store->Entries().empty());
 }
 

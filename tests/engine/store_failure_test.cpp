@@ -38,7 +38,7 @@ using TempDir = testsupport::ScopedTempDir;
 std::unique_ptr<engine::StoreBackend> OpenOrFail(const std::string& path,
                                                  StoreAccess access = StoreAccess::Write) {
     auto r = OpenSqliteStore(path, DamagedStore::Fail, access);
-    EXPECT_TRUE(r.backend) << r.error;
+    EXPECT_TRUE(r.backend) << r.error();
     return std::move(r.backend);
 }
 
@@ -226,7 +226,7 @@ TEST_F(FullDisk, FirstWriteAtOpenDecidesWhetherTheFileIsUsable) {
     // reason until there is room.
     g_diskFull = true;
     auto full = OpenSqliteStore(path_, DamagedStore::MoveAside);
-    ASSERT_TRUE(full.backend) << full.error;
+    ASSERT_TRUE(full.backend) << full.error();
     EXPECT_EQ(full.movedTo, "");
     {
         Store s(std::move(full.backend));
@@ -242,7 +242,7 @@ TEST_F(FullDisk, FirstWriteAtOpenDecidesWhetherTheFileIsUsable) {
     g_failCode = SQLITE_IOERR_WRITE;
     auto broken = OpenSqliteStore(path_, DamagedStore::MoveAside);
     EXPECT_FALSE(broken.backend);
-    EXPECT_EQ(broken.error, "cannot open store " + path_ + ": cannot write it: disk I/O error");
+    EXPECT_EQ(broken.error(), "cannot open store " + path_ + ": cannot write it: disk I/O error");
     EXPECT_EQ(broken.movedTo, "");
     g_diskFull = false;
     EXPECT_EQ(OnDisk(path_), (StoreTable{{"a", StoreValue::Int(2)}}));
@@ -424,14 +424,14 @@ TEST(SqliteStoreLock, SecondWriterIsRefusedReadersGoOnAndTheLockGoesWithTheFirst
             auto second = OpenSqliteStore(path, mode);
             EXPECT_FALSE(second.backend);
             EXPECT_TRUE(second.inUse);
-            EXPECT_EQ(second.error, "cannot open store " + path +
-                                        ": it is in use by another game (" + path +
-                                        ".lock is locked); close that one first");
+            EXPECT_EQ(second.error(), "cannot open store " + path +
+                                          ": it is in use by another game (" + path +
+                                          ".lock is locked); close that one first");
         }
         EXPECT_EQ(OnDisk(path), (StoreTable{{"a", StoreValue::Int(1)}}));
     }
     auto again = OpenSqliteStore(path, DamagedStore::Fail);
-    EXPECT_TRUE(again.backend) << again.error;
+    EXPECT_TRUE(again.backend) << again.error();
     EXPECT_FALSE(again.inUse);
 }
 
@@ -460,7 +460,7 @@ TEST(SqliteStoreLock, KilledHolderLeavesNoStaleLock) {
     int status = 0;
     waitpid(pid, &status, 0);
     auto after = OpenSqliteStore(path, DamagedStore::Fail);
-    EXPECT_TRUE(after.backend) << after.error;
+    EXPECT_TRUE(after.backend) << after.error();
 }
 
 // ---- The full check at open ----------------------------------------------------------------
@@ -506,12 +506,13 @@ TEST(SqliteStoreIntegrity, RowThatDisagreesWithItsIndexIsDamageInBothModes) {
 
     auto refused = OpenSqliteStore(path, DamagedStore::Fail);
     EXPECT_FALSE(refused.backend);
-    EXPECT_EQ(refused.error.rfind("store " + path + " is damaged (integrity check failed: ", 0), 0u)
-        << refused.error;
+    EXPECT_EQ(refused.error().rfind("store " + path + " is damaged (integrity check failed: ", 0),
+              0u)
+        << refused.error();
     EXPECT_EQ(testsupport::ReadFile(path), bad) << "the store tool touches nothing";
 
     auto moved = OpenSqliteStore(path, DamagedStore::MoveAside);
-    ASSERT_TRUE(moved.backend) << moved.error;
+    ASSERT_TRUE(moved.backend) << moved.error();
     EXPECT_EQ(moved.movedTo, path + ".damaged");
     EXPECT_EQ(moved.damage.rfind("integrity check failed: ", 0), 0u) << moved.damage;
     EXPECT_NE(moved.damage.find("sqlite_autoindex_settings_1"), std::string::npos) << moved.damage;
@@ -527,7 +528,7 @@ TEST(SqliteStoreIntegrity, HealthyStoreOpensWithNoDamageReported) {
         s.SetInt("a", 1);
     }
     auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
-    ASSERT_TRUE(r.backend) << r.error;
+    ASSERT_TRUE(r.backend) << r.error();
     EXPECT_EQ(r.damage, "");
     EXPECT_EQ(r.movedTo, "");
     EXPECT_EQ(r.backend->Load(), (StoreTable{{"a", StoreValue::Int(1)}}));

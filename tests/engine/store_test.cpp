@@ -36,8 +36,8 @@ using TempDir = testsupport::ScopedTempDir;
 std::unique_ptr<engine::StoreBackend> OpenOrFail(
     const std::string& path, engine::StoreAccess access = engine::StoreAccess::Write) {
     auto r = OpenSqliteStore(path, DamagedStore::Fail, access);
-    EXPECT_TRUE(r.backend) << r.error;
-    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.backend) << r.error();
+    EXPECT_EQ(r.error(), "");
     EXPECT_EQ(r.movedTo, "");
     return std::move(r.backend);
 }
@@ -446,8 +446,8 @@ TEST(SqliteStoreDamage, FailLeavesTheFileByteIdenticalAndSaysWhy) {
 
         auto r = OpenSqliteStore(path, DamagedStore::Fail);
         EXPECT_FALSE(r.backend);
-        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
+        EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find("damaged"), std::string::npos) << r.error();
         EXPECT_EQ(r.movedTo, "");
         EXPECT_EQ(testsupport::ReadFile(path), before);
         EXPECT_FALSE(fs::exists(path + ".damaged"));
@@ -464,7 +464,7 @@ TEST(SqliteStoreDamage, MoveAsideKeepsTheBadBytesAndStartsEmpty) {
         std::string before = testsupport::ReadFile(path);
 
         auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
-        ASSERT_TRUE(r.backend) << r.error;
+        ASSERT_TRUE(r.backend) << r.error();
         EXPECT_EQ(r.movedTo, path + ".damaged");
         EXPECT_NE(r.damage, "") << "the reason goes with the move";
         EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), before);
@@ -489,7 +489,7 @@ TEST(SqliteStoreDamage, MoveAsideNumbersLaterCopiesAndTakesTheWalAlong) {
         fs::remove(path + "-shm");
 
         auto r = OpenSqliteStore(path, DamagedStore::MoveAside);
-        ASSERT_TRUE(r.backend) << r.error;
+        ASSERT_TRUE(r.backend) << r.error();
         std::string expected = path + ".damaged" + (round ? "." + std::to_string(round) : "");
         EXPECT_EQ(r.movedTo, expected);
         EXPECT_EQ(testsupport::ReadFile(expected), bad);
@@ -522,7 +522,7 @@ TEST(SqliteStoreDamage, UnusablePathsAreErrorsInBothModes) {
             std::string path = c.make(dir);
             auto r = OpenSqliteStore(path, mode);
             EXPECT_FALSE(r.backend);
-            EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+            EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
             EXPECT_EQ(r.movedTo, "");
             EXPECT_FALSE(fs::exists(path + ".damaged"));
         }
@@ -539,7 +539,7 @@ TEST(SqliteStoreDamage, NoPermissionIsAnErrorNotDamage) {
     for (DamagedStore mode : {DamagedStore::Fail, DamagedStore::MoveAside}) {
         auto r = OpenSqliteStore(path, mode);
         EXPECT_FALSE(r.backend);
-        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+        EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
         EXPECT_EQ(r.movedTo, "");
     }
     fs::permissions(path, fs::perms::owner_all);
@@ -548,7 +548,7 @@ TEST(SqliteStoreDamage, NoPermissionIsAnErrorNotDamage) {
     fs::permissions(dir.path(), fs::perms::none);
     auto r = OpenSqliteStore(dir.File("sub/store.db"), DamagedStore::MoveAside);
     EXPECT_FALSE(r.backend);
-    EXPECT_NE(r.error, "");
+    EXPECT_NE(r.error(), "");
 }
 
 // ---- Killed while committing ---------------------------------------------------------------
@@ -623,7 +623,7 @@ TEST(SqliteStoreKill, KilledMidFrameKeepsEveryFinishedFrameAndNoHalfFrame) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself, code " << WEXITSTATUS(status);
 
         auto r = OpenSqliteStore(path, DamagedStore::Fail);
-        ASSERT_TRUE(r.backend) << r.error;
+        ASSERT_TRUE(r.backend) << r.error();
         Store s(std::move(r.backend));
         // The frame in flight may or may not have landed, but only ever whole.
         int32_t stored = s.GetInt("frame", -1);

@@ -61,18 +61,18 @@ AudioCommand Cmd(uint32_t source, AudioAction action, std::string clip = "", flo
     return c;
 }
 
-std::unique_ptr<OpenAlBackend> OpenSilent(const std::vector<engine::PcmSound>& sounds,
-                                          engine::OpenAlOptions options, std::string* error) {
+engine::Result<std::unique_ptr<OpenAlBackend>> OpenSilent(
+    const std::vector<engine::PcmSound>& sounds, engine::OpenAlOptions options) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    return OpenAlBackend::Open(sounds, options, error);
+    return OpenAlBackend::Open(sounds, options);
 }
 
 class OpenAlBackendTest : public ::testing::Test {
   protected:
     void Open(engine::OpenAlOptions options = {}) {
-        std::string error;
-        backend = OpenSilent({Beep("Beep", 0.5f), Beep("Long", 3.0f)}, options, &error);
-        if (!backend) GTEST_SKIP() << "no OpenAL output could open (" << error << ")";
+        auto opened = OpenSilent({Beep("Beep", 0.5f), Beep("Long", 3.0f)}, options);
+        if (!opened) GTEST_SKIP() << "no OpenAL output could open (" << opened.error() << ")";
+        backend = std::move(*opened);
     }
     void SetUp() override { Open(); }
     void TearDown() override {
@@ -92,10 +92,9 @@ TEST_F(OpenAlBackendTest, UploadsOneBufferPerUsableSound) {
     engine::PcmSound empty{"Empty", kRate, {}, false};
     engine::PcmSound noRate = Beep("NoRate", 0.1f);
     noRate.sampleRate = 0;
-    std::string error;
-    backend =
-        OpenSilent({Beep("A", 0.1f), empty, noRate, Beep("A", 0.2f), Beep("", 0.1f)}, {}, &error);
-    ASSERT_TRUE(backend) << error;
+    auto opened = OpenSilent({Beep("A", 0.1f), empty, noRate, Beep("A", 0.2f), Beep("", 0.1f)}, {});
+    ASSERT_TRUE(opened) << opened.error();
+    backend = std::move(*opened);
     EXPECT_EQ(backend->bufferCount(), 1u);
     EXPECT_EQ(backend->errorCount(), 0) << backend->firstError();
 }
@@ -206,9 +205,9 @@ TEST_F(OpenAlBackendTest, ClipsWithoutASoundAreNotedAndSilent) {
 }
 
 TEST_F(OpenAlBackendTest, TwoBackendsKeepTheirOwnContexts) {
-    std::string error;
-    auto other = OpenSilent({Beep("Other", 1.0f)}, {}, &error);
-    ASSERT_TRUE(other) << error;
+    auto opened = OpenSilent({Beep("Other", 1.0f)}, {});
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<OpenAlBackend> other = std::move(*opened);
     other->Apply(Cmd(1, AudioAction::Play, "Other", 1, true));
     Send(Cmd(1, AudioAction::Play, "Long", 1, true));
     EXPECT_EQ(other->ClipState(1), State::Playing);
@@ -256,9 +255,9 @@ TEST_F(OpenAlBackendTest, HeadroomTurnsTheMusicDownFirstAndRecovers) {
 // The game's own sounds and audio manager, through the engine's mixer: the music follows the
 // state and the settings, effects play, and no OpenAL call fails on the way.
 TEST(OpenAlGameAudio, TheGamesMusicAndEffectsPlayThroughIt) {
-    std::string error;
-    auto opened = OpenSilent(game::MakeGameSounds(), {}, &error);
-    if (!opened) GTEST_SKIP() << "no OpenAL output could open (" << error << ")";
+    auto result = OpenSilent(game::MakeGameSounds(), {});
+    if (!result) GTEST_SKIP() << "no OpenAL output could open (" << result.error() << ")";
+    std::unique_ptr<OpenAlBackend> opened = std::move(*result);
     OpenAlBackend* al = opened.get();
     EXPECT_EQ(al->bufferCount(), game::GameSoundNames().size());
 
@@ -400,9 +399,9 @@ TEST(OpenAlWaveOutput, APlayedSoundReachesTheMixedOutput) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
 
-    std::string error;
-    auto backend = OpenAlBackend::Open({Beep("Beep", 2.0f)}, {}, &error);
-    if (!backend) GTEST_SKIP() << "OpenAL's wave output could not open (" << error << ")";
+    auto opened = OpenAlBackend::Open({Beep("Beep", 2.0f)}, {});
+    if (!opened) GTEST_SKIP() << "OpenAL's wave output could not open (" << opened.error() << ")";
+    std::unique_ptr<OpenAlBackend> backend = std::move(*opened);
     if (backend->deviceName() != "Wave File Writer")
         GTEST_SKIP() << "OpenAL already chose its output (" << backend->deviceName()
                      << ") in this process; run this test on its own, as ctest does";
@@ -483,9 +482,9 @@ TEST(OpenAlWaveOutput, TheGamesMixKeepsMusicAtItsLevelAndEffectsLoudWithoutClipp
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
 
-    std::string error;
-    auto backend = OpenAlBackend::Open(game::MakeGameSounds(), {}, &error);
-    if (!backend) GTEST_SKIP() << "OpenAL's wave output could not open (" << error << ")";
+    auto opened = OpenAlBackend::Open(game::MakeGameSounds(), {});
+    if (!opened) GTEST_SKIP() << "OpenAL's wave output could not open (" << opened.error() << ")";
+    std::unique_ptr<OpenAlBackend> backend = std::move(*opened);
     if (backend->deviceName() != "Wave File Writer")
         GTEST_SKIP() << "OpenAL already chose its output (" << backend->deviceName()
                      << ") in this process; run this test on its own, as ctest does";

@@ -352,17 +352,12 @@ struct OpenAlBackend::Impl {
 OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 OpenAlBackend::~OpenAlBackend() = default;
 
-std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& sounds,
-                                                   const OpenAlOptions& options,
-                                                   std::string* error) {
-    auto fail = [error](std::string why) {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
+Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::Open(const std::vector<PcmSound>& sounds,
+                                                           const OpenAlOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(options.device.empty() ? nullptr : options.device.c_str());
     if (!impl->device)
-        return fail(options.device.empty()
+        return Fail(options.device.empty()
                         ? "no audio output device could be opened"
                         : "the audio device \"" + options.device + "\" could not be opened");
     // OpenAL Soft's own limiter as well, where it has one: the headroom assumes a stereo
@@ -373,9 +368,9 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>& 
     if (alcIsExtensionPresent(impl->device, "ALC_SOFT_output_limiter")) attributes = limiter;
 #endif
     impl->context = alcCreateContext(impl->device, attributes);
-    if (!impl->context) return fail("the audio device gave no OpenAL context");
+    if (!impl->context) return Fail("the audio device gave no OpenAL context");
     if (!alcMakeContextCurrent(impl->context))
-        return fail("the OpenAL context could not be made current");
+        return Fail("the OpenAL context could not be made current");
     impl->headroom = options.headroom;
     alGetError();  // start clean
     alDistanceModel(AL_NONE);

@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/synth.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -33,10 +34,10 @@ struct OpenAlOptions {
 
 class OpenAlBackend : public AudioBackend {
   public:
-    // Opens the device and uploads the sounds. Null, with `error` saying why, when there is no
-    // device or no context.
-    static std::unique_ptr<OpenAlBackend> Open(const std::vector<PcmSound>& sounds,
-                                               const OpenAlOptions& options, std::string* error);
+    // Opens the device and uploads the sounds. Fails with the reason when there is no device
+    // or no context.
+    static Result<std::unique_ptr<OpenAlBackend>> Open(const std::vector<PcmSound>& sounds,
+                                                       const OpenAlOptions& options);
     OpenAlBackend(const OpenAlBackend&) = delete;
     OpenAlBackend& operator=(const OpenAlBackend&) = delete;
     ~OpenAlBackend() override;

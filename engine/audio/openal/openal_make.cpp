@@ -7,9 +7,10 @@ namespace engine {
 
 std::unique_ptr<AudioBackend> MakeOpenAlBackend(const std::vector<PcmSound>& sounds,
                                                 const OpenAlOptions& options) {
-    std::string error;
-    if (auto backend = OpenAlBackend::Open(sounds, options, &error)) return backend;
-    std::fprintf(stderr, "audio: sound is off (%s); the game goes on without it\n", error.c_str());
+    auto opened = OpenAlBackend::Open(sounds, options);
+    if (opened) return std::move(*opened);
+    std::fprintf(stderr, "audio: sound is off (%s); the game goes on without it\n",
+                 opened.error().c_str());
     return nullptr;
 }
 

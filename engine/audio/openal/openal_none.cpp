@@ -12,10 +12,9 @@ struct OpenAlBackend::Impl {
 OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 OpenAlBackend::~OpenAlBackend() = default;
 
-std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::vector<PcmSound>&,
-                                                   const OpenAlOptions&, std::string* error) {
-    if (error) *error = "this build has no OpenAL (install libopenal-dev and build again)";
-    return nullptr;
+Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::Open(const std::vector<PcmSound>&,
+                                                           const OpenAlOptions&) {
+    return Fail("this build has no OpenAL (install libopenal-dev and build again)");
 }
 
 void OpenAlBackend::Apply(const AudioCommand&) {}

@@ -39,7 +39,7 @@ bool InBakedRange(uint32_t cp) {
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold, std::string* error) {
+Status FontAtlas::Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold) {
     std::vector<uint8_t>* sources[2] = {&regular, &bold};
     const char* names[2] = {"regular", "bold"};
     std::vector<Bitmap> bitmaps;
@@ -48,10 +48,8 @@ bool FontAtlas::Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold, st
         face->bytes = std::move(*sources[f]);
         const int offset =
             face->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
-            if (error) *error = std::string("the ") + names[f] + " font is not a TrueType font";
-            return false;
-        }
+        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset))
+            return Fail(std::string("the ") + names[f] + " font is not a TrueType font");
         face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakeEm);
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
@@ -126,7 +124,7 @@ bool FontAtlas::Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold, st
         auto q = face->glyphs.find('?');
         if (q != face->glyphs.end()) face->missing = q->second;
     }
-    return true;
+    return Status::Ok();
 }
 
 const Glyph& FontAtlas::Find(FontFace face, uint32_t codepoint) const {
@@ -144,14 +142,10 @@ float FontAtlas::Kerning(FontFace face, const Glyph& left, const Glyph& right) c
            f->scale;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
+    if (!in) return Fail("cannot read " + path);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace engine::gl

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/render/font_metrics.h"
 
 namespace engine::gl {
@@ -24,8 +25,8 @@ class FontAtlas : public GlyphSource {
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Bakes printable ASCII and Latin-1's signs of both faces; the bytes are kept for kerning.
-    // False with the reason when a face cannot be read.
-    bool Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold, std::string* error);
+    // Fails with the reason when a face cannot be read.
+    Status Bake(std::vector<uint8_t> regular, std::vector<uint8_t> bold);
     bool baked() const override { return width_ > 0; }
 
     // The glyph for a code point; '?' stands in for one the atlas lacks.
@@ -51,7 +52,7 @@ class FontAtlas : public GlyphSource {
     std::vector<uint8_t> pixels_;
 };
 
-// Reads a whole file; false with the reason when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error);
+// Reads a whole file; fails with the reason when it cannot be read.
+Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
 
 }  // namespace engine::gl

@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine::gl {
 
-// False with the reason when it cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
-              std::string* error);
+// Fails with the reason when it cannot be written.
+Status WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width × height × 4
 };
-// False with the reason when it is not a readable PNG.
-bool ReadPng(const std::string& path, Image& out, std::string* error);
+// Fails with the reason when it is not a readable PNG.
+Result<Image> ReadPng(const std::string& path);
 
 }  // namespace engine::gl

@@ -13,7 +13,7 @@ namespace engine::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+Result<GLuint> Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -22,23 +22,23 @@ GLuint Compile(GLenum type, const char* source, std::string* error) {
     if (!ok) {
         std::array<char, 2048> log{};
         glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error)
-            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                     " shader: " + log.data();
         glDeleteShader(s);
-        return 0;
+        return Fail(std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                    " shader: " + log.data());
     }
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
+Result<GLuint> Link(const char* vs, const char* fs) {
+    Result<GLuint> compiled = Compile(GL_VERTEX_SHADER, vs);
+    if (!compiled) return compiled.status();
+    const GLuint v = *compiled;
+    compiled = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!compiled) {
         glDeleteShader(v);
-        return 0;
+        return compiled.status();
     }
+    const GLuint f = *compiled;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -50,9 +50,8 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     if (!ok) {
         std::array<char, 2048> log{};
         glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error) *error = std::string("shader link: ") + log.data();
         glDeleteProgram(p);
-        return 0;
+        return Fail(std::string("shader link: ") + log.data());
     }
     return p;
 }
@@ -117,7 +116,7 @@ struct Renderer::Impl {
     MeshProgram mesh, dissolving;
     OverlayProgram overlay;
 
-    bool Init(std::string* error);
+    Status Init();
     void Release();
     void BuildMesh(PrimitiveMesh p);
     void EnsureQuadIndices(size_t quads);
@@ -165,12 +164,12 @@ void Renderer::Impl::BuildMesh(PrimitiveMesh p) {
     glBindVertexArray(0);
 }
 
-bool Renderer::Impl::Init(std::string* error) {
-    std::vector<uint8_t> regular, bold;
-    if (!ReadFileBytes(config.regularFontPath, regular, error) ||
-        !ReadFileBytes(config.boldFontPath, bold, error))
-        return false;
-    if (!atlas.Bake(std::move(regular), std::move(bold), error)) return false;
+Status Renderer::Impl::Init() {
+    Result<std::vector<uint8_t>> regular = ReadFileBytes(config.regularFontPath);
+    if (!regular) return regular.status();
+    Result<std::vector<uint8_t>> bold = ReadFileBytes(config.boldFontPath);
+    if (!bold) return bold.status();
+    if (Status baked = atlas.Bake(std::move(*regular), std::move(*bold)); !baked) return baked;
 
     const std::string plain = std::string("#version 300 es\n") + shaders::kMeshFragment;
     const std::string dissolve =
@@ -178,8 +177,9 @@ bool Renderer::Impl::Init(std::string* error) {
     auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     for (auto [program, fragment] : {std::pair{&mesh, &plain}, std::pair{&dissolving, &dissolve}}) {
         MeshProgram& m = *program;
-        m.id = Link(shaders::kMeshVertex, fragment->c_str(), error);
-        if (!m.id) return false;
+        Result<GLuint> linked = Link(shaders::kMeshVertex, fragment->c_str());
+        if (!linked) return linked.status();
+        m.id = *linked;
         m.viewProjection = u(m.id, "u_viewProjection");
         m.view = u(m.id, "u_view");
         m.lit = u(m.id, "u_lit");
@@ -188,8 +188,9 @@ bool Renderer::Impl::Init(std::string* error) {
         m.ambient = u(m.id, "u_ambient");
         m.fog = FogUniforms::Locate(m.id);
     }
-    overlay.id = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, error);
-    if (!overlay.id) return false;
+    Result<GLuint> linked = Link(shaders::kOverlayVertex, shaders::kOverlayFragment);
+    if (!linked) return linked.status();
+    overlay.id = *linked;
     overlay.matrix = u(overlay.id, "u_matrix");
     overlay.view = u(overlay.id, "u_view");
     overlay.atlas = u(overlay.id, "u_atlas");
@@ -231,11 +232,9 @@ bool Renderer::Impl::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        if (error) *error = "GL error " + std::to_string(e) + " while setting up the renderer";
-        return false;
-    }
-    return true;
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        return Fail("GL error " + std::to_string(e) + " while setting up the renderer");
+    return Status::Ok();
 }
 
 // The overlay's quads share one index list 0 1 2, 0 2 3, 4 5 6, …; it grows to the largest
@@ -389,12 +388,13 @@ Renderer::~Renderer() {
     if (impl_->ready) impl_->Release();
 }
 
-bool Renderer::Init(const RendererConfig& config, std::string* error) {
+Status Renderer::Init(const RendererConfig& config) {
     if (impl_->ready) impl_->Release();
     impl_->config = config;
-    impl_->ready = impl_->Init(error);
+    Status init = impl_->Init();
+    impl_->ready = init.ok();
     if (!impl_->ready) impl_->Release();
-    return impl_->ready;
+    return init;
 }
 
 bool Renderer::initialized() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/render/gl/backdrop.h"
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/font_atlas.h"
@@ -55,9 +56,9 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Builds the meshes, programs and font atlas. Needs a current ES 3.0 context; false with
+    // Builds the meshes, programs and font atlas. Needs a current ES 3.0 context; fails with
     // the reason when a shader or a font fails.
-    bool Init(const RendererConfig& config, std::string* error);
+    Status Init(const RendererConfig& config);
     bool initialized() const;
 
     // Draws the scene into the default framebuffer: the backdrop outside `viewport`, the scene
