@@ -12,6 +12,7 @@ namespace {
 
 using game::GameState;
 using game::Stage;
+using game::StageEvents;
 
 class LevelManagerTest : public testsupport::GameFixture {};
 
@@ -45,12 +46,12 @@ TEST_F(LevelManagerTest, StageLoadedComesLaterForMergeAndAtOnceForPreRun) {
     EXPECT_EQ(spawned, 1) << "the level is built over three frames";
 
     log.Clear();
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "<color='purple'>LevelEventsManager OnStageChanged: </color>PreRun",
                              "<color='purple'>LevelEventsManager OnStageLoaded: </color>"}));
     log.Clear();
-    lm().SetStage(Stage::LevelRun, false);
+    lm().SetStage(Stage::LevelRun, StageEvents::Silent);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(lm().GetStage(), Stage::LevelRun);
 }
