@@ -248,6 +248,24 @@ TEST_F(LevelManagerTest, PreparingClearsTheHoldersOfTheLastLevel) {
     EXPECT_FALSE(h);
 }
 
+// The runner is the level's: once its level is cleared the manager reads no runner, not a
+// dangling one, and the next level's runner takes its place.
+TEST_F(LevelManagerTest, TheRunnerGoesWithItsLevel) {
+    Boot();
+    Frames(4);
+    game::PlayerController* first = lm().GetPlayer();
+    ASSERT_NE(first, nullptr) << "the level spawned no runner";
+    lm().ClearPreviousLevelObjects();
+    Frames(1);
+    EXPECT_EQ(lm().GetPlayer(), nullptr);
+    EXPECT_FALSE(lm().player);
+
+    hub().FailLevel();
+    motor().StartGameInstantly(true);
+    Frames(4);
+    EXPECT_NE(lm().GetPlayer(), nullptr);
+}
+
 // The level manager only logs them; the pause they bring to a level in play is the pauser's
 // (see pause_test).
 TEST_F(LevelManagerTest, ApplicationNoticesAreLogged) {

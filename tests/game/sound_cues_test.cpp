@@ -105,4 +105,22 @@ TEST_F(SoundCuesTest, WithTheSoundSettingOffNothingPlays) {
     EXPECT_TRUE(Effects().empty());
 }
 
+// Its object switched off, it hears nothing; back on, it hears each moment once, its buttons
+// too (listening again must neither lose a subscription nor add a second one).
+TEST_F(SoundCuesTest, SwitchedOffItHearsNothingAndBackOnItHearsEachMomentOnce) {
+    BootWithRecord({{"MoneyAmount", Float(1000)}, {"SavedGrid", Str(SavedBoard({1, 1, 1, 1}))}});
+    auto* cues = eng->scene().FindObjectOfType<game::SoundCues>();
+    ASSERT_NE(cues, nullptr);
+    cues->object().SetActive(false);
+    DragCell(0, 0, 0, 1);
+    Tap("spawn");
+    EXPECT_TRUE(Effects().empty());
+
+    cues->object().SetActive(true);
+    DragCell(0, 2, 0, 3);
+    Tap("spawn");
+    EXPECT_EQ(Effects(), (std::vector<std::string>{Clip(game::Cue::Merge), Clip(game::Cue::Spawn),
+                                                   Clip(game::Cue::TapStandard)}));
+}
+
 }  // namespace
