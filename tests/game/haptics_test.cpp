@@ -114,7 +114,7 @@ class HapticsSettingTest : public ::testing::Test {
         HapticsHelper::VibrateHandheld();
         return eng->haptics().playedCount() - before;
     }
-    game::GameSettingsManager& settings() { return *game::GameSettingsManager::Instance(); }
+    game::GameSettingsManager& settings() { return game::GameSettingsManager::Get(); }
     std::unique_ptr<engine::Engine> eng;
 };
 

@@ -36,7 +36,7 @@ class SoundCuesTest : public boardtest::BoardFixture {
     // The effects played since the record began.
     std::vector<std::string> Effects() const {
         std::vector<std::string> out;
-        const uint32_t sfx = game::AudioManager::Instance()->asSfx->id();
+        const uint32_t sfx = game::AudioManager::Get().asSfx->id();
         for (const engine::AudioCommand& c : record->commands)
             if (c.action == engine::AudioAction::PlayOneShot && c.source == sfx)
                 out.push_back(c.clip);
