@@ -72,7 +72,7 @@ BENCHMARK(BM_MergeStageDragFullBoard);
 
 void StartPreRun() {
     auto* lm = game::LevelManager::Instance();
-    lm->SetStage(game::Stage::PreRun, true);
+    lm->SetStage(game::Stage::PreRun);
     lm->controller->ButtonGOClicked();
 }
 

@@ -204,7 +204,7 @@ class CasualBot final : public Bot {
             fingerDown_ = true;
             return;
         }
-        game::PlayerController* player = lm.player;
+        game::PlayerController* player = lm.player.Get();
         if (!player) return;
         float x = player->transform().position().x;
         float target = TargetX(lm, player->transform().position().z);

@@ -23,15 +23,7 @@ void AnalyticsGA::Awake() {
 }
 
 void AnalyticsGA::OnEnable() {
-    Subscribe(true);
-}
-
-void AnalyticsGA::OnDisable() {
-    Subscribe(false);
-}
-
-void AnalyticsGA::Subscribe(bool on) {
-    analytics_detail::WireProgress(on, this);
+    analytics_detail::ListenToProgress(*this);
 }
 
 void AnalyticsGA::OnApplicationPause(bool pauseStatus) {

@@ -9,7 +9,6 @@ class AnalyticsGA : public engine::SceneSingleton<AnalyticsGA> {
   public:
     void Awake() override;  // initialises the SDK
     void OnEnable() override;
-    void OnDisable() override;
     void OnApplicationPause(bool pauseStatus) override;  // back from a pause: initialise again
 
     void InitAndActivate();
@@ -18,9 +17,6 @@ class AnalyticsGA : public engine::SceneSingleton<AnalyticsGA> {
     void OnFirstTouchOccured();
     void OnLevelFailed();
     void OnLevelCompleted();
-
-  private:
-    void Subscribe(bool on);
 };
 
 }  // namespace game

@@ -13,15 +13,7 @@ engine::PublisherSdk& Sdk() {
 }  // namespace
 
 void AnalyticsHalvik::OnEnable() {
-    Subscribe(true);
-}
-
-void AnalyticsHalvik::OnDisable() {
-    Subscribe(false);
-}
-
-void AnalyticsHalvik::Subscribe(bool on) {
-    analytics_detail::WireProgress(on, this);
+    analytics_detail::ListenToProgress(*this);
 }
 
 void AnalyticsHalvik::OnFirstTouchOccured() {

@@ -8,7 +8,6 @@ namespace game {
 class AnalyticsHalvik : public engine::SceneSingleton<AnalyticsHalvik> {
   public:
     void OnEnable() override;
-    void OnDisable() override;
 
     void InitAndActivate() {}  // nothing to set up here
 
@@ -16,9 +15,6 @@ class AnalyticsHalvik : public engine::SceneSingleton<AnalyticsHalvik> {
     void OnFirstTouchOccured();
     void OnLevelFailed();
     void OnLevelCompleted();
-
-  private:
-    void Subscribe(bool on);
 };
 
 }  // namespace game

@@ -2,16 +2,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
-#include "engine/event/event.h"
 #include "engine/log/log.h"
 #include "game/core/game_motor.h"
 #include "game/storage/game_settings_manager.h"
 
 namespace game {
-
-namespace {
-using engine::Wire;
-}  // namespace
 
 void AudioManager::Awake() {
     asSfx = object().AddComponent<engine::AudioSource>();
@@ -21,19 +16,10 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnEnable() {
-    Subscribe(true);
-}
-void AudioManager::OnDisable() {
-    Subscribe(false);
-}
-
-void AudioManager::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance())
-        Wire(on, gm->OnStateChange, this, &AudioManager::OnGameStateChange);
-    if (auto* settings = GameSettingsManager::Instance()) {
-        Wire(on, settings->OnMusicActivationChanged, this, &AudioManager::OnMusicActivationChanged);
-        Wire(on, settings->OnSfxActivationChanged, this, &AudioManager::OnSfxActivationChanged);
-    }
+    Listen(GameMotor::Get().OnStateChange, this, &AudioManager::OnGameStateChange);
+    GameSettingsManager& settings = GameSettingsManager::Get();
+    Listen(settings.OnMusicActivationChanged, this, &AudioManager::OnMusicActivationChanged);
+    Listen(settings.OnSfxActivationChanged, this, &AudioManager::OnSfxActivationChanged);
 }
 
 void AudioManager::EnableMusic(bool bEnabled) {
@@ -73,13 +59,11 @@ void AudioManager::PlaySound(const engine::AudioClipPtr& acSfx) {
 }
 
 void AudioManager::OnMusicActivationChanged() {
-    if (auto* settings = GameSettingsManager::Instance())
-        EnableMusic(settings->GetMusicIsEnabled() > 0);
+    EnableMusic(GameSettingsManager::Get().GetMusicIsEnabled() > 0);
 }
 
 void AudioManager::OnSfxActivationChanged() {
-    if (auto* settings = GameSettingsManager::Instance())
-        EnableSoundFx(settings->GetSoundFxIsEnabled() > 0);
+    EnableSoundFx(GameSettingsManager::Get().GetSoundFxIsEnabled() > 0);
 }
 
 const engine::AudioClipPtr* AudioManager::MusicFor(GameState gs) const {

@@ -19,6 +19,7 @@ class AudioManager : public engine::SceneSingleton<AudioManager> {
     bool bIsSfxEnabled = true;
     float fSfxVolume = 1;  // kept for the scene to set; effects play at the source's volume
 
+    // Its own object's parts, made in Awake: they live as long as the manager.
     engine::AudioSource* asBackgroundMusic = nullptr;
     engine::AudioSource* asSfx = nullptr;
 
@@ -36,7 +37,6 @@ class AudioManager : public engine::SceneSingleton<AudioManager> {
     // Adds the effects source, then the music source, and applies the stored settings.
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void EnableMusic(bool bEnabled);
     void EnableSoundFx(bool bEnabled);
@@ -60,7 +60,6 @@ class AudioManager : public engine::SceneSingleton<AudioManager> {
     engine::Sequence OnRealMoneyIAPTransaction();
 
   private:
-    void Subscribe(bool on);
     const engine::AudioClipPtr* MusicFor(GameState gs) const;  // null: keep what plays
 };
 

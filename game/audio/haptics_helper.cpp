@@ -6,17 +6,9 @@
 namespace game {
 
 void HapticsHelper::OnEnable() {
-    if (auto* settings = GameSettingsManager::Instance()) {
-        settings->OnVibrationActivationChanged.Subscribe(
-            this, &HapticsHelper::OnVibrationActivationChanged);
-        OnVibrationActivationChanged();
-    }
-}
-
-void HapticsHelper::OnDisable() {
-    if (auto* settings = GameSettingsManager::Instance())
-        settings->OnVibrationActivationChanged.Unsubscribe(
-            this, &HapticsHelper::OnVibrationActivationChanged);
+    Listen(GameSettingsManager::Get().OnVibrationActivationChanged, this,
+           &HapticsHelper::OnVibrationActivationChanged);
+    OnVibrationActivationChanged();
 }
 
 void HapticsHelper::Start() {
@@ -24,8 +16,7 @@ void HapticsHelper::Start() {
 }
 
 void HapticsHelper::OnVibrationActivationChanged() {
-    if (auto* settings = GameSettingsManager::Instance())
-        engine::Haptics().SetEnabled(settings->GetVibrationIsEnabled() > 0);
+    engine::Haptics().SetEnabled(GameSettingsManager::Get().GetVibrationIsEnabled() > 0);
 }
 
 void HapticsHelper::ShortLightPulse() {

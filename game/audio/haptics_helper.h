@@ -11,7 +11,6 @@ class HapticsHelper : public engine::Component {
   public:
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
     void OnVibrationActivationChanged();  // settings handler
 
     static void ShortLightPulse();

@@ -5,7 +5,6 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/event/event.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_helper.h"
@@ -18,8 +17,6 @@
 namespace game {
 
 namespace {
-
-using engine::Wire;
 
 constexpr std::array<std::string_view, kCueCount> kCueClips = {
     "Sfx_Menu_Button_OnClick_Main_1",
@@ -44,11 +41,6 @@ bool IsMainButton(const std::string& name) {
     return name == "play" || name == "go" || name == "level-run" || name == "resume";
 }
 
-LevelController* Hub() {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
-}
-
 }  // namespace
 
 std::string_view CueClipName(Cue cue) {
@@ -61,13 +53,8 @@ void SoundCues::Awake() {
 }
 
 void SoundCues::OnEnable() {
-    Subscribe(true);
-    if (buttonsWired_) WireButtons(true);
-}
-
-void SoundCues::OnDisable() {
-    Subscribe(false);
-    if (buttonsWired_) WireButtons(false);
+    ListenToPlay();
+    if (buttonsFound_) ListenToButtons();
 }
 
 void SoundCues::Start() {
@@ -76,50 +63,49 @@ void SoundCues::Start() {
         if (!button) continue;
         (IsMainButton(o->name) ? mainButtons_ : standardButtons_).emplace_back(button);
     }
-    buttonsWired_ = true;
-    if (isActiveAndEnabled()) WireButtons(true);
-    if (auto* inv = InventoryManager::Instance()) lastMoney_ = inv->GetMoneyAmount();
+    buttonsFound_ = true;
+    if (isActiveAndEnabled()) ListenToButtons();
+    lastMoney_ = InventoryManager::Get().GetMoneyAmount();
 }
 
-void SoundCues::WireButtons(bool on) {
+void SoundCues::ListenToButtons() {
     for (const auto& h : mainButtons_)
-        if (engine::ui::Button* b = h.Get()) Wire(on, b->onClick, this, &SoundCues::OnMainTap);
+        if (engine::ui::Button* b = h.Get()) Listen(b->onClick, this, &SoundCues::OnMainTap);
     for (const auto& h : standardButtons_)
-        if (engine::ui::Button* b = h.Get()) Wire(on, b->onClick, this, &SoundCues::OnStandardTap);
+        if (engine::ui::Button* b = h.Get()) Listen(b->onClick, this, &SoundCues::OnStandardTap);
 }
 
-void SoundCues::Subscribe(bool on) {
-    if (LevelController* hub = Hub()) {
-        LevelController& c = *hub;
-        Wire(on, c.OnMergeableBought, this, &SoundCues::OnBought);
-        Wire(on, c.OnMergeableMerged, this, &SoundCues::OnMerged);
-        Wire(on, c.OnMergeableThrashed, this, &SoundCues::OnThrashed);
-        Wire(on, c.OnLaserGateOptionHit, this, &SoundCues::OnGateCharged);
-        Wire(on, c.OnGateOptionCapacityFulled, this, &SoundCues::OnGateFull);
-        Wire(on, c.OnGateTriggered, this, &SoundCues::OnGatePassed);
-        Wire(on, c.OnLaserMeltableHit, this, &SoundCues::OnMeltableHit);
-        Wire(on, c.OnLaserCollectibleHit, this, &SoundCues::OnCollectibleHit);
-        Wire(on, c.OnLaserLevelEndLineItemHit, this, &SoundCues::OnEndLineItemHit);
-        Wire(on, c.OnPreRunObstacleBroken, this, &SoundCues::OnBlockBroken);
-        Wire(on, c.OnLevelEndLineItemCapacityFulled, this, &SoundCues::OnEndLineItemBroken);
-        Wire(on, c.OnPlayerHitObstacle, this, &SoundCues::OnObstacleHit);
-        Wire(on, c.OnPlayerHitMovingObstacle, this, &SoundCues::OnMovingObstacleHit);
-        Wire(on, c.OnLevelCompleted, this, &SoundCues::OnWon);
-        Wire(on, c.OnLevelFailed, this, &SoundCues::OnFailed);
-        for (auto* upgraded :
-             {&c.OnStartingLevelUpgraded, &c.OnShieldLevelUpgraded, &c.OnRangeLevelUpgraded,
-              &c.OnPowerLevelUpgraded, &c.OnFireRateLevelUpgraded, &c.OnIncomeLevelUpgraded,
-              &c.OnCleanerWidthLevelUpgraded, &c.OnCleanerPowerLevelUpgraded})
-            Wire(on, *upgraded, this, &SoundCues::OnUpgraded);
-    }
-    if (auto* events = StorageEventsManager::Instance())
-        Wire(on, events->OnStorageMoneyAmountChanged, this, &SoundCues::OnMoneyChanged);
+void SoundCues::ListenToPlay() {
+    LevelController& c = LevelManager::Hub();
+    Listen(c.OnMergeableBought, this, &SoundCues::OnBought);
+    Listen(c.OnMergeableMerged, this, &SoundCues::OnMerged);
+    Listen(c.OnMergeableThrashed, this, &SoundCues::OnThrashed);
+    Listen(c.OnLaserGateOptionHit, this, &SoundCues::OnGateCharged);
+    Listen(c.OnGateOptionCapacityFulled, this, &SoundCues::OnGateFull);
+    Listen(c.OnGateTriggered, this, &SoundCues::OnGatePassed);
+    Listen(c.OnLaserMeltableHit, this, &SoundCues::OnMeltableHit);
+    Listen(c.OnLaserCollectibleHit, this, &SoundCues::OnCollectibleHit);
+    Listen(c.OnLaserLevelEndLineItemHit, this, &SoundCues::OnEndLineItemHit);
+    Listen(c.OnPreRunObstacleBroken, this, &SoundCues::OnBlockBroken);
+    Listen(c.OnLevelEndLineItemCapacityFulled, this, &SoundCues::OnEndLineItemBroken);
+    Listen(c.OnPlayerHitObstacle, this, &SoundCues::OnObstacleHit);
+    Listen(c.OnPlayerHitMovingObstacle, this, &SoundCues::OnMovingObstacleHit);
+    Listen(c.OnLevelCompleted, this, &SoundCues::OnWon);
+    Listen(c.OnLevelFailed, this, &SoundCues::OnFailed);
+    for (auto* upgraded :
+         {&c.OnStartingLevelUpgraded, &c.OnShieldLevelUpgraded, &c.OnRangeLevelUpgraded,
+          &c.OnPowerLevelUpgraded, &c.OnFireRateLevelUpgraded, &c.OnIncomeLevelUpgraded,
+          &c.OnCleanerWidthLevelUpgraded, &c.OnCleanerPowerLevelUpgraded})
+        Listen(*upgraded, this, &SoundCues::OnUpgraded);
+    Listen(StorageEventsManager::Get().OnStorageMoneyAmountChanged, this,
+           &SoundCues::OnMoneyChanged);
+    // The finish view is built with the interface; a scene without it has no unlock to hear.
     if (auto* finish = scene().FindObjectOfType<ViewFinishController>(true))
-        Wire(on, finish->OnGunUnlockShown, this, &SoundCues::OnGunUnlocked);
+        Listen(finish->OnGunUnlockShown, this, &SoundCues::OnGunUnlocked);
 }
 
 void SoundCues::Play(Cue cue) {
-    if (auto* am = AudioManager::Instance()) am->PlaySound(Clip(cue));
+    AudioManager::Get().PlaySound(Clip(cue));
 }
 
 void SoundCues::PlayAtMost(Cue cue, float interval, float& last) {

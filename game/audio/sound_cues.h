@@ -61,15 +61,14 @@ class SoundCues : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;  // every button of the views exists by now
 
     const engine::AudioClipPtr& Clip(Cue cue) const { return clips_[static_cast<size_t>(cue)]; }
     void Play(Cue cue);
 
   private:
-    void Subscribe(bool on);
-    void WireButtons(bool on);
+    void ListenToPlay();
+    void ListenToButtons();
     void PlayAtMost(Cue cue, float interval, float& last);
 
     void OnMainTap() { Play(Cue::TapMain); }
@@ -101,7 +100,7 @@ class SoundCues : public engine::Component {
     float lastLaserHit_ = -1e9f;
     float lastCoin_ = -1e9f;
     double lastMoney_ = 0;
-    bool buttonsWired_ = false;
+    bool buttonsFound_ = false;  // Start has gathered the buttons
 };
 
 }  // namespace game

@@ -21,8 +21,8 @@ void GamePauser::OnApplicationPause(bool paused) {
 void GamePauser::PauseNow() {
     bPauseRequested = false;
     // Only a level in play pauses; the menus and the finish view have nothing to hold.
-    auto* gm = GameMotor::Instance();
-    if (gm && gm->IsPlaying()) gm->PauseGame();
+    GameMotor& gm = GameMotor::Get();
+    if (gm.IsPlaying()) gm.PauseGame();
 }
 
 }  // namespace game

@@ -8,13 +8,7 @@
 namespace game {
 
 void LevelController::OnEnable() {
-    if (auto* gm = GameMotor::Instance())
-        gm->OnPrepareNewGame.Subscribe(this, &LevelController::OnPrepareNewGame);
-}
-
-void LevelController::OnDisable() {
-    if (auto* gm = GameMotor::Instance())
-        gm->OnPrepareNewGame.Unsubscribe(this, &LevelController::OnPrepareNewGame);
+    Listen(GameMotor::Get().OnPrepareNewGame, this, &LevelController::OnPrepareNewGame);
 }
 
 void LevelController::OnPrepareNewGame(bool /*bIsRematch*/) {

@@ -111,7 +111,6 @@ class LevelController : public engine::Component {
     engine::Event<PreRunObstacle*> OnPreRunObstacleBroken;  // as it breaks, before its fade
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnPrepareNewGame(bool bIsRematch);
 
     void LevelSpawned() { OnLevelSpawned.Raise(); }

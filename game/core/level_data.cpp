@@ -19,24 +19,14 @@ void LevelData::Awake() {
 }
 
 void LevelData::OnEnable() {
-    if (auto* gm = GameMotor::Instance()) {
-        gm->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
-        gm->OnStartGame.Subscribe(this, &LevelData::OnStartGame);
-        gm->OnFinishGame.Subscribe(this, &LevelData::OnFinishGame);
-    }
-}
-
-void LevelData::OnDisable() {
-    if (auto* gm = GameMotor::Instance()) {
-        gm->OnPrepareNewGame.Unsubscribe(this, &LevelData::OnPrepareNewGame);
-        gm->OnStartGame.Unsubscribe(this, &LevelData::OnStartGame);
-        gm->OnFinishGame.Unsubscribe(this, &LevelData::OnFinishGame);
-    }
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &LevelData::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &LevelData::OnStartGame);
+    Listen(gm.OnFinishGame, this, &LevelData::OnFinishGame);
 }
 
 bool LevelData::IsHighscore() const {
-    auto* stats = PlayerStatsManager::Instance();
-    return stats && stats->IsHighscore(nScore);
+    return PlayerStatsManager::Get().IsHighscore(nScore);
 }
 
 void LevelData::ResetValues(bool bIncreaseLevel) {
@@ -45,10 +35,8 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
     bIsLevelFinished = false;
     nStageNumber = 1;
     fRunDuration = 0;
-    if (bIncreaseLevel) {
-        auto* stats = PlayerStatsManager::Instance();
-        nLevelNumber = SaturatingAdd(stats ? stats->GetMaxFinishedLevel() : 0, 1);
-    }
+    if (bIncreaseLevel)
+        nLevelNumber = SaturatingAdd(PlayerStatsManager::Get().GetMaxFinishedLevel(), 1);
     nExtraStartingLevel = nExtraRange = nExtraFireRate = nExtraShield = nExtraPower = 0;
     nLaserGunExtraLevel = nJumpUpRampsCountInLevel = nSpeedUpTriggersCountInLevel = 0;
     nMovingObstaclesCountInLevel = 0;
@@ -57,18 +45,16 @@ void LevelData::ResetValues(bool bIncreaseLevel) {
 void LevelData::OnPrepareNewGame(bool bIsRematch) {
     // A win whose finish never came (left during its last moments, or the game stopped there)
     // still counts, before the level number is read from the records.
-    if (auto* stats = PlayerStatsManager::Instance())
-        if (int n = stats->StorePendingWin())
-            engine::Log("GameInstanceData: StorePendingWin level:" + std::to_string(n));
+    if (int n = PlayerStatsManager::Get().StorePendingWin())
+        engine::Log("GameInstanceData: StorePendingWin level:" + std::to_string(n));
     // A level left before its end keeps none of what its run earned.
-    if (auto* inv = InventoryManager::Instance()) inv->DropHeldEarnings();
+    InventoryManager::Get().DropHeldEarnings();
     ResetValues(!bIsRematch);
 }
 
 void LevelData::Update() {
-    auto* lm = LevelManager::Instance();
-    if (!lm || lm->stage != Stage::LevelRun || bIsFirstTouchOccured) return;
-    if (!lm->inputHelper || !InputHelper::IsMouseOrTouchExists()) return;
+    if (LevelManager::Get().stage != Stage::LevelRun || bIsFirstTouchOccured) return;
+    if (!InputHelper::IsMouseOrTouchExists()) return;
     // Every front end delivers its pointer as touches, so the device rule applies everywhere.
     if (engine::Input::touchCount() > 0 &&
         engine::Input::GetTouch(0).phase == engine::TouchPhase::Began)
@@ -77,51 +63,46 @@ void LevelData::Update() {
 
 void LevelData::OnFirstTouchOccured() {
     bIsFirstTouchOccured = true;
-    if (auto* inv = InventoryManager::Instance()) inv->HoldEarnings();
-    if (auto* lm = LevelManager::Instance()) lm->controller->FirstTouchOccured();
+    InventoryManager::Get().HoldEarnings();
+    LevelManager::Hub().FirstTouchOccured();
 }
 
 void LevelData::OnFinishGame(bool bWin) {
     // A failed level keeps what its run earned too, stored with its result.
-    if (auto* inv = InventoryManager::Instance()) inv->StoreHeldEarnings();
-    auto* stats = PlayerStatsManager::Instance();
+    InventoryManager::Get().StoreHeldEarnings();
     if (bWin) {
         engine::Log("UpdatePlayerStats level:" + std::to_string(nLevelNumber));
         UpdatePlayerStats();
     }
-    if (!stats) return;
-    stats->IncreasePlayedGamesCount();
-    engine::Log("Total Play Duration: " + engine::FormatFloat(stats->GetTotalPlayDuration()));
-    stats->IncreaseTotalPlayDuration(fRunDuration);
+    PlayerStatsManager& stats = PlayerStatsManager::Get();
+    stats.IncreasePlayedGamesCount();
+    engine::Log("Total Play Duration: " + engine::FormatFloat(stats.GetTotalPlayDuration()));
+    stats.IncreaseTotalPlayDuration(fRunDuration);
     // In the same commit as the records it stood for.
-    if (bWin) stats->ClearPendingWin();
+    if (bWin) stats.ClearPendingWin();
 }
 
 void LevelData::UpdatePlayerStats() {
     engine::Log("GameInstanceData: UpdatePlayerStats");
     int32_t n = nLevelNumber;
-    auto* stats = PlayerStatsManager::Instance();
-    if (stats) {
-        stats->SetLastFinishedLevel(n);
-        stats->SetMaxFinishedLevel(n);
-    }
+    PlayerStatsManager& stats = PlayerStatsManager::Get();
+    stats.SetLastFinishedLevel(n);
+    stats.SetMaxFinishedLevel(n);
     nLevelNumber = SaturatingAdd(n, 1);
-    if (stats) stats->UpdateIfHighscore(nScore);
+    stats.UpdateIfHighscore(nScore);
 }
 
 void LevelData::NotePendingWin() {
-    if (auto* stats = PlayerStatsManager::Instance())
-        stats->NotePendingWin(nLevelNumber, nScore, fRunDuration);
+    PlayerStatsManager::Get().NotePendingWin(nLevelNumber, nScore, fRunDuration);
 }
 
 void LevelData::SaveEarningsOfCurrentInstance() {
     engine::Log("GameInstanceData: SaveEarningsOfCurrentInstance");
-    if (auto* inv = InventoryManager::Instance()) {
-        inv->IncreaseCoinsCount(nCoins);
-        inv->IncreaseGemsCount(nGems);
-        // In the frame that notes the win, so the run's money reaches the disk with it.
-        inv->StoreHeldEarnings();
-    }
+    InventoryManager& inv = InventoryManager::Get();
+    inv.IncreaseCoinsCount(nCoins);
+    inv.IncreaseGemsCount(nGems);
+    // In the frame that notes the win, so the run's money reaches the disk with it.
+    inv.StoreHeldEarnings();
 }
 
 }  // namespace game

@@ -49,7 +49,6 @@ class LevelData : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     int32_t GetScore() const { return nScore; }

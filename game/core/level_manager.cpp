@@ -16,6 +16,7 @@
 #include "game/core/level_data.h"
 #include "game/level/level_spawner.h"
 #include "game/runner/camera_controller.h"
+#include "game/runner/player_controller.h"
 #include "game/storage/inventory_manager.h"
 #include "game/util/pooling_manager.h"
 
@@ -48,10 +49,6 @@ const LevelManager::UpgradeKind LevelManager::kUpgradeKinds[8] = {
      &InventoryManager::SetIncomeLevel},
 };
 
-namespace {
-using engine::Wire;
-}  // namespace
-
 void LevelManager::Awake() {
     // The hub and the run data subscribe to the state machine before this object does,
     // so they reset before PrepareLevel runs.
@@ -62,73 +59,68 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnEnable() {
-    Subscribe(true);
-}
-void LevelManager::OnDisable() {
-    Subscribe(false);
-}
-
-void LevelManager::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnGameInitialize, this, &LevelManager::OnGameInitialize);
-        Wire(on, gm->OnPrepareNewGame, this, &LevelManager::OnPrepareNewGame);
-        Wire(on, gm->OnStartGame, this, &LevelManager::OnStartGame);
-        Wire(on, gm->OnPauseGame, this, &LevelManager::OnPauseGame);
-        Wire(on, gm->OnResumeGame, this, &LevelManager::OnResumeGame);
-        Wire(on, gm->OnReviveGame, this, &LevelManager::OnReviveGame);
-        Wire(on, gm->OnFinishGameWaitUserAction, this, &LevelManager::OnFinishGameWaitUserAction);
-        Wire(on, gm->OnFinishGame, this, &LevelManager::OnFinishGame);
-        Wire(on, gm->OnExitGame, this, &LevelManager::OnExitGame);
-    }
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnGameInitialize, this, &LevelManager::OnGameInitialize);
+    Listen(gm.OnPrepareNewGame, this, &LevelManager::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &LevelManager::OnStartGame);
+    Listen(gm.OnPauseGame, this, &LevelManager::OnPauseGame);
+    Listen(gm.OnResumeGame, this, &LevelManager::OnResumeGame);
+    Listen(gm.OnReviveGame, this, &LevelManager::OnReviveGame);
+    Listen(gm.OnFinishGameWaitUserAction, this, &LevelManager::OnFinishGameWaitUserAction);
+    Listen(gm.OnFinishGame, this, &LevelManager::OnFinishGame);
+    Listen(gm.OnExitGame, this, &LevelManager::OnExitGame);
     LevelController& c = *controller;
-    Wire(on, c.OnFirstTouchOccured, this, &LevelManager::OnFirstTouchOccured);
-    Wire(on, c.OnLevelFailed, this, &LevelManager::OnLevelFailed);
-    Wire(on, c.OnLevelCompleted, this, &LevelManager::OnLevelCompleted);
-    Wire(on, c.OnLevelDraw, this, &LevelManager::OnLevelDraw);
-    Wire(on, c.OnStageCompleted, this, &LevelManager::OnStageCompleted);
-    Wire(on, c.OnStageChanged, this, &LevelManager::OnStageChanged);
-    Wire(on, c.OnLevelChanged, this, &LevelManager::OnLevelChanged);
-    Wire(on, c.OnLevelProgressValueChanged, this, &LevelManager::OnLevelProgressValueChanged);
-    Wire(on, c.OnScoreValueUpdated, this, &LevelManager::OnScoreValueChanged);
-    Wire(on, c.OnStartingLevelUpgrade, this, &LevelManager::OnStartingLevelUpgrade);
-    Wire(on, c.OnShieldLevelUpgrade, this, &LevelManager::OnShieldLevelUpgrade);
-    Wire(on, c.OnRangeLevelUpgrade, this, &LevelManager::OnRangeLevelUpgrade);
-    Wire(on, c.OnPowerLevelUpgrade, this, &LevelManager::OnPowerLevelUpgrade);
-    Wire(on, c.OnFireRateLevelUpgrade, this, &LevelManager::OnFireRateLevelUpgrade);
-    Wire(on, c.OnCleanerWidthLevelUpgrade, this, &LevelManager::OnCleanerWidthLevelUpgrade);
-    Wire(on, c.OnCleanerPowerLevelUpgrade, this, &LevelManager::OnCleanerPowerLevelUpgrade);
-    Wire(on, c.OnIncomeLevelUpgrade, this, &LevelManager::OnIncomeLevelUpgrade);
-    Wire(on, c.OnStartingLevelUpgraded, this, &LevelManager::OnStartingLevelUpgraded);
-    Wire(on, c.OnShieldLevelUpgraded, this, &LevelManager::OnShieldLevelUpgraded);
-    Wire(on, c.OnRangeLevelUpgraded, this, &LevelManager::OnRangeLevelUpgraded);
-    Wire(on, c.OnPowerLevelUpgraded, this, &LevelManager::OnPowerLevelUpgraded);
-    Wire(on, c.OnFireRateLevelUpgraded, this, &LevelManager::OnFireRateLevelUpgraded);
-    Wire(on, c.OnCleanerWidthLevelUpgraded, this, &LevelManager::OnCleanerWidthLevelUpgraded);
-    Wire(on, c.OnCleanerPowerLevelUpgraded, this, &LevelManager::OnCleanerPowerLevelUpgraded);
-    Wire(on, c.OnIncomeLevelUpgraded, this, &LevelManager::OnIncomeLevelUpgraded);
-    Wire(on, c.OnLevelEndPodiumReached, this, &LevelManager::OnLevelEndPodiumReached);
+    Listen(c.OnFirstTouchOccured, this, &LevelManager::OnFirstTouchOccured);
+    Listen(c.OnLevelFailed, this, &LevelManager::OnLevelFailed);
+    Listen(c.OnLevelCompleted, this, &LevelManager::OnLevelCompleted);
+    Listen(c.OnLevelDraw, this, &LevelManager::OnLevelDraw);
+    Listen(c.OnStageCompleted, this, &LevelManager::OnStageCompleted);
+    Listen(c.OnStageChanged, this, &LevelManager::OnStageChanged);
+    Listen(c.OnLevelChanged, this, &LevelManager::OnLevelChanged);
+    Listen(c.OnLevelProgressValueChanged, this, &LevelManager::OnLevelProgressValueChanged);
+    Listen(c.OnScoreValueUpdated, this, &LevelManager::OnScoreValueChanged);
+    Listen(c.OnStartingLevelUpgrade, this, &LevelManager::OnStartingLevelUpgrade);
+    Listen(c.OnShieldLevelUpgrade, this, &LevelManager::OnShieldLevelUpgrade);
+    Listen(c.OnRangeLevelUpgrade, this, &LevelManager::OnRangeLevelUpgrade);
+    Listen(c.OnPowerLevelUpgrade, this, &LevelManager::OnPowerLevelUpgrade);
+    Listen(c.OnFireRateLevelUpgrade, this, &LevelManager::OnFireRateLevelUpgrade);
+    Listen(c.OnCleanerWidthLevelUpgrade, this, &LevelManager::OnCleanerWidthLevelUpgrade);
+    Listen(c.OnCleanerPowerLevelUpgrade, this, &LevelManager::OnCleanerPowerLevelUpgrade);
+    Listen(c.OnIncomeLevelUpgrade, this, &LevelManager::OnIncomeLevelUpgrade);
+    Listen(c.OnStartingLevelUpgraded, this, &LevelManager::OnStartingLevelUpgraded);
+    Listen(c.OnShieldLevelUpgraded, this, &LevelManager::OnShieldLevelUpgraded);
+    Listen(c.OnRangeLevelUpgraded, this, &LevelManager::OnRangeLevelUpgraded);
+    Listen(c.OnPowerLevelUpgraded, this, &LevelManager::OnPowerLevelUpgraded);
+    Listen(c.OnFireRateLevelUpgraded, this, &LevelManager::OnFireRateLevelUpgraded);
+    Listen(c.OnCleanerWidthLevelUpgraded, this, &LevelManager::OnCleanerWidthLevelUpgraded);
+    Listen(c.OnCleanerPowerLevelUpgraded, this, &LevelManager::OnCleanerPowerLevelUpgraded);
+    Listen(c.OnIncomeLevelUpgraded, this, &LevelManager::OnIncomeLevelUpgraded);
+    Listen(c.OnLevelEndPodiumReached, this, &LevelManager::OnLevelEndPodiumReached);
 }
 
 void LevelManager::Start() {
     // The scene has set the tuning by now; check it once before the first level uses it.
     ValidateLevelMetaData(levelMetaData);
-    if (auto* gm = GameMotor::Instance()) {
-        gm->SetState(GameState::INITIALIZED);
-        gm->StartGameInstantly(false);
-    }
+    GameMotor& gm = GameMotor::Get();
+    gm.SetState(GameState::INITIALIZED);
+    gm.StartGameInstantly(false);
 }
 
-void LevelManager::SetStage(Stage s, bool bTriggerEvents) {
+void LevelManager::SetStage(Stage s, StageEvents events) {
     stage = s;
-    if (bTriggerEvents) controller->ChangeStage(s);
+    if (events == StageEvents::Raise) controller->ChangeStage(s);
+}
+
+void LevelManager::SetPlayer(PlayerController* p) {
+    player = p;
 }
 
 void LevelManager::OnPrepareNewGame(bool /*bIsRematch*/) {
     // A win still waiting to finish belongs to the level being replaced: finishing it now
     // would end the fresh game as a win.
     StopSequence(crWinAnimation);
-    ToggleFailCutScene(false);
-    ToggleHighscoreIndicator(false, engine::Vec3{});
+    StopFailCutScene();
+    HideHighscoreIndicator();
     bIsPodiumReached = false;
     PrepareLevel();
 }
@@ -153,7 +145,7 @@ void LevelManager::ResetLevelData() {
 }
 
 void LevelManager::ClearPreviousLevelObjects() {
-    if (auto* pool = PoolingManager::Instance()) pool->ReleaseAllPooledObjects();
+    PoolingManager::Get().ReleaseAllPooledObjects();
     DestroyChildObjects(trLevelPlayerHolder);
     DestroyChildObjects(trLevelPlatformHolder);
     DestroyChildObjects(trLevelEnvironmentHolder);
@@ -187,43 +179,48 @@ engine::Sequence LevelManager::LoadStage(Stage s) {
 }
 
 engine::Sequence LevelManager::LoadStageMerge() {
-    if (auto* cam = CameraController::Instance()) {
-        cam->bFollowingPlayer = false;
-        auto& tweens = scene().tweens();
-        engine::Transform& tr = cam->transform();
-        tweens.Complete(&tr);
-        tweens.LocalRotate(tr, engine::Vec3{90, 0, 0}, 2.0f);
-        tweens.LocalMove(tr, engine::Vec3{0, 11, -6}, 2.0f);
-    }
+    CameraController& cam = CameraController::Get();
+    cam.bFollowingPlayer = false;
+    auto& tweens = scene().tweens();
+    engine::Transform& tr = cam.transform();
+    tweens.Complete(&tr);
+    tweens.LocalRotate(tr, engine::Vec3{90, 0, 0}, 2.0f);
+    tweens.LocalMove(tr, engine::Vec3{0, 11, -6}, 2.0f);
     co_await engine::NextFrame();
 }
 
 engine::Sequence LevelManager::LoadStageLevelRun() {
-    if (auto* cam = CameraController::Instance()) {
-        auto& tweens = scene().tweens();
-        engine::Transform& tr = cam->transform();
-        tweens.Complete(&tr);
-        tweens.LocalRotate(tr, cam->v3StartLocalEulerAngles, 2.0f);
-        cam->bFollowingPlayer = true;
-    }
+    CameraController& cam = CameraController::Get();
+    auto& tweens = scene().tweens();
+    engine::Transform& tr = cam.transform();
+    tweens.Complete(&tr);
+    tweens.LocalRotate(tr, cam.v3StartLocalEulerAngles, 2.0f);
+    cam.bFollowingPlayer = true;
     co_await engine::NextFrame();
 }
 
-void LevelManager::ToggleHighscoreIndicator(bool bEnable, engine::Vec3 v3Target) {
+// The end line builds the marker with the level; before then there is none to move.
+void LevelManager::ShowHighscoreIndicator(engine::Vec3 v3Target) {
     if (!trHighscoreIndicator) return;
-    trHighscoreIndicator->object().SetActive(bEnable);
-    if (bEnable)
-        scene().tweens().Move(*trHighscoreIndicator, v3Target, 1.0f).SetEase(engine::Ease::OutBack);
+    trHighscoreIndicator->object().SetActive(true);
+    scene().tweens().Move(*trHighscoreIndicator, v3Target, 1.0f).SetEase(engine::Ease::OutBack);
 }
 
-void LevelManager::ToggleFailCutScene(bool bEnable) {
+void LevelManager::HideHighscoreIndicator() {
+    if (trHighscoreIndicator) trHighscoreIndicator->object().SetActive(false);
+}
+
+void LevelManager::StartFailCutScene() {
+    StopFailCutScene();
+    crFailCutScene = StartSequence(PlayFailCutScene());
+}
+
+void LevelManager::StopFailCutScene() {
     if (crFailCutScene) StopSequence(crFailCutScene);
-    if (bEnable) crFailCutScene = StartSequence(PlayFailCutScene());
 }
 
 engine::Sequence LevelManager::PlayFailCutScene() {
-    if (auto* cam = CameraController::Instance())
-        scene().tweens().LocalRotate(cam->transform(), engine::Vec3{55, 0, 0}, 2.0f);
+    scene().tweens().LocalRotate(CameraController::Get().transform(), engine::Vec3{55, 0, 0}, 2.0f);
     co_await engine::WaitSeconds{3.5};
 }
 
@@ -233,12 +230,12 @@ void LevelManager::OnLevelFailed() {
     controller->UpdateScoreValue();
     HapticsHelper::LevelFail();
     StartSequence(PlayFailAnimation());
-    if (auto* am = AnalyticsManager::Instance()) am->LevelFail(datas->nLevelNumber);
+    AnalyticsManager::Get().LevelFail(datas->nLevelNumber);
 }
 
 engine::Sequence LevelManager::PlayFailAnimation() {
-    ToggleFailCutScene(true);
-    if (auto* gm = GameMotor::Instance()) gm->FinishGame(false);
+    StartFailCutScene();
+    GameMotor::Get().FinishGame(false);
     co_await engine::NextFrame();
 }
 
@@ -250,30 +247,27 @@ void LevelManager::OnLevelCompleted() {
     datas->NotePendingWin();
     StopSequence(crWinAnimation);
     crWinAnimation = StartSequence(PlayWinAnimation());
-    if (auto* am = AnalyticsManager::Instance()) am->LevelComplete(datas->nLevelNumber);
+    AnalyticsManager::Get().LevelComplete(datas->nLevelNumber);
     int L = datas->nLevelNumber;
     int C = levelMetaData.nUnlockNewGunPerLevelCount;
-    if (C > 0 && L % C == 0)
-        if (auto* inv = InventoryManager::Instance()) inv->SetMaxUnlockedLaserGunLevel(L / C + 1);
+    if (C > 0 && L % C == 0) InventoryManager::Get().SetMaxUnlockedLaserGunLevel(L / C + 1);
 }
 
 engine::Sequence LevelManager::PlayWinAnimation() {
     co_await engine::WaitSeconds{1.5};
-    if (auto* gm = GameMotor::Instance()) gm->FinishGame(true);
+    GameMotor::Get().FinishGame(true);
     co_await engine::NextFrame();
 }
 
 void LevelManager::OnLevelDraw() {
-    if (auto* gm = GameMotor::Instance()) gm->FinishGame(true);
+    GameMotor::Get().FinishGame(true);
 }
 
 void LevelManager::OnFinishGame(bool bWin) {
     controller->UpdateScoreValue();
-    auto* am = AnalyticsManager::Instance();
-    if (!am) return;
-    if (datas->nCoins > 0)
-        am->AdOffer(true, engine::AdvertisingNetwork::Engine, "OfferDoubleCoins");
-    am->ScreenVisit(bWin ? engine::ScreenName::Win : engine::ScreenName::Lose);
+    AnalyticsManager& am = AnalyticsManager::Get();
+    if (datas->nCoins > 0) am.AdOffer(true, engine::AdvertisingNetwork::Engine, "OfferDoubleCoins");
+    am.ScreenVisit(bWin ? engine::ScreenName::Win : engine::ScreenName::Lose);
 }
 
 void LevelManager::OnLevelEndPodiumReached() {

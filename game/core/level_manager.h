@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_singleton.h"
 #include "engine/core/transform.h"
@@ -31,6 +32,8 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     Stage stage = Stage::None;
     // The runner stands at the podium: shots that still land there are not the player's doing.
     bool bIsPodiumReached = false;
+    // This object's own parts, made in Awake, and the scene's objects it is given when the
+    // scene is composed: they live as long as the manager.
     LevelController* controller = nullptr;
     LevelData* datas = nullptr;
     InputHelper* inputHelper = nullptr;
@@ -38,13 +41,14 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     LevelMetaDataSO levelMetaData;
     engine::Spline* spline = nullptr;
     engine::Spline* ascBonusRoadSplines[2] = {nullptr, nullptr};
-    PlayerController* player = nullptr;
     engine::Transform* trLevelPlayerHolder = nullptr;
     engine::Transform* trLevelEnvironmentHolder = nullptr;
     engine::Transform* trLevelPlatformHolder = nullptr;
     engine::Transform* trLevelDestructiblesHolder = nullptr;
     engine::Transform* trGround = nullptr;
     engine::Transform* trHighscoreIndicator = nullptr;
+    // The level's runner goes with the level it was spawned for.
+    engine::Handle<PlayerController> player;
     engine::Color colGatePositive, colGateNegative, colGateDischarged;
     std::vector<LevelEndLineController*> listLevelEndLines;
     engine::SequenceHandle crFailCutScene;
@@ -62,20 +66,22 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    void SetStage(Stage s, bool bTriggerEvents);
+    void SetStage(Stage s, StageEvents events = StageEvents::Raise);
     Stage GetStage() const { return stage; }
-    void SetPlayer(PlayerController* p) { player = p; }
-    PlayerController* GetPlayer() const { return player; }
+    void SetPlayer(PlayerController* p);
+    PlayerController* GetPlayer() const { return player.Get(); }
     LevelSpawner* GetLevelSpawner() const { return levelSpawner; }
     const LevelMetaDataSO& GetLevelMeta() const { return levelMetaData; }
-    void ToggleHighscoreIndicator(bool bEnable, engine::Vec3 v3Target);
-    void ToggleFailCutScene(bool bEnable);
+    // The marker shows and glides to the target; hidden, it waits for the next record.
+    void ShowHighscoreIndicator(engine::Vec3 v3Target);
+    void HideHighscoreIndicator();
+    void StartFailCutScene();
+    void StopFailCutScene();
     void PrepareLevel();
     void ResetLevelData();
     void ClearPreviousLevelObjects();
@@ -148,7 +154,6 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
   private:
     struct UpgradeKind;
     static const UpgradeKind kUpgradeKinds[8];
-    void Subscribe(bool on);
     void BuyUpgrade(const UpgradeKind& kind, int nNewLevel);
     void PayUpgrade(double fCost);
     float UpgradePrice(float fBasePrice, int nStoredLevel, bool bCalculateForPreviousLevel) const;

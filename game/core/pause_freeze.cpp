@@ -2,31 +2,22 @@
 
 #include "engine/core/time.h"
 #include "engine/engine.h"
-#include "engine/event/event.h"
 #include "game/core/game_motor.h"
 
 namespace game {
 
-using engine::Wire;
-
 void PauseFreeze::OnEnable() {
-    Subscribe(true);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPauseGame, this, &PauseFreeze::OnPauseGame);
+    Listen(gm.OnResumeGame, this, &PauseFreeze::OnResumeGame);
+    Listen(gm.OnPrepareNewGame, this, &PauseFreeze::OnPrepareNewGame);
+    Listen(gm.OnFinishGame, this, &PauseFreeze::OnFinishGame);
+    Listen(gm.OnExitGame, this, &PauseFreeze::OnExitGame);
 }
 
 void PauseFreeze::OnDisable() {
-    Subscribe(false);
     // The clock outlives the scene: a scene torn down while paused must not leave it stopped.
     Thaw();
-}
-
-void PauseFreeze::Subscribe(bool on) {
-    auto* gm = GameMotor::Instance();
-    if (!gm) return;
-    Wire(on, gm->OnPauseGame, this, &PauseFreeze::OnPauseGame);
-    Wire(on, gm->OnResumeGame, this, &PauseFreeze::OnResumeGame);
-    Wire(on, gm->OnPrepareNewGame, this, &PauseFreeze::OnPrepareNewGame);
-    Wire(on, gm->OnFinishGame, this, &PauseFreeze::OnFinishGame);
-    Wire(on, gm->OnExitGame, this, &PauseFreeze::OnExitGame);
 }
 
 void PauseFreeze::OnPauseGame() {

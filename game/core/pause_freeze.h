@@ -22,7 +22,6 @@ class PauseFreeze : public engine::Component {
     void OnExitGame();
 
   private:
-    void Subscribe(bool on);
     void Freeze();
     void Thaw();
 

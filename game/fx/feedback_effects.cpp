@@ -7,7 +7,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/event/event.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -52,11 +51,6 @@ constexpr float kCoinSize = 0.8f;
 constexpr float kCoinDepth = 4;          // world units in front of the camera at the counter
 constexpr float kShakeStrength = 0.45f;  // world units
 constexpr float kPunchMerge = 0.45f, kPunchSpawn = 0.25f;
-
-LevelController* Hub() {
-    LevelManager* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
-}
 
 engine::Object& Hidden(engine::Scene& s, const char* name, engine::Transform& parent) {
     engine::Object& o = s.CreateObject(name, &parent);
@@ -113,32 +107,21 @@ void FeedbackEffects::Awake() {
 }
 
 void FeedbackEffects::OnEnable() {
-    Subscribe(true);
-}
-
-void FeedbackEffects::OnDisable() {
-    Subscribe(false);
-}
-
-void FeedbackEffects::Subscribe(bool on) {
-    LevelController* hub = Hub();
-    if (!hub) return;
-    engine::Wire(on, hub->OnMergeableSpawned, this, &FeedbackEffects::OnMergeableSpawned);
-    engine::Wire(on, hub->OnMergeableMerged, this, &FeedbackEffects::OnMergeableMerged);
-    engine::Wire(on, hub->OnLaserGateOptionHit, this, &FeedbackEffects::OnLaserGateOptionHit);
-    engine::Wire(on, hub->OnGateOptionCapacityFulled, this,
-                 &FeedbackEffects::OnGateOptionCapacityFulled);
-    engine::Wire(on, hub->OnGateTriggered, this, &FeedbackEffects::OnGateTriggered);
-    engine::Wire(on, hub->OnPlayerStartedMoving, this, &FeedbackEffects::OnPlayerStartedMoving);
-    engine::Wire(on, hub->OnPlayerHitObstacle, this, &FeedbackEffects::OnPlayerHitObstacle);
-    engine::Wire(on, hub->OnPlayerHitMovingObstacle, this,
-                 &FeedbackEffects::OnPlayerHitMovingObstacle);
-    engine::Wire(on, hub->OnLevelEndLineItemCapacityFulled, this,
-                 &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
-    engine::Wire(on, hub->OnLevelEndPodiumReached, this, &FeedbackEffects::OnLevelEndPodiumReached);
-    engine::Wire(on, hub->OnLevelCompleted, this, &FeedbackEffects::OnLevelCompleted);
-    engine::Wire(on, hub->OnLevelFailed, this, &FeedbackEffects::OnLevelFailed);
-    engine::Wire(on, hub->OnLevelSpawned, this, &FeedbackEffects::OnLevelSpawned);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnMergeableSpawned, this, &FeedbackEffects::OnMergeableSpawned);
+    Listen(hub.OnMergeableMerged, this, &FeedbackEffects::OnMergeableMerged);
+    Listen(hub.OnLaserGateOptionHit, this, &FeedbackEffects::OnLaserGateOptionHit);
+    Listen(hub.OnGateOptionCapacityFulled, this, &FeedbackEffects::OnGateOptionCapacityFulled);
+    Listen(hub.OnGateTriggered, this, &FeedbackEffects::OnGateTriggered);
+    Listen(hub.OnPlayerStartedMoving, this, &FeedbackEffects::OnPlayerStartedMoving);
+    Listen(hub.OnPlayerHitObstacle, this, &FeedbackEffects::OnPlayerHitObstacle);
+    Listen(hub.OnPlayerHitMovingObstacle, this, &FeedbackEffects::OnPlayerHitMovingObstacle);
+    Listen(hub.OnLevelEndLineItemCapacityFulled, this,
+           &FeedbackEffects::OnLevelEndLineItemCapacityFulled);
+    Listen(hub.OnLevelEndPodiumReached, this, &FeedbackEffects::OnLevelEndPodiumReached);
+    Listen(hub.OnLevelCompleted, this, &FeedbackEffects::OnLevelCompleted);
+    Listen(hub.OnLevelFailed, this, &FeedbackEffects::OnLevelFailed);
+    Listen(hub.OnLevelSpawned, this, &FeedbackEffects::OnLevelSpawned);
 }
 
 // --- Pools ---------------------------------------------------------------------------------

@@ -50,7 +50,6 @@ class FeedbackEffects : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -82,6 +81,7 @@ class FeedbackEffects : public engine::Component {
     void OnLevelSpawned();
 
   private:
+    // The pools' objects are this object's children, made in Awake: they live as long as it.
     struct PopupSlot {
         engine::Object* object = nullptr;
         engine::TextLabel* label = nullptr;
@@ -102,7 +102,6 @@ class FeedbackEffects : public engine::Component {
         float t = kPunchSeconds, strength = 0;
     };
 
-    void Subscribe(bool on);
     void Burst(engine::Vec3 at, const BurstLook& look);
     void Confetti(engine::Vec3 at);
     void PunchScale(MergeableController* mergeable, float strength);

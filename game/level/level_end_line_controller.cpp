@@ -116,7 +116,7 @@ void LevelEndLineController::ShowHighscoreIndicatorAt(const LevelEndLineItemCont
     auto* lm = LevelManager::Instance();
     if (!lm) return;
     const engine::Vec3 p = item.transform().position();
-    lm->ToggleHighscoreIndicator(true, {kHighscoreIndicatorX, p.y, p.z});
+    lm->ShowHighscoreIndicator({kHighscoreIndicatorX, p.y, p.z});
 }
 
 }  // namespace game

@@ -634,10 +634,10 @@ void GridManager::OnMergeableTriggeredPlayer(MergeableController* mergeable) {
     }
     auto* lm = LevelManager::Instance();
     if (!lm) return;
-    PlayerController* player = lm->player ? lm->player : PlayerController::Instance();
+    PlayerController* player = lm->player ? lm->player.Get() : PlayerController::Instance();
     if (auto* cc = CameraController::Instance(); cc && player)
         cc->SetPlayer(&player->object(), false);
-    lm->SetStage(Stage::LevelRun, true);
+    lm->SetStage(Stage::LevelRun);
 }
 
 void GridManager::OnButtonGOClicked() {
@@ -648,7 +648,7 @@ void GridManager::OnButtonGOClicked() {
     if (!lm || !gm || !gm->IsPlaying()) return;
     if (lm->stage != Stage::Merge && lm->stage != Stage::PreRun) return;
     if (GetBusyCellsCount() == 0) return;
-    if (lm->stage == Stage::Merge) lm->SetStage(Stage::PreRun, true);
+    if (lm->stage == Stage::Merge) lm->SetStage(Stage::PreRun);
     CancelDrag();
 
     SaveGrid();

@@ -44,7 +44,7 @@ void ViewIdleArcadeController::OnShow() {
 }
 
 void ViewIdleArcadeController::OnButtonLevelRunClick() {
-    if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun, true);
+    if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun);
 }
 
 void ViewIdleArcadeController::OnStorageMoneyAmountChanged(double f) {

@@ -149,7 +149,7 @@ void ViewPlayController::OnButtonGOClick() {
     if (!lm || !lm->controller || !gm || lm->GetStage() != Stage::Merge || !gm->IsPlaying() ||
         !board || board->GetMergeablesCount() <= 0)
         return;
-    lm->SetStage(Stage::PreRun, true);
+    lm->SetStage(Stage::PreRun);
     lm->controller->ButtonGOClicked();
     ToggleMetaPanel(false);
 }

@@ -7,10 +7,8 @@
 namespace game {
 
 void LevelDebugger::Update() {
-    auto* lm = LevelManager::Instance();
-    if (!lm) return;
-    if (engine::Input::GetKeyDown(engine::Key::L)) lm->controller->FailLevel();
-    if (engine::Input::GetKeyDown(engine::Key::W)) lm->controller->CompleteLevel();
+    if (engine::Input::GetKeyDown(engine::Key::L)) LevelManager::Hub().FailLevel();
+    if (engine::Input::GetKeyDown(engine::Key::W)) LevelManager::Hub().CompleteLevel();
 }
 
 }  // namespace game

@@ -62,7 +62,7 @@ class AnalyticsTest : public testsupport::GameFixture {
                 out.push_back(l);
         return out;
     }
-    AnalyticsManager& manager() { return *AnalyticsManager::Instance(); }
+    AnalyticsManager& manager() { return AnalyticsManager::Get(); }
 
   private:
     int64_t mark_ = 0;
@@ -260,9 +260,9 @@ TEST_F(AnalyticsTest, AdaptersInitialiseAtStartAndAgainOnReturnFromAPause) {
     EXPECT_EQ(Sent(), (Lines{"gameAnalytics Initialize {}", "social ActivateApp {}"}));
 
     Mark();
-    game::AnalyticsFacebook::Instance()->InitAndActivate();
-    game::AnalyticsGA::Instance()->InitAndActivate();
-    game::AnalyticsHalvik::Instance()->InitAndActivate();
+    game::AnalyticsFacebook::Get().InitAndActivate();
+    game::AnalyticsGA::Get().InitAndActivate();
+    game::AnalyticsHalvik::Get().InitAndActivate();
     EXPECT_EQ(Sent(), (Lines{"social ActivateApp {}", "gameAnalytics Initialize {}"}));
     EXPECT_FALSE(eng->publisher().IsInitialized()) << "the boot scene initialises the publisher";
 }

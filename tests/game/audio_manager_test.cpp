@@ -46,9 +46,9 @@ class AudioManagerTest : public ::testing::Test {
     }
     void SetUp() override { Boot(); }
 
-    AudioManager& am() { return *AudioManager::Instance(); }
-    game::GameMotor& motor() { return *game::GameMotor::Instance(); }
-    game::GameSettingsManager& settings() { return *game::GameSettingsManager::Instance(); }
+    AudioManager& am() { return AudioManager::Get(); }
+    game::GameMotor& motor() { return game::GameMotor::Get(); }
+    game::GameSettingsManager& settings() { return game::GameSettingsManager::Get(); }
     AudioSource& music() { return *am().asBackgroundMusic; }
     std::string MusicClip() { return music().clip ? music().clip->name : ""; }
     int64_t Count() const { return eng->audio().commandCount(); }
@@ -329,7 +329,7 @@ TEST_F(GameSceneAudioTest, TheRunTrackPlaysOnceTheLevelStarts) {
     Frames(3);
     ASSERT_NE(AudioManager::Instance(), nullptr);
     ASSERT_TRUE(motor().IsPlaying());
-    AudioSource& m = *AudioManager::Instance()->asBackgroundMusic;
+    AudioSource& m = *AudioManager::Get().asBackgroundMusic;
     ASSERT_TRUE(m.clip);
     EXPECT_EQ(m.clip->name, "Track_InGame_Run_Normal");
     EXPECT_TRUE(m.isPlaying());
@@ -340,7 +340,7 @@ TEST_F(GameSceneAudioTest, WithMusicStoredOffTheRunTrackWaits) {
     Boot({{"MusicEnabled", engine::StoreValue::Int(0)}});
     Frames(3);
     ASSERT_TRUE(motor().IsPlaying());
-    AudioSource& m = *AudioManager::Instance()->asBackgroundMusic;
+    AudioSource& m = *AudioManager::Get().asBackgroundMusic;
     ASSERT_TRUE(m.clip);
     EXPECT_EQ(m.clip->name, "Track_InGame_Run_Normal");
     EXPECT_FALSE(m.isPlaying());

@@ -86,7 +86,7 @@ TEST_F(CameraControllerTest, EachStageFramesItsViewStartingFromTheOneBefore) {
                   Row{Stage::Merge, tilt, tilt, offsetDefault, false, merge}}) {
         SCOPED_TRACE(std::string(game::ToString(r.stage)));
         const float fov = cam().camera->fieldOfView;
-        lm().SetStage(r.stage, true);
+        lm().SetStage(r.stage);
         EXPECT_NEAR(Tilt(), r.fFromTilt, 1e-2) << "the tilt starts from its own angle at once";
         if (r.stage == Stage::PreRun) {
             EXPECT_EQ(cam().camera->fieldOfView, fov) << "the lens widens from the merge view's";
@@ -107,12 +107,12 @@ TEST_F(CameraControllerTest, EachStageFramesItsViewStartingFromTheOneBefore) {
 }
 
 TEST_F(CameraControllerTest, TheRunFollowsTheLevelsPlayer) {
-    lm().SetStage(Stage::LevelRun, true);
+    lm().SetStage(Stage::LevelRun);
     EXPECT_EQ(cam().goPlayer.Get(), &game::PlayerController::Instance()->object());
 }
 
 TEST_F(CameraControllerTest, DuringThePreRunTheCameraKeepsToTheRoadsCentreLine) {
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     cam().SetPlayer(&Target({3, 0, 20}), false);
     Seconds(4);
     // Behind and above the battery by the offset, but on x = 0 whatever its x.
@@ -120,7 +120,7 @@ TEST_F(CameraControllerTest, DuringThePreRunTheCameraKeepsToTheRoadsCentreLine) 
 }
 
 TEST_F(CameraControllerTest, AtTheRoadsEndTheCameraComesCloserAndStaysCentred) {
-    lm().SetStage(Stage::LevelRun, true);
+    lm().SetStage(Stage::LevelRun);
     engine::Object& runner = Target({2, 0, 100});
     cam().SetPlayer(&runner, false);
     Seconds(4);
@@ -134,7 +134,7 @@ TEST_F(CameraControllerTest, AtTheRoadsEndTheCameraComesCloserAndStaysCentred) {
 }
 
 TEST_F(CameraControllerTest, ATargetSetWithAResetPutsTheRigBackAndAGoneTargetCountsAsNone) {
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     Frames(2);
     engine::Object& battery = Target({0, 0, 30});
     cam().SetPlayer(&battery, true);
@@ -163,7 +163,7 @@ TEST_F(CameraControllerTest, ATargetSetWithAResetPutsTheRigBackAndAGoneTargetCou
 }
 
 TEST_F(CameraControllerTest, GameEventsSetTheFlagsAndANewGameStartsOver) {
-    lm().SetStage(Stage::LevelRun, true);
+    lm().SetStage(Stage::LevelRun);
     hub().PlayerReachedRoadEnd(1.0);
     cam().OnFirstTouchOccured();
     EXPECT_TRUE(cam().bRunStarted);

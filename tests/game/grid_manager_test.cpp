@@ -26,6 +26,7 @@ using boardtest::Str;
 using game::GridCellController;
 using game::MergeableController;
 using game::Stage;
+using game::StageEvents;
 
 int ActiveEffects(const std::string& layer) {
     int n = 0;
@@ -209,7 +210,7 @@ TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
         {"full board", SavedBoard(2, std::vector<int>(10, 1)), [] {}},
         {"no definitions", "", [this] { lm().listMergeables.clear(); }},
         {"a definition without a template", "", [this] { lm().listMergeables = {&hollow}; }},
-        {"the run stage", "", [this] { lm().SetStage(Stage::LevelRun, false); }},
+        {"the run stage", "", [this] { lm().SetStage(Stage::LevelRun, StageEvents::Silent); }},
         {"paused", "", [this] { motor().PauseGame(); }},
     };
     for (const Case& c : cases) {
@@ -560,7 +561,7 @@ TEST_F(GridManagerTest, GoSavesEmptiesTheCellsAndSendsTheBatteriesOff) {
     MergeableController* furthest = at(1, 2);
     std::vector<MergeableController*> batteries = {at(0, 0), at(0, 4), furthest};
 
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     EXPECT_EQ(savedAtFirstEmptying, SavedBoard(2, Row({1, 0, 0, 0, 2, 0, 0, 3}, 2)))
         << "saved as the player left it, before the cells empty";
@@ -598,13 +599,13 @@ TEST_F(GridManagerTest, GoDoesNothingOnAnEmptyBoardOutsidePlayOrAfterTheMergeSta
     };
     const std::string one = SavedBoard(2, {1});
     const Case cases[] = {
-        {"empty board", "", [this] { lm().SetStage(Stage::PreRun, true); }},
+        {"empty board", "", [this] { lm().SetStage(Stage::PreRun); }},
         {"paused", one,
          [this] {
              motor().PauseGame();
-             lm().SetStage(Stage::PreRun, true);
+             lm().SetStage(Stage::PreRun);
          }},
-        {"run stage", one, [this] { lm().SetStage(Stage::LevelRun, false); }},
+        {"run stage", one, [this] { lm().SetStage(Stage::LevelRun, StageEvents::Silent); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -624,7 +625,7 @@ TEST_F(GridManagerTest, EachBatteryReachingTheRunnerArmsItsColumnAndTheLastStart
     BootBoard({{"SavedGrid", Str(SavedBoard(2, {2, 0, 0, 0, 0, 0, 0, 0, 0, 5}))}});
     MergeableController* near = at(0, 0);
     MergeableController* far = at(1, 4);
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     auto& cam = *game::CameraController::Instance();
     ASSERT_EQ(cam.goPlayer.Get(), &far->object());
@@ -652,7 +653,7 @@ TEST_F(GridManagerTest, EachBatteryReachingTheRunnerArmsItsColumnAndTheLastStart
 TEST_F(GridManagerTest, AUsedUpBatteryOnlyMovesTheCameraOn) {
     BootBoard({{"SavedGrid", Str(SavedBoard(2, {1, 1, 0, 0, 0, 0, 0, 1}))}});
     MergeableController* furthest = at(1, 2);
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     auto& cam = *game::CameraController::Instance();
     ASSERT_EQ(cam.goPlayer.Get(), &furthest->object());
@@ -678,7 +679,7 @@ TEST_F(GridManagerTest, AfterGoTheBatteriesRunThroughTheBlocksIntoTheRunner) {
     hub().OnMergeableActivatedPlayerSubCharacter.Subscribe(this,
                                                            [&](engine::Vec2i, int) { ++armed; });
     hub().OnMergeableConsumed.Subscribe(this, [&](MergeableController*) { ++consumed; });
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     for (int i = 0; i < 60 * 30 && lm().stage != Stage::LevelRun; ++i) Frames(1);
     EXPECT_EQ(lm().stage, Stage::LevelRun);
@@ -689,7 +690,7 @@ TEST_F(GridManagerTest, AfterGoTheBatteriesRunThroughTheBlocksIntoTheRunner) {
 
 TEST_F(GridManagerTest, TheNextLevelRestoresTheBoardAsItWasAtGo) {
     BootBoard({{"SavedGrid", Str(SavedBoard(2, {1, 4}))}});
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     engine::Handle<MergeableController> left = board().listMergeables[1];
     board().listMergeables[0]->OnTriggerEnter(lm().player->object());

@@ -16,8 +16,11 @@ using game::HapticsHelper;
 class HapticsTest : public ::testing::Test {
   protected:
     HapticsTest() {
-        eng.RegisterScene(
-            "t", [](engine::Scene& s) { s.CreateObject("Haptics").AddComponent<HapticsHelper>(); });
+        // The helper follows the player's vibration setting, so the settings come first.
+        eng.RegisterScene("t", [](engine::Scene& s) {
+            s.CreateObject("Settings").AddComponent<game::GameSettingsManager>();
+            s.CreateObject("Haptics").AddComponent<HapticsHelper>();
+        });
         eng.LoadScene("t");
     }
     engine::Engine eng;
@@ -111,7 +114,7 @@ class HapticsSettingTest : public ::testing::Test {
         HapticsHelper::VibrateHandheld();
         return eng->haptics().playedCount() - before;
     }
-    game::GameSettingsManager& settings() { return *game::GameSettingsManager::Instance(); }
+    game::GameSettingsManager& settings() { return game::GameSettingsManager::Get(); }
     std::unique_ptr<engine::Engine> eng;
 };
 

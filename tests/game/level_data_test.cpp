@@ -7,6 +7,7 @@
 namespace {
 
 using game::Stage;
+using game::StageEvents;
 
 class LevelDataTest : public testsupport::GameFixture {};
 
@@ -63,7 +64,7 @@ TEST_F(LevelDataTest, OnlyTheFirstTouchOfTheRunStageCounts) {
     Frames(1);
     EXPECT_EQ(touches, 0) << "a touch in the merge stage is not the first touch";
 
-    lm().SetStage(Stage::LevelRun, false);
+    lm().SetStage(Stage::LevelRun, StageEvents::Silent);
     // Above the play view's bottom panel, whose buttons would take the touch.
     eng->input().TouchDown(0, {540, 1200});
     Frames(1);

@@ -284,11 +284,11 @@ TEST_F(LevelEndLineTest, TouchingAnUnfilledBlockStopsTheRunAndMayStoreTheHighsco
         ASSERT_TRUE(motor().IsPlaying());
         stats().UpdateIfHighscore(r.nHighscore);
         ASSERT_EQ(stats().GetHighscore(), r.nHighscore);
-        lm().ToggleHighscoreIndicator(false, {});
+        lm().HideHighscoreIndicator();
         stops.clear();
 
         LevelEndLineController& line = NewLine(r.nDamageLevel);
-        if (r.nHighscore == r.nDamageLevel) lm().ToggleHighscoreIndicator(false, {});
+        if (r.nHighscore == r.nDamageLevel) lm().HideHighscoreIndicator();
         FirstTouch();
         LevelEndLineItemController* item = line.listLineItems[2];
         // The runner's colliders meet both of the block's and the next block's.
@@ -444,7 +444,7 @@ TEST_F(LevelEndLineTest, AnEmptyPoolStillLetsTheMoneyModelVanishAndPay) {
 
 TEST_F(LevelEndLineTest, ALineAtTheHighscoreShowsTheMarkerAtItsFirstBlock) {
     stats().UpdateIfHighscore(12);
-    lm().ToggleHighscoreIndicator(false, {});
+    lm().HideHighscoreIndicator();
     NewLine(7);
     EXPECT_FALSE(lm().trHighscoreIndicator->object().activeSelf());
     LevelEndLineController& line = NewLine(12);

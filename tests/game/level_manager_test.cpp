@@ -12,6 +12,7 @@ namespace {
 
 using game::GameState;
 using game::Stage;
+using game::StageEvents;
 
 class LevelManagerTest : public testsupport::GameFixture {};
 
@@ -45,12 +46,12 @@ TEST_F(LevelManagerTest, StageLoadedComesLaterForMergeAndAtOnceForPreRun) {
     EXPECT_EQ(spawned, 1) << "the level is built over three frames";
 
     log.Clear();
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "<color='purple'>LevelEventsManager OnStageChanged: </color>PreRun",
                              "<color='purple'>LevelEventsManager OnStageLoaded: </color>"}));
     log.Clear();
-    lm().SetStage(Stage::LevelRun, false);
+    lm().SetStage(Stage::LevelRun, StageEvents::Silent);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(lm().GetStage(), Stage::LevelRun);
 }
@@ -245,6 +246,24 @@ TEST_F(LevelManagerTest, PreparingClearsTheHoldersOfTheLastLevel) {
     motor().StartGameInstantly(true);
     Frames(1);
     EXPECT_FALSE(h);
+}
+
+// The runner is the level's: once its level is cleared the manager reads no runner, not a
+// dangling one, and the next level's runner takes its place.
+TEST_F(LevelManagerTest, TheRunnerGoesWithItsLevel) {
+    Boot();
+    Frames(4);
+    game::PlayerController* first = lm().GetPlayer();
+    ASSERT_NE(first, nullptr) << "the level spawned no runner";
+    lm().ClearPreviousLevelObjects();
+    Frames(1);
+    EXPECT_EQ(lm().GetPlayer(), nullptr);
+    EXPECT_FALSE(lm().player);
+
+    hub().FailLevel();
+    motor().StartGameInstantly(true);
+    Frames(4);
+    EXPECT_NE(lm().GetPlayer(), nullptr);
 }
 
 // The level manager only logs them; the pause they bring to a level in play is the pauser's

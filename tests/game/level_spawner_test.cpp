@@ -185,7 +185,7 @@ TEST_F(LevelSpawnerTest, PlayerStartsHalfTheEndOffsetBeforeThePreRunFinishLine) 
 
 TEST_F(LevelSpawnerTest, TheRunnerCatchesABatteryRunningInAnyColumn) {
     BootAtLevel(1);
-    lm().SetStage(game::Stage::PreRun, false);
+    lm().SetStage(game::Stage::PreRun, game::StageEvents::Silent);
     std::vector<game::MergeableController*> caught;
     hub().OnMergeableTriggeredPlayer.Subscribe(
         this, [&](game::MergeableController* m) { caught.push_back(m); });

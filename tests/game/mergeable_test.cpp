@@ -23,6 +23,7 @@ using boardtest::BoardFixture;
 using game::MergeableController;
 using game::PreRunObstacle;
 using game::Stage;
+using game::StageEvents;
 
 int ActiveEffects(const std::string& layer) {
     int n = 0;
@@ -41,7 +42,7 @@ class MergeableTest : public BoardFixture {
         BootBoard(
             {{"SavedGrid",
               boardtest::Str(R"({"nRows":2,"nColumns":5,"listMergeableLevels":[)" + list + "]}")}});
-        lm().SetStage(Stage::PreRun, true);
+        lm().SetStage(Stage::PreRun);
         hub().ButtonGOClicked();
         ASSERT_EQ(board().GetMergeablesCount(), static_cast<int>(levels.size()));
     }
@@ -117,8 +118,8 @@ TEST_F(MergeableTest, ContactsCountOnlyInThePreRunOfAGameInPlay) {
         std::function<void()> setUp;
     };
     const Case cases[] = {
-        {"merge stage", [this] { lm().SetStage(Stage::Merge, false); }},
-        {"run stage", [this] { lm().SetStage(Stage::LevelRun, false); }},
+        {"merge stage", [this] { lm().SetStage(Stage::Merge, StageEvents::Silent); }},
+        {"run stage", [this] { lm().SetStage(Stage::LevelRun, StageEvents::Silent); }},
         {"paused", [this] { motor().PauseGame(); }},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,7 @@ class PauseTest : public testsupport::GameFixture {
         ASSERT_EQ(motor().GetState(), GameState::PLAYING);
         log.Clear();
     }
-    UIManager& ui() { return *UIManager::Instance(); }
+    UIManager& ui() { return UIManager::Get(); }
     // The views on their way to or on screen, by object name, in creation order.
     std::string Shown() {
         std::vector<View*> views;
@@ -125,7 +125,7 @@ TEST_F(PauseTest, FocusLossAndPlatformPauseOutsidePlayPauseNothing) {
 class PlayingProbe : public engine::Component {
   public:
     void Update() override {
-        heard.push_back(game::GameMotor::Instance()->IsPlaying() && engine::Time::deltaTime() > 0);
+        heard.push_back(game::GameMotor::Get().IsPlaying() && engine::Time::deltaTime() > 0);
     }
     std::vector<bool> heard;
 };
@@ -151,7 +151,7 @@ TEST_F(PauseTest, SettingsOpenOverThePauseViewAndCloseBackToIt) {
     Ready();
     Tap("pause");
     Seconds(0.5f);
-    auto& gs = *game::GameSettingsManager::Instance();
+    auto& gs = game::GameSettingsManager::Get();
     const int music = gs.GetMusicIsEnabled();
     Tap("pause-settings");
     Seconds(0.5f);

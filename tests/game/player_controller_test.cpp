@@ -290,7 +290,7 @@ TEST_F(PlayerControllerTest, TheColumnsThatGotBatteriesJoinTheRunInFormationAndT
     engine::Transform* knot2 = sub(2).GetRopeConnectionPoint();
     ASSERT_NE(knot2, nullptr);
     const Vec3 knotAt = knot2->position();
-    lm().SetStage(Stage::LevelRun, true);
+    lm().SetStage(Stage::LevelRun);
     Seconds(1.1f);
 
     struct Row {
@@ -330,7 +330,7 @@ TEST_F(PlayerControllerTest, TheColumnsThatGotBatteriesJoinTheRunInFormationAndT
 TEST_F(PlayerControllerTest, ADoubleShotGateArmsTheLeftGunsOfTheColumnsThatFire) {
     BootWith();
     hub().MergeableActivatedPlayerSubCharacter({0, 1}, 5);
-    lm().SetStage(Stage::LevelRun, true);
+    lm().SetStage(Stage::LevelRun);
     Frames(2);
     engine::Object& gateObject = eng->scene().CreateObject("Gate");
     auto* gate = gateObject.AddComponent<game::GateController>();
@@ -363,7 +363,7 @@ TEST_F(PlayerControllerTest, TheRunStartsOnlyAtAFirstTouchOfTheRunStageWhilePlay
                   Row{"paused", Stage::LevelRun, true, false}}) {
         SCOPED_TRACE(r.name);
         BootWith();
-        lm().SetStage(r.stage, true);
+        lm().SetStage(r.stage);
         if (r.bPaused) motor().PauseGame();
         player().bIsPlayerReachedLevelEndMultipliers = true;
         hub().FirstTouchOccured();
@@ -464,7 +464,7 @@ TEST_F(PlayerPreRunTest, BatteriesReachingTheRunnerArmTheirColumnsAndTheRunBegin
     std::vector<std::pair<engine::Vec2i, int>> handed;
     hub().OnMergeableActivatedPlayerSubCharacter.Subscribe(
         this, [&](engine::Vec2i c, int n) { handed.emplace_back(c, n); });
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     for (int i = 0; i < 60 * 30 && lm().stage != Stage::LevelRun; ++i) Frames(1);
     ASSERT_EQ(lm().stage, Stage::LevelRun);
@@ -497,7 +497,7 @@ TEST_F(PlayerPreRunTest, BatteriesReachingTheRunnerArmTheirColumnsAndTheRunBegin
 TEST_F(PlayerPreRunTest, TheRunStartsFromWhereTheRunnerWaitsWithoutAJump) {
     BootBoard({{"SavedGrid", boardtest::Str(R"({"nRows":2,"nColumns":5,"listMergeableLevels":)"
                                             R"([3,0,0,0,0,0,0,0,0,0]})")}});
-    lm().SetStage(Stage::PreRun, true);
+    lm().SetStage(Stage::PreRun);
     hub().ButtonGOClicked();
     for (int i = 0; i < 60 * 30 && lm().stage != Stage::LevelRun; ++i) Frames(1);
     ASSERT_EQ(lm().stage, Stage::LevelRun);

@@ -267,7 +267,7 @@ TEST_F(PlayerMovementTest, SpeedUpsStackInTimeAndEndAtTheRoadSpeed) {
 }
 
 TEST_F(PlayerMovementTest, AJumpRampLiftsTheModelForHalfASecondAndLandsItAfterOne) {
-    game::PlayerController* player = lm().player;
+    game::PlayerController* player = lm().player.Get();
     ASSERT_NE(player, nullptr);
     engine::Object& model = eng->scene().CreateObject("ModelHolder", &player->transform());
     player->trModelHolder = &model.transform();
@@ -375,7 +375,7 @@ TEST_F(PlayerMovementTest, PastTheRoadEndItWalksTheFinishBlocksToThePodiumOnce) 
 }
 
 TEST_F(PlayerMovementTest, StoppedAtAnEndLineItStandsAndPullsTheModelBack) {
-    game::PlayerController* player = lm().player;
+    game::PlayerController* player = lm().player.Get();
     ASSERT_NE(player, nullptr);
     engine::Object& model = eng->scene().CreateObject("ModelHolder", &player->transform());
     player->trModelHolder = &model.transform();

@@ -36,7 +36,7 @@ class SoundCuesTest : public boardtest::BoardFixture {
     // The effects played since the record began.
     std::vector<std::string> Effects() const {
         std::vector<std::string> out;
-        const uint32_t sfx = game::AudioManager::Instance()->asSfx->id();
+        const uint32_t sfx = game::AudioManager::Get().asSfx->id();
         for (const engine::AudioCommand& c : record->commands)
             if (c.action == engine::AudioAction::PlayOneShot && c.source == sfx)
                 out.push_back(c.clip);
@@ -103,6 +103,24 @@ TEST_F(SoundCuesTest, WithTheSoundSettingOffNothingPlays) {
     DragToBin(0, 2);
     Buy();
     EXPECT_TRUE(Effects().empty());
+}
+
+// Its object switched off, it hears nothing; back on, it hears each moment once, its buttons
+// too (listening again must neither lose a subscription nor add a second one).
+TEST_F(SoundCuesTest, SwitchedOffItHearsNothingAndBackOnItHearsEachMomentOnce) {
+    BootWithRecord({{"MoneyAmount", Float(1000)}, {"SavedGrid", Str(SavedBoard({1, 1, 1, 1}))}});
+    auto* cues = eng->scene().FindObjectOfType<game::SoundCues>();
+    ASSERT_NE(cues, nullptr);
+    cues->object().SetActive(false);
+    DragCell(0, 0, 0, 1);
+    Tap("spawn");
+    EXPECT_TRUE(Effects().empty());
+
+    cues->object().SetActive(true);
+    DragCell(0, 2, 0, 3);
+    Tap("spawn");
+    EXPECT_EQ(Effects(), (std::vector<std::string>{Clip(game::Cue::Merge), Clip(game::Cue::Spawn),
+                                                   Clip(game::Cue::TapStandard)}));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::set<std::string> SceneClipNames() {
     });
     eng.LoadScene("t");
     eng.Frame(1.0f / 60);
-    const game::AudioManager& am = *game::AudioManager::Instance();
+    const game::AudioManager& am = game::AudioManager::Get();
     std::set<std::string> names;
     for (const engine::AudioClipPtr* clip :
          {&am.Track_InGame_Run_Normal, &am.Track_InGame_Paused, &am.Track_InGame_Finished,

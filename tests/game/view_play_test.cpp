@@ -28,6 +28,7 @@ namespace {
 using engine::StoreValue;
 using game::GameState;
 using game::Stage;
+using game::StageEvents;
 using game::ViewPlayController;
 
 class ViewPlayTest : public testsupport::GameFixture {
@@ -324,10 +325,10 @@ TEST_F(ViewPlayTest, GOIsGuardedByStagePlayAndABattery) {
     view().OnButtonGOClick();
     EXPECT_EQ(lm().GetStage(), Stage::Merge) << "a paused game";
     motor().ResumeGame();
-    lm().SetStage(Stage::LevelRun, false);
+    lm().SetStage(Stage::LevelRun, StageEvents::Silent);
     view().OnButtonGOClick();
     EXPECT_EQ(lm().GetStage(), Stage::LevelRun) << "not the merge stage";
-    lm().SetStage(Stage::Merge, false);
+    lm().SetStage(Stage::Merge, StageEvents::Silent);
     EXPECT_EQ(goClicks, 0);
 
     log.Clear();

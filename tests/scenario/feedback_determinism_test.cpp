@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event/connection.h"
 #include "engine/render/text_label.h"
 #include "game/fx/feedback_effects.h"
 #include "game/level/gate_option_controller.h"
@@ -90,7 +91,7 @@ class FeedbackDeterminism : public testsupport::GameFixture {
         for (int i = 0; i < 60 * 20 && lm().stage != game::Stage::LevelRun; ++i) step(1);
         EXPECT_EQ(lm().stage, game::Stage::LevelRun);
 
-        hub().OnGateTriggered.Subscribe(
+        engine::ScopedConnection gates = hub().OnGateTriggered.Subscribe(
             this, [&out](game::GateController*, GateOptionController* option) {
                 ++out.gatesPassed;
                 auto* fx = engine::Engine::Current().scene().FindObjectOfType<FeedbackEffects>();
@@ -107,7 +108,7 @@ class FeedbackDeterminism : public testsupport::GameFixture {
         eng->input().TouchUp(0);
         EXPECT_TRUE(hub().isLevelEnded);
         step(60 * 4);
-        hub().OnGateTriggered.Unsubscribe(this);
+        gates.Close();
         out.store = eng->store().Entries();
         out.objects = eng->scene().objects().size();
         return out;

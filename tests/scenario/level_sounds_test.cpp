@@ -89,7 +89,7 @@ class LevelSounds : public testsupport::BotLevelFixture {
         c.OnIncomeLevelUpgraded.Subscribe(this, [at](int, float) { at(Cue::Unlock); });
         c.OnStartingLevelUpgraded.Subscribe(this, [at](int, float) { at(Cue::Unlock); });
         double money = inventory().GetMoneyAmount();
-        game::StorageEventsManager::Instance()->OnStorageMoneyAmountChanged.Subscribe(
+        game::StorageEventsManager::Get().OnStorageMoneyAmountChanged.Subscribe(
             this, [at, money](float f) mutable {
                 if (f > money) at(Cue::Coin);
                 money = f;
@@ -105,7 +105,7 @@ class LevelSounds : public testsupport::BotLevelFixture {
     }
 
     uint32_t Source(bool music) const {
-        const game::AudioManager& am = *game::AudioManager::Instance();
+        const game::AudioManager& am = game::AudioManager::Get();
         return (music ? am.asBackgroundMusic : am.asSfx)->id();
     }
     std::vector<Heard> Effects() const {

@@ -90,7 +90,7 @@ class PauseFreeze : public testsupport::GameFixture {
     }
 
     engine::Vec3 Runner() {
-        game::PlayerController* p = lm().player;
+        game::PlayerController* p = lm().player.Get();
         return p ? p->transform().position() : engine::Vec3{};
     }
 

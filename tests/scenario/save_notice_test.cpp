@@ -87,7 +87,7 @@ TEST_F(SaveNotice, ShowsOverEveryViewWhileSavingFailsAndGoesOnceASaveWorks) {
     // Once it has faded in it stays on top at every frame, through view switches that hide
     // every other view, snapped or animated.
     Frames(20);
-    game::UIManager& views = *game::UIManager::Instance();
+    game::UIManager& views = game::UIManager::Get();
     for (int f = 0; f < 240; ++f) {
         if (f == 60) views.ShowSolo(views.viewSettings, true);
         if (f == 120) views.ShowSolo(views.viewPlay, false);
