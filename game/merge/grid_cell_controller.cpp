@@ -15,8 +15,7 @@ void GridCellController::Awake() {
 void GridCellController::SetMergeable(MergeableController* m, bool bAlignMergeableToPosition) {
     mergeable = m;
     if (bAlignMergeableToPosition && m) m->SetPosition(transform().position(), true);
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->MergeableAssignedToCell(m, this);
+    LevelManager::Hub().MergeableAssignedToCell(m, this);
 }
 
 void GridCellController::ToggleHighlight(bool bEnable) {

@@ -1,7 +1,9 @@
 #pragma once
-// The merge board of one level: its cells, the batteries on it, buying, dragging, merging,
-// the bin, and the hand-off of every battery to the runner once GO is pressed. The level
-// spawner makes a fresh one per level and keeps the board's layout saved between levels.
+// The merge board of one level in the scene: it lays out the cells, shows the batteries the
+// board model holds, turns touches into the model's moves (buy, drag, merge, bin) and hands
+// every battery to the runner once GO is pressed. The rules and the saved text are the
+// model's (merge_board.h). The level spawner makes a fresh one per level and keeps the board
+// saved between levels.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "game/merge/grid_meta_so.h"
 #include "game/merge/grid_save_data.h"
+#include "game/merge/merge_board.h"
 
 namespace engine {
 class Object;
@@ -50,7 +53,6 @@ class GridManager : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     // The largest board this definition can grow to: what a saved board may claim.
@@ -61,14 +63,19 @@ class GridManager : public engine::Component {
     void SpawnSavedMergeables(const SaveData& saveData);
     // The board as "SavedGrid" keeps it: rows, columns, one level per cell (0 = empty).
     SaveData BuildSaveData() const;
+    // The rules' view of the board: which cell holds which level.
+    const MergeBoard& GetBoard() const { return board_; }
+    // Puts one of this board's batteries on one of its cells, leaving the cell it stood on:
+    // for tests and tools that set a board up without a finger.
+    void Place(MergeableController& m, engine::Vec2i v2iCell);
 
     int GetRowsCount() const { return nRows; }
     int GetColumsCount() const { return nColumns; }
     const MergeableSO* GetMergeableOfLevel(int nLevel) const;
     int GetCurrentMergeableSpawnLevel() const;
-    MergeableController* SpawnMergeableOfLevel(int nLevel, bool bTriggerEvents);
+    // A battery of that level, not yet on a cell and announced to no one.
+    MergeableController* SpawnMergeableOfLevel(int nLevel);
     GridCellController* SpawnNextMergeable();
-    GridCellController* GetFirstAvailableCell() const;
     std::vector<GridCellController*> GetAvailableCells(bool bRandomizeOrder) const;
     std::vector<GridCellController*> GetBusyCells(bool bRandomizeOrder) const;
     int GetAvailableCellsCount() const;
@@ -99,7 +106,6 @@ class GridManager : public engine::Component {
     bool ThrashMergeable(MergeableController* mergeableDropped);
     void RemoveMergeable(MergeableController* mergeable);
     void FreeCellMergeables();
-    void UpdateColumnDatasOfMergeables();
     MergeableController* GetFurthermostMergeable() const;
     MergeableController* GetMergeableAtMaxLevel() const;
     void UpdateCameraFollowingTarget();
@@ -110,7 +116,6 @@ class GridManager : public engine::Component {
     void OnPrepareNewGame(bool bIsRematch);
     void OnTapDown();
     void OnTapUp();
-    void OnMergeableSelected(MergeableController*) {}
     void OnMergeableDropped(MergeableController* mergeable);
     void OnMergeableSpawned(MergeableController* mergeable);
     void OnMergeableMerged(MergeableController* mergeableNew);
@@ -120,15 +125,18 @@ class GridManager : public engine::Component {
     void OnButtonSpawnMergeableClicked();
 
   private:
-    void Subscribe(bool on);
     bool Owns(const MergeableController* m) const;
     bool IsOwnCell(const GridCellController* cell) const;
     GridCellController* CellAt(int r, int c) const;
     void ToggleThrash(bool bShow);
     void CancelDrag();
     void SaveGrid();
+    void PutOnCell(GridCellController& cell, MergeableController& m);
+    // Cells whose battery was destroyed from outside (the level being cleared) are free again.
+    void ForgetGoneBatteries();
     void PlayPooledEffect(const std::string& strLayer, engine::Vec3 v3Pos);
 
+    MergeBoard board_;
     bool bDropPutsBack_ = false;  // the drop being handled is a cancelled touch
 };
 

@@ -28,8 +28,6 @@
 namespace game {
 
 namespace {
-using engine::Wire;
-
 int LevelNumber() {
     auto* lm = LevelManager::Instance();
     return lm && lm->datas ? lm->datas->nLevelNumber : 1;
@@ -90,35 +88,24 @@ void TutorialController::Awake() {
 }
 
 void TutorialController::Start() {
-    Subscribe(true);
+    // Listening from Start, not OnEnable: the tutorial hears the game only once it has begun,
+    // and stops for good when disabled.
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &TutorialController::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &TutorialController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnMergeableSpawned, this, &TutorialController::OnMergeableSpawned);
+    Listen(hub.OnMergeableMerged, this, &TutorialController::OnMergeableMerged);
+    Listen(hub.OnButtonSpawnMergeableClicked, this,
+           &TutorialController::OnButtonSpawnMergeableClicked);
+    Listen(hub.OnButtonGOClicked, this, &TutorialController::OnButtonGOClicked);
+    Listen(PlayerStatsManager::Get().OnTutorialPlayed, this, &TutorialController::OnTutorialPlayed);
     // Reaching level 2 without finishing the tutorial skips it.
     if (LevelNumber() > 1 && !IsPlayed(strKeyOnboardingComplete))
         SetPlayed(strKeyOnboardingComplete, true);
     Initialize();
     // The first game started before this object did.
     OnStartGame();
-}
-
-void TutorialController::OnDisable() {
-    Subscribe(false);
-}
-
-void TutorialController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &TutorialController::OnPrepareNewGame);
-        Wire(on, gm->OnStartGame, this, &TutorialController::OnStartGame);
-    }
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        Wire(on, hub.OnMergeableSpawned, this, &TutorialController::OnMergeableSpawned);
-        Wire(on, hub.OnMergeableMerged, this, &TutorialController::OnMergeableMerged);
-        Wire(on, hub.OnButtonSpawnMergeableClicked, this,
-             &TutorialController::OnButtonSpawnMergeableClicked);
-        Wire(on, hub.OnButtonGOClicked, this, &TutorialController::OnButtonGOClicked);
-    }
-    if (auto* stats = PlayerStatsManager::Instance())
-        Wire(on, stats->OnTutorialPlayed, this, &TutorialController::OnTutorialPlayed);
 }
 
 void TutorialController::Initialize() {

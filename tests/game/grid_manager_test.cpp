@@ -259,12 +259,12 @@ TEST_F(GridManagerTest, LevelsBeyondTheDefinitionsReuseThemAndKeepTheirOwnNumber
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(def->nLevel, c.nDefinitionLevel);
     }
-    MergeableController* m = board().SpawnMergeableOfLevel(11, false);
+    MergeableController* m = board().SpawnMergeableOfLevel(11);
     EXPECT_EQ(m->GetLevel(), 11);
     EXPECT_EQ(m->tmpLevelLabel->text, "11");
     lm().listMergeables.clear();
     EXPECT_EQ(board().GetMergeableOfLevel(1), nullptr);
-    EXPECT_EQ(board().SpawnMergeableOfLevel(1, false), nullptr);
+    EXPECT_EQ(board().SpawnMergeableOfLevel(1), nullptr);
 }
 
 // ---- Dragging and dropping ----------------------------------------------------------------
@@ -411,10 +411,10 @@ TEST_F(GridManagerTest, AMergeThatCannotMakeTheNextLevelChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BootBoard();
-        MergeableController* a = board().SpawnMergeableOfLevel(c.nLevel, false);
-        MergeableController* b = board().SpawnMergeableOfLevel(c.nLevel, false);
-        cell(0, 0)->SetMergeable(a, true);
-        cell(0, 1)->SetMergeable(b, true);
+        MergeableController* a = board().SpawnMergeableOfLevel(c.nLevel);
+        MergeableController* b = board().SpawnMergeableOfLevel(c.nLevel);
+        board().Place(*a, {0, 0});
+        board().Place(*b, {0, 1});
         c.setUp();
         int events = 0;
         hub().OnMergeableSpawned.Subscribe(this, [&](MergeableController*) { ++events; });
