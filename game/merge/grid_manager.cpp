@@ -26,7 +26,6 @@
 #include "game/runner/camera_controller.h"
 #include "game/runner/player_controller.h"
 #include "game/storage/inventory_manager.h"
-#include "game/util/ilist_extensions.h"
 #include "game/util/pooling_manager.h"
 
 namespace game {
@@ -36,21 +35,12 @@ LevelController& Hub() {
     return LevelManager::Hub();
 }
 
-int LevelNumber() {
+}  // namespace
+
+int GridManager::LevelNumber() {
     const LevelManager& lm = LevelManager::Get();
     return lm.datas ? lm.datas->nLevelNumber : 1;
 }
-
-CellCoord CoordOf(const GridCellController& cell) {
-    return CellCoord{cell.v2iGridCoord.x, cell.v2iGridCoord.y};
-}
-
-engine::Camera* PointerCamera() {
-    if (engine::Camera* cam = CameraController::Get().camera) return cam;
-    return engine::Camera::main();
-}
-
-}  // namespace
 
 void GridManager::Awake() {
     lmGridCell = engine::Layers::GetMask(strLayerGridCell);
@@ -198,7 +188,7 @@ void GridManager::ForgetGoneBatteries() {
 
 void GridManager::PutOnCell(GridCellController& cell, MergeableController& m) {
     m.SetGridCoord(cell.GetGridCoord());
-    cell.SetMergeable(&m, true);
+    cell.SetMergeable(&m);
 }
 
 void GridManager::Place(MergeableController& m, engine::Vec2i v2iCell) {
@@ -207,10 +197,10 @@ void GridManager::Place(MergeableController& m, engine::Vec2i v2iCell) {
                   "Place puts one of this board's batteries on a free cell of its own");
     ForgetGoneBatteries();
     if (GridCellController* from = GetGridCellOfMergeable(&m)) {
-        (void)board_.Bin(CoordOf(*from));
-        from->SetMergeable(nullptr, true);
+        (void)board_.Bin(CellCoordOf(*from));
+        from->SetMergeable(nullptr);
     }
-    (void)board_.Place(CoordOf(*cell), m.GetLevel());
+    (void)board_.Place(CellCoordOf(*cell), m.GetLevel());
     PutOnCell(*cell, m);
 }
 
@@ -311,26 +301,24 @@ std::vector<GridCellController*> GridManager::GetCells() const {
     return cells;
 }
 
-std::vector<GridCellController*> GridManager::GetAvailableCells(bool bRandomizeOrder) const {
+std::vector<GridCellController*> GridManager::GetAvailableCells() const {
     std::vector<GridCellController*> cells = GetCells();
     std::erase_if(cells, [](GridCellController* c) { return !c->IsAvailable(); });
-    if (bRandomizeOrder && !cells.empty()) IListExtensions::Shuffle(cells);
     return cells;
 }
 
-std::vector<GridCellController*> GridManager::GetBusyCells(bool bRandomizeOrder) const {
+std::vector<GridCellController*> GridManager::GetBusyCells() const {
     std::vector<GridCellController*> cells = GetCells();
     std::erase_if(cells, [](GridCellController* c) { return c->IsAvailable(); });
-    if (bRandomizeOrder && !cells.empty()) IListExtensions::Shuffle(cells);
     return cells;
 }
 
 int GridManager::GetAvailableCellsCount() const {
-    return static_cast<int>(GetAvailableCells(false).size());
+    return static_cast<int>(GetAvailableCells().size());
 }
 
 int GridManager::GetBusyCellsCount() const {
-    return static_cast<int>(GetBusyCells(false).size());
+    return static_cast<int>(GetBusyCells().size());
 }
 
 int GridManager::GetMergeablesCount() const {
@@ -385,196 +373,12 @@ MergeableController* GridManager::GetMergeableAtMaxLevel() const {
     return best;
 }
 
+CellCoord GridManager::CellCoordOf(const GridCellController& cell) {
+    return CellCoord{cell.v2iGridCoord.x, cell.v2iGridCoord.y};
+}
+
 bool GridManager::CanProcessGridInput() const {
     return LevelManager::Get().stage == Stage::Merge && GameMotor::Get().IsPlaying();
-}
-
-// ---- Pointer ------------------------------------------------------------------------------
-
-engine::RaycastHit GridManager::CastRayToCells(int lm) const {
-    engine::RaycastHit hit;
-    engine::Camera* cam = PointerCamera();
-    if (!cam) return hit;
-    engine::Vec2 p = engine::Input::mousePosition();
-    engine::Vec3 nearPoint = cam->ScreenToWorldPoint(engine::Vec3{p.x, p.y, cam->nearClipPlane});
-    engine::Vec3 farPoint = cam->ScreenToWorldPoint(engine::Vec3{p.x, p.y, cam->farClipPlane});
-    engine::LayerMask mask = lm < 0 ? lmGridCell : static_cast<engine::LayerMask>(lm);
-    if (!engine::Physics::Raycast(scene(), engine::Ray{nearPoint, farPoint - nearPoint},
-                                  cam->farClipPlane, mask, hit))
-        hit = engine::RaycastHit{};
-    return hit;
-}
-
-GridCellController* GridManager::GetGridCellUnderInput() const {
-    engine::RaycastHit hit = CastRayToCells(static_cast<int>(lmGridCell));
-    if (!hit.collider) return nullptr;
-    return hit.object().GetComponent<GridCellController>();
-}
-
-void GridManager::SetSelectedMergeable(MergeableController* mergeable) {
-    mergeableSelected = mergeable;
-    Hub().MergeableSelected(mergeable);
-}
-
-void GridManager::MoveSelectedMergeable() {
-    MergeableController* m = mergeableSelected.Get();
-    engine::Camera* cam = PointerCamera();
-    if (!m || !cam) return;
-    engine::Vec2 p = engine::Input::mousePosition();
-    const float y = m->GetDefaultPosition().y + kDragHoverHeight;
-    // Where the finger's ray meets the hover height, so on a tilted view the battery stays
-    // under the finger; a ray along that plane keeps the depth of the battery instead.
-    const engine::Ray ray = cam->ScreenPointToRay(p);
-    engine::Vec3 world;
-    if (std::fabs(ray.direction.y) > 1e-4f) {
-        world = ray.origin + ray.direction * ((y - ray.origin.y) / ray.direction.y);
-    } else {
-        float depth = cam->WorldToScreenPoint(m->transform().position()).z;
-        world = cam->ScreenToWorldPoint(engine::Vec3{p.x, p.y, depth});
-    }
-    m->transform().SetPosition(engine::Vec3{world.x, y, world.z});
-}
-
-void GridManager::ToggleThrash(bool bShow) {
-    engine::Transform* bin = trMergeableThrash.Get();
-    if (!bin) return;
-    auto& tweens = scene().tweens();
-    tweens.Complete(bin);
-    tweens.Scale(*bin, bShow ? kThrashShownScale : engine::Vec3::Zero(), kThrashTweenSeconds)
-        .SetEase(engine::Ease::OutBack);
-}
-
-void GridManager::ToggleMergeablesHighlight(bool bEnable) {
-    MergeableController* selected = mergeableSelected.Get();
-    std::vector<GridCellController*> cells;
-    if (bEnable) {
-        if (!selected) return;
-        cells = GetCellsAtLevel(selected->GetLevel());
-    } else {
-        cells = GetCells();
-    }
-    for (GridCellController* cell : cells)
-        if (cell->GetMergeable() != selected) cell->ToggleHighlight(bEnable);
-}
-
-// ---- Drag and drop ------------------------------------------------------------------------
-
-void GridManager::OnTapDown() {
-    if (!CanProcessGridInput()) return;
-    GridCellController* cell = GetGridCellUnderInput();
-    if (!IsOwnCell(cell) || cell->IsAvailable()) return;
-    SetSelectedMergeable(cell->GetMergeable());
-    ToggleThrash(true);
-    ToggleMergeablesHighlight(true);
-}
-
-void GridManager::OnTapUp() {
-    if (!CanProcessGridInput()) return;
-    Hub().MergeableDropped(mergeableSelected.Get());
-    ToggleThrash(false);
-    ToggleMergeablesHighlight(false);
-}
-
-void GridManager::CancelDrag() {
-    if (!mergeableSelected) return;
-    bDropPutsBack_ = true;
-    Hub().MergeableDropped(mergeableSelected.Get());
-    bDropPutsBack_ = false;
-    // When the board was not listening (disabled), nobody handled the drop; put the battery
-    // back here.
-    if (MergeableController* m = mergeableSelected.Get()) {
-        mergeableSelected = nullptr;
-        m->MoveToDefaultPosition();
-    }
-    ToggleThrash(false);
-    ToggleMergeablesHighlight(false);
-}
-
-void GridManager::OnMergeableDropped(MergeableController* mergeable) {
-    if (!CanProcessGridInput() && !bDropPutsBack_) return;
-    if (mergeable && !Owns(mergeable)) return;  // another board's battery
-    SetSelectedMergeable(nullptr);
-    if (!mergeable) return;
-
-    ForgetGoneBatteries();
-    GridCellController* target = bDropPutsBack_ ? nullptr : GetGridCellUnderInput();
-    if (!IsOwnCell(target)) target = nullptr;
-    if (target && board_.IsFree(CoordOf(*target))) {
-        if (GridCellController* from = GetGridCellOfMergeable(mergeable)) {
-            (void)board_.Move(CoordOf(*from), CoordOf(*target));
-            from->SetMergeable(nullptr, true);
-        } else {
-            (void)board_.Place(CoordOf(*target), mergeable->GetLevel());
-        }
-        PutOnCell(*target, *mergeable);
-    } else if (!bDropPutsBack_ && MergeWithBelow(mergeable)) {
-        // merged; the new battery stands in the cell dropped onto
-    } else if (!bDropPutsBack_ && ThrashMergeable(mergeable)) {
-        double refund = LevelManager::Get().CalculateCostForNextMergeableSpawn();
-        // Right after the purchase that stepped the goal up, the next price is dearer than the
-        // one just paid: refund that one, so no battery sells back for more than it cost.
-        InventoryManager& inv = InventoryManager::Get();
-        if (inv.GetMergeableSpawnGoalLevel() > 1 && inv.GetMergeableSpawnGoalSpawnedAmount() == 0)
-            refund -= 50;
-        if (GetMergeablesCount() >= 2 && LevelNumber() >= 2) refund /= 2;
-        inv.IncreaseMoneyAmount(refund);
-        if (engine::Transform* bin = trMergeableThrash.Get())
-            PlayPooledEffect(strLayerVFXMoneySplash, bin->position() + engine::Vec3::Up());
-    } else {
-        mergeable->MoveToDefaultPosition();
-    }
-    SaveGrid();
-}
-
-bool GridManager::MergeWithBelow(MergeableController* mergeableDropped) {
-    if (!mergeableDropped) return false;
-    GridCellController* cell = GetGridCellUnderInput();
-    if (!IsOwnCell(cell)) return false;
-    MergeableController* below = cell->GetMergeable();
-    return below && Merge(mergeableDropped, below);
-}
-
-bool GridManager::Merge(MergeableController* mergeableDropped,
-                        MergeableController* mergeableBelow) {
-    if (!mergeableDropped || !mergeableBelow || mergeableDropped == mergeableBelow) return false;
-    // Everything is checked before anything changes, so a merge that cannot happen leaves
-    // the board and its save as they were.
-    GridCellController* from = GetGridCellOfMergeable(mergeableDropped);
-    GridCellController* onto = GetGridCellOfMergeable(mergeableBelow);
-    if (!from || !onto) return false;
-    if (!board_.CanMerge(CoordOf(*from), CoordOf(*onto))) return false;
-    const MergeableSO* def = GetMergeableOfLevel(board_.LevelAt(CoordOf(*onto)) + 1);
-    if (!def || !def->mergeablePrefab) return false;
-
-    const MergeBoard before = board_;
-    const engine::Result<int> next = board_.Merge(CoordOf(*from), CoordOf(*onto));
-    from->SetMergeable(nullptr, true);
-    MergeableController* merged = SpawnMergeableOfLevel(*next);
-    if (!merged) {  // unreachable after the checks above; never lose the battery
-        board_ = before;
-        from->SetMergeable(mergeableDropped, true);
-        return false;
-    }
-    PutOnCell(*onto, *merged);
-    LevelController& hub = Hub();
-    hub.MergeableSpawned(merged);
-    RemoveMergeable(mergeableDropped);
-    RemoveMergeable(mergeableBelow);
-    hub.MergeableMerged(merged);
-    return true;
-}
-
-bool GridManager::ThrashMergeable(MergeableController* mergeableDropped) {
-    if (!mergeableDropped) return false;
-    engine::RaycastHit hit = CastRayToCells(static_cast<int>(lmMergeableThrash));
-    if (!hit.collider || !hit.object().GetComponent<MergeableThrashController>()) return false;
-    GridCellController* cell = GetGridCellOfMergeable(mergeableDropped);
-    if (!cell) return false;
-    (void)board_.Bin(CoordOf(*cell));
-    cell->SetMergeable(nullptr, true);
-    Hub().MergeableThrashed(mergeableDropped);
-    RemoveMergeable(mergeableDropped);
-    return true;
 }
 
 // ---- Hub handlers -------------------------------------------------------------------------
@@ -639,7 +443,7 @@ void GridManager::OnButtonGOClicked() {
 void GridManager::FreeCellMergeables() {
     // The batteries keep their columns (set when they were put down) for the run.
     board_.Clear();
-    for (GridCellController* cell : GetBusyCells(false)) cell->SetMergeable(nullptr, true);
+    for (GridCellController* cell : GetBusyCells()) cell->SetMergeable(nullptr);
 }
 
 void GridManager::UpdateCameraFollowingTarget() {

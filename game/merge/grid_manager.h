@@ -13,6 +13,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_meta_so.h"
 #include "game/merge/grid_save_data.h"
 #include "game/merge/merge_board.h"
@@ -76,8 +77,9 @@ class GridManager : public engine::Component {
     // A battery of that level, not yet on a cell and announced to no one.
     MergeableController* SpawnMergeableOfLevel(int nLevel);
     GridCellController* SpawnNextMergeable();
-    std::vector<GridCellController*> GetAvailableCells(bool bRandomizeOrder) const;
-    std::vector<GridCellController*> GetBusyCells(bool bRandomizeOrder) const;
+    // Row by row.
+    std::vector<GridCellController*> GetAvailableCells() const;
+    std::vector<GridCellController*> GetBusyCells() const;
     int GetAvailableCellsCount() const;
     int GetBusyCellsCount() const;
     int GetMergeablesCount() const;
@@ -109,7 +111,8 @@ class GridManager : public engine::Component {
     MergeableController* GetFurthermostMergeable() const;
     MergeableController* GetMergeableAtMaxLevel() const;
     void UpdateCameraFollowingTarget();
-    void ToggleMergeablesHighlight(bool bEnable);
+    // On: lights the cells whose battery matches the one picked up; off: every cell idles.
+    void HighlightMatches(Highlight highlight);
     bool CanProcessGridInput() const;
 
     // Handlers.
@@ -125,10 +128,14 @@ class GridManager : public engine::Component {
     void OnButtonSpawnMergeableClicked();
 
   private:
+    static int LevelNumber();
+    static CellCoord CellCoordOf(const GridCellController& cell);
     bool Owns(const MergeableController* m) const;
     bool IsOwnCell(const GridCellController* cell) const;
     GridCellController* CellAt(int r, int c) const;
-    void ToggleThrash(bool bShow);
+    void ShowBin();
+    void HideBin();
+    void TweenBin(engine::Vec3 v3Scale);
     void CancelDrag();
     void SaveGrid();
     void PutOnCell(GridCellController& cell, MergeableController& m);

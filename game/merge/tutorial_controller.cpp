@@ -190,7 +190,7 @@ void TutorialController::OnTutorialPlayed(const std::string& strKey, bool bSet) 
         GridManager* board = Board();
         engine::Camera* cam = MainCamera();
         if (!board || !cam) return;
-        std::vector<GridCellController*> busy = board->GetBusyCells(false);
+        std::vector<GridCellController*> busy = board->GetBusyCells();
         if (busy.size() < 2) return;
         ToggleDragHandAnimation(cam->WorldToScreenPoint(busy[0]->transform().position()),
                                 cam->WorldToScreenPoint(busy[1]->transform().position()), true);

@@ -104,7 +104,7 @@ TEST_F(GridManagerTest, GrowsWithTheLevelAndRestoresASmallerSaveIntoIt) {
         EXPECT_EQ(board().GetCells().size(), static_cast<size_t>(c.nRows) * 5);
         EXPECT_EQ(Levels(), c.levels);
         // Every restored battery carries its cell's coordinate; restoring saves nothing.
-        for (GridCellController* g : board().GetBusyCells(false))
+        for (GridCellController* g : board().GetBusyCells())
             EXPECT_EQ(g->GetMergeable()->GetGridCoord(), g->GetGridCoord());
         EXPECT_EQ(Saved(), c.saved);
         eng.reset();
@@ -304,7 +304,7 @@ TEST_F(GridManagerTest, ADraggedBatteryHoversUnderTheFingerWithTheBinAndMatchesS
     Up();
     Frames(30);
     EXPECT_EQ(Bin(), engine::Vec3::Zero());
-    for (GridCellController* g : board().GetBusyCells(false)) EXPECT_EQ(colour(g), g->colIdle);
+    for (GridCellController* g : board().GetBusyCells()) EXPECT_EQ(colour(g), g->colIdle);
     EXPECT_EQ(selected.back(), nullptr);
 }
 
