@@ -197,6 +197,20 @@ TEST_F(GridManagerTest, BuyingPutsTheGoalLevelInTheFirstFreeCellAndChargesOnlyWh
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 2);
 }
 
+TEST_F(GridManagerTest, ABatteryDestroyedFromOutsideLeavesItsCellFreeForTheNextPurchase) {
+    BootBoard({{"MoneyAmount", Float(1000)}});
+    Buy(3);
+    ASSERT_EQ(Levels(), Row({1, 1, 1}, 2));
+    eng->scene().Destroy(at(0, 1)->object());
+    Frames(1);
+    EXPECT_EQ(Levels(), Row({1, 0, 1}, 2)) << "the save no longer holds it";
+    EXPECT_EQ(board().GetBusyCellsCount(), 2);
+    Buy();
+    ASSERT_NE(at(0, 1), nullptr) << "the freed cell is the first free one again";
+    EXPECT_EQ(Saved(), SavedBoard(2, Row({1, 1, 1}, 2)));
+    EXPECT_EQ(at(0, 3), nullptr);
+}
+
 TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
     struct Case {
         const char* name;
