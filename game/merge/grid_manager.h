@@ -47,10 +47,7 @@ class GridManager : public engine::Component {
     // [row][column]; absent until Initialize.
     std::optional<std::vector<std::vector<engine::Handle<GridCellController>>>> grid;
     std::vector<engine::Handle<MergeableController>> listMergeables;  // creation order
-    engine::Handle<MergeableController> mergeableSelected;
     engine::Handle<engine::Transform> trMergeableThrash;
-    engine::LayerMask lmGridCell = 0;
-    engine::LayerMask lmMergeableThrash = 0;
 
     void Awake() override;
     void OnEnable() override;
@@ -61,7 +58,6 @@ class GridManager : public engine::Component {
 
     void Initialize(const GridMetaSO* meta, int rows, int cols);
     void Spawn(const GridMetaSO* meta, std::optional<SaveData> saveData, int rows, int cols);
-    void SpawnSavedMergeables(const SaveData& saveData);
     // The board as "SavedGrid" keeps it: rows, columns, one level per cell (0 = empty).
     SaveData BuildSaveData() const;
     // The rules' view of the board: which cell holds which level.
@@ -73,12 +69,9 @@ class GridManager : public engine::Component {
     int GetRowsCount() const { return nRows; }
     int GetColumsCount() const { return nColumns; }
     const MergeableSO* GetMergeableOfLevel(int nLevel) const;
-    int GetCurrentMergeableSpawnLevel() const;
     // A battery of that level, not yet on a cell and announced to no one.
     MergeableController* SpawnMergeableOfLevel(int nLevel);
-    GridCellController* SpawnNextMergeable();
     // Row by row.
-    std::vector<GridCellController*> GetAvailableCells() const;
     std::vector<GridCellController*> GetBusyCells() const;
     int GetAvailableCellsCount() const;
     int GetBusyCellsCount() const;
@@ -92,30 +85,14 @@ class GridManager : public engine::Component {
             for (const auto& h : row)
                 if (GridCellController* cell = h.Get()) f(cell);
     }
-    std::vector<GridCellController*> GetCellsAtLevel(int nLevel) const;
-    MergeableController* GetMergeableAtCell(const GridCellController* gridCell) const;
     MergeableController* GetMergeableAtCellCoordinate(int nRow, int nCol) const;
-    GridCellController* GetGridCellOfMergeable(const MergeableController* mergeable) const;
-    // The pointer's ray against a layer mask (negative: the cells); no collider when it hit
-    // nothing.
-    engine::RaycastHit CastRayToCells(int lm) const;
     GridCellController* GetGridCellUnderInput() const;
-    void SetSelectedMergeable(MergeableController* mergeable);
     MergeableController* GetSelectedMergeable() const { return mergeableSelected.Get(); }
-    void MoveSelectedMergeable();
-    bool MergeWithBelow(MergeableController* mergeableDropped);
-    bool Merge(MergeableController* mergeableDropped, MergeableController* mergeableBelow);
-    bool ThrashMergeable(MergeableController* mergeableDropped);
-    void RemoveMergeable(MergeableController* mergeable);
-    void FreeCellMergeables();
     MergeableController* GetFurthermostMergeable() const;
     MergeableController* GetMergeableAtMaxLevel() const;
-    void UpdateCameraFollowingTarget();
-    // On: lights the cells whose battery matches the one picked up; off: every cell idles.
-    void HighlightMatches(Highlight highlight);
-    bool CanProcessGridInput() const;
 
-    // Handlers.
+  private:
+    // The level's events, heard while the board is enabled.
     void OnPrepareNewGame(bool bIsRematch);
     void OnTapDown();
     void OnTapUp();
@@ -127,7 +104,27 @@ class GridManager : public engine::Component {
     void OnButtonGOClicked();
     void OnButtonSpawnMergeableClicked();
 
-  private:
+    void SpawnSavedMergeables(const SaveData& saveData);
+    int GetCurrentMergeableSpawnLevel() const;
+    GridCellController* SpawnNextMergeable();
+    std::vector<GridCellController*> GetAvailableCells() const;
+    std::vector<GridCellController*> GetCellsAtLevel(int nLevel) const;
+    MergeableController* GetMergeableAtCell(const GridCellController* gridCell) const;
+    GridCellController* GetGridCellOfMergeable(const MergeableController* mergeable) const;
+    // The pointer's ray against a layer mask (negative: the cells); no collider when it hit
+    // nothing.
+    engine::RaycastHit CastRayToCells(int lm) const;
+    void SetSelectedMergeable(MergeableController* mergeable);
+    void MoveSelectedMergeable();
+    bool MergeWithBelow(MergeableController* mergeableDropped);
+    bool Merge(MergeableController* mergeableDropped, MergeableController* mergeableBelow);
+    bool ThrashMergeable(MergeableController* mergeableDropped);
+    void RemoveMergeable(MergeableController* mergeable);
+    void FreeCellMergeables();
+    void UpdateCameraFollowingTarget();
+    // On: lights the cells whose battery matches the one picked up; off: every cell idles.
+    void HighlightMatches(Highlight highlight);
+    bool CanProcessGridInput() const;
     static int LevelNumber();
     static CellCoord CellCoordOf(const GridCellController& cell);
     bool Owns(const MergeableController* m) const;
@@ -143,6 +140,9 @@ class GridManager : public engine::Component {
     void ForgetGoneBatteries();
     void PlayPooledEffect(const std::string& strLayer, engine::Vec3 v3Pos);
 
+    engine::Handle<MergeableController> mergeableSelected;
+    engine::LayerMask lmGridCell = 0;
+    engine::LayerMask lmMergeableThrash = 0;
     MergeBoard board_;
     bool bDropPutsBack_ = false;  // the drop being handled is a cancelled touch
 };
