@@ -29,27 +29,26 @@ namespace game {
 
 namespace {
 int LevelNumber() {
-    auto* lm = LevelManager::Instance();
-    return lm && lm->datas ? lm->datas->nLevelNumber : 1;
+    const LevelManager& lm = LevelManager::Get();
+    return lm.datas ? lm.datas->nLevelNumber : 1;
 }
 
 bool IsPlayed(const std::string& strKey) {
-    auto* stats = PlayerStatsManager::Instance();
-    return stats && stats->IsTutorialPlayed(strKey);
+    return PlayerStatsManager::Get().IsTutorialPlayed(strKey);
 }
 
 void SetPlayed(const std::string& strKey, bool bSet) {
-    if (auto* stats = PlayerStatsManager::Instance()) stats->SetTutorialPlayed(strKey, bSet);
+    PlayerStatsManager::Get().SetTutorialPlayed(strKey, bSet);
 }
 
+// None between levels, while the next board is being built.
 GridManager* Board() {
-    auto* lm = LevelManager::Instance();
-    return lm && lm->levelSpawner ? lm->levelSpawner->GetGridManager() : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    return spawner ? spawner->GetGridManager() : nullptr;
 }
 
 engine::Camera* MainCamera() {
-    auto* cc = CameraController::Instance();
-    if (cc && cc->camera) return cc->camera;
+    if (engine::Camera* cam = CameraController::Get().camera) return cam;
     return engine::Camera::main();
 }
 
@@ -145,8 +144,8 @@ void TutorialController::OnStartGame() {
         ToggleGOButton(true);
         return;
     }
-    if (auto* inv = InventoryManager::Instance(); inv && inv->GetMoneyAmount() < kMinLevelOneMoney)
-        inv->SetMoneyAmount(kMinLevelOneMoney);
+    InventoryManager& inv = InventoryManager::Get();
+    if (inv.GetMoneyAmount() < kMinLevelOneMoney) inv.SetMoneyAmount(kMinLevelOneMoney);
     ToggleGOButton(false);
     ShowHint(strHintSpawnNew);
     ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable, kSpawnPoint), true);
