@@ -112,7 +112,7 @@ class MergeBot final : public Bot {
     // The first two batteries of one level, in board order.
     static std::optional<std::pair<engine::Vec2i, engine::Vec2i>> EqualPair(
         game::GridManager& grid) {
-        std::vector<game::GridCellController*> busy = grid.GetBusyCells(false);
+        std::vector<game::GridCellController*> busy = grid.GetBusyCells();
         for (size_t i = 0; i < busy.size(); ++i)
             for (size_t j = i + 1; j < busy.size(); ++j)
                 if (busy[i]->GetMergeable()->nLevel == busy[j]->GetMergeable()->nLevel)

@@ -362,18 +362,18 @@ std::optional<SaveData> LevelSpawner::GetSaveData() {
     std::string text = GetSavedGridData();
     if (text.empty()) return std::nullopt;
     // Rows up to the largest board the level rule makes, the columns of the definition.
-    SaveDataParse parsed = ParseSaveData(text, GridManager::SaveLimitsFor(gridMeta));
-    if (!parsed.data) {
-        engine::Log("LevelSpawner: the saved board is not used (" + parsed.error +
+    auto parsed = ParseSaveData(text, GridManager::SaveLimitsFor(gridMeta));
+    if (!parsed) {
+        engine::Log("LevelSpawner: the saved board is not used (" + parsed.error() +
                     "); the level starts with an empty board");
         return std::nullopt;
     }
-    if (parsed.nClampedLevels > 0) {
+    if (parsed->nClampedLevels > 0) {
         const std::string nMax = std::to_string(GridManager::SaveLimitsFor(gridMeta).nMaxLevel);
-        engine::Log("LevelSpawner: the saved board has " + std::to_string(parsed.nClampedLevels) +
+        engine::Log("LevelSpawner: the saved board has " + std::to_string(parsed->nClampedLevels) +
                     " battery levels out of range; they read as " + nMax + " or -" + nMax);
     }
-    return parsed.data;
+    return parsed->data;
 }
 
 void LevelSpawner::SaveGrid() {

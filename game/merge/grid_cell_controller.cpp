@@ -12,14 +12,14 @@ void GridCellController::Awake() {
     if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
 }
 
-void GridCellController::SetMergeable(MergeableController* m, bool bAlignMergeableToPosition) {
+void GridCellController::SetMergeable(MergeableController* m, Placement placement) {
     mergeable = m;
-    if (bAlignMergeableToPosition && m) m->SetPosition(transform().position(), true);
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->MergeableAssignedToCell(m, this);
+    if (placement == Placement::AlignToCell && m) m->SetPosition(transform().position(), true);
+    LevelManager::Hub().MergeableAssignedToCell(m, this);
 }
 
-void GridCellController::ToggleHighlight(bool bEnable) {
+void GridCellController::SetHighlight(Highlight highlight) {
+    const bool bEnable = highlight == Highlight::On;
     SetColor(bEnable ? HighlightColor() : colIdle);
     if (!mrRim) return;
     mrRim->GetPropertyBlock(mpbRim);

@@ -1,7 +1,9 @@
 #pragma once
-// The merge board of one level: its cells, the batteries on it, buying, dragging, merging,
-// the bin, and the hand-off of every battery to the runner once GO is pressed. The level
-// spawner makes a fresh one per level and keeps the board's layout saved between levels.
+// The merge board of one level in the scene: it lays out the cells, shows the batteries the
+// board model holds, turns touches into the model's moves (buy, drag, merge, bin) and hands
+// every battery to the runner once GO is pressed. The rules and the saved text are the
+// model's (merge_board.h). The level spawner makes a fresh one per level and keeps the board
+// saved between levels.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_meta_so.h"
 #include "game/merge/grid_save_data.h"
+#include "game/merge/merge_board.h"
 
 namespace engine {
 class Object;
@@ -43,14 +47,10 @@ class GridManager : public engine::Component {
     // [row][column]; absent until Initialize.
     std::optional<std::vector<std::vector<engine::Handle<GridCellController>>>> grid;
     std::vector<engine::Handle<MergeableController>> listMergeables;  // creation order
-    engine::Handle<MergeableController> mergeableSelected;
     engine::Handle<engine::Transform> trMergeableThrash;
-    engine::LayerMask lmGridCell = 0;
-    engine::LayerMask lmMergeableThrash = 0;
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     // The largest board this definition can grow to: what a saved board may claim.
@@ -58,19 +58,21 @@ class GridManager : public engine::Component {
 
     void Initialize(const GridMetaSO* meta, int rows, int cols);
     void Spawn(const GridMetaSO* meta, std::optional<SaveData> saveData, int rows, int cols);
-    void SpawnSavedMergeables(const SaveData& saveData);
     // The board as "SavedGrid" keeps it: rows, columns, one level per cell (0 = empty).
     SaveData BuildSaveData() const;
+    // The rules' view of the board: which cell holds which level.
+    const MergeBoard& GetBoard() const { return board_; }
+    // Puts one of this board's batteries on one of its cells, leaving the cell it stood on:
+    // for tests and tools that set a board up without a finger.
+    void Place(MergeableController& m, engine::Vec2i v2iCell);
 
     int GetRowsCount() const { return nRows; }
     int GetColumsCount() const { return nColumns; }
     const MergeableSO* GetMergeableOfLevel(int nLevel) const;
-    int GetCurrentMergeableSpawnLevel() const;
-    MergeableController* SpawnMergeableOfLevel(int nLevel, bool bTriggerEvents);
-    GridCellController* SpawnNextMergeable();
-    GridCellController* GetFirstAvailableCell() const;
-    std::vector<GridCellController*> GetAvailableCells(bool bRandomizeOrder) const;
-    std::vector<GridCellController*> GetBusyCells(bool bRandomizeOrder) const;
+    // A battery of that level, not yet on a cell and announced to no one.
+    MergeableController* SpawnMergeableOfLevel(int nLevel);
+    // Row by row.
+    std::vector<GridCellController*> GetBusyCells() const;
     int GetAvailableCellsCount() const;
     int GetBusyCellsCount() const;
     int GetMergeablesCount() const;
@@ -83,34 +85,17 @@ class GridManager : public engine::Component {
             for (const auto& h : row)
                 if (GridCellController* cell = h.Get()) f(cell);
     }
-    std::vector<GridCellController*> GetCellsAtLevel(int nLevel) const;
-    MergeableController* GetMergeableAtCell(const GridCellController* gridCell) const;
     MergeableController* GetMergeableAtCellCoordinate(int nRow, int nCol) const;
-    GridCellController* GetGridCellOfMergeable(const MergeableController* mergeable) const;
-    // The pointer's ray against a layer mask (negative: the cells); no collider when it hit
-    // nothing.
-    engine::RaycastHit CastRayToCells(int lm) const;
     GridCellController* GetGridCellUnderInput() const;
-    void SetSelectedMergeable(MergeableController* mergeable);
     MergeableController* GetSelectedMergeable() const { return mergeableSelected.Get(); }
-    void MoveSelectedMergeable();
-    bool MergeWithBelow(MergeableController* mergeableDropped);
-    bool Merge(MergeableController* mergeableDropped, MergeableController* mergeableBelow);
-    bool ThrashMergeable(MergeableController* mergeableDropped);
-    void RemoveMergeable(MergeableController* mergeable);
-    void FreeCellMergeables();
-    void UpdateColumnDatasOfMergeables();
     MergeableController* GetFurthermostMergeable() const;
     MergeableController* GetMergeableAtMaxLevel() const;
-    void UpdateCameraFollowingTarget();
-    void ToggleMergeablesHighlight(bool bEnable);
-    bool CanProcessGridInput() const;
 
-    // Handlers.
+  private:
+    // The level's events, heard while the board is enabled.
     void OnPrepareNewGame(bool bIsRematch);
     void OnTapDown();
     void OnTapUp();
-    void OnMergeableSelected(MergeableController*) {}
     void OnMergeableDropped(MergeableController* mergeable);
     void OnMergeableSpawned(MergeableController* mergeable);
     void OnMergeableMerged(MergeableController* mergeableNew);
@@ -119,16 +104,46 @@ class GridManager : public engine::Component {
     void OnButtonGOClicked();
     void OnButtonSpawnMergeableClicked();
 
-  private:
-    void Subscribe(bool on);
+    void SpawnSavedMergeables(const SaveData& saveData);
+    int GetCurrentMergeableSpawnLevel() const;
+    GridCellController* SpawnNextMergeable();
+    std::vector<GridCellController*> GetAvailableCells() const;
+    std::vector<GridCellController*> GetCellsAtLevel(int nLevel) const;
+    MergeableController* GetMergeableAtCell(const GridCellController* gridCell) const;
+    GridCellController* GetGridCellOfMergeable(const MergeableController* mergeable) const;
+    // The pointer's ray against a layer mask (negative: the cells); no collider when it hit
+    // nothing.
+    engine::RaycastHit CastRayToCells(int lm) const;
+    void SetSelectedMergeable(MergeableController* mergeable);
+    void MoveSelectedMergeable();
+    bool MergeWithBelow(MergeableController* mergeableDropped);
+    bool Merge(MergeableController* mergeableDropped, MergeableController* mergeableBelow);
+    bool ThrashMergeable(MergeableController* mergeableDropped);
+    void RemoveMergeable(MergeableController* mergeable);
+    void FreeCellMergeables();
+    void UpdateCameraFollowingTarget();
+    // On: lights the cells whose battery matches the one picked up; off: every cell idles.
+    void HighlightMatches(Highlight highlight);
+    bool CanProcessGridInput() const;
+    static int LevelNumber();
+    static CellCoord CellCoordOf(const GridCellController& cell);
     bool Owns(const MergeableController* m) const;
     bool IsOwnCell(const GridCellController* cell) const;
     GridCellController* CellAt(int r, int c) const;
-    void ToggleThrash(bool bShow);
+    void ShowBin();
+    void HideBin();
+    void TweenBin(engine::Vec3 v3Scale);
     void CancelDrag();
     void SaveGrid();
+    void PutOnCell(GridCellController& cell, MergeableController& m);
+    // Cells whose battery was destroyed from outside (the level being cleared) are free again.
+    void ForgetGoneBatteries();
     void PlayPooledEffect(const std::string& strLayer, engine::Vec3 v3Pos);
 
+    engine::Handle<MergeableController> mergeableSelected;
+    engine::LayerMask lmGridCell = 0;
+    engine::LayerMask lmMergeableThrash = 0;
+    MergeBoard board_;
     bool bDropPutsBack_ = false;  // the drop being handled is a cancelled touch
 };
 

@@ -109,39 +109,30 @@ class SaveDataReader final : public engine::JsonSax {
 
 }  // namespace
 
-SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits) {
-    SaveDataParse result;
+engine::Result<SaveDataRead> ParseSaveData(std::string_view text, const SaveDataLimits& limits) {
     size_t maxCells = static_cast<size_t>(std::max(limits.nMaxRows, 0)) *
                       static_cast<size_t>(std::max(limits.nColumns, 0));
     SaveDataReader reader(maxCells);
     bool ok = engine::JsonParser::sax_parse(text.begin(), text.end(), &reader,
-                                        engine::JsonParser::input_format_t::json, true);
-    if (!ok) {
-        result.error = reader.error.empty() ? "not a saved board" : reader.error;
-        return result;
-    }
+                                            engine::JsonParser::input_format_t::json, true);
+    if (!ok) return engine::Fail(reader.error.empty() ? "not a saved board" : reader.error);
     const SaveData& d = reader.data;
-    if (d.nRows < 1 || d.nColumns < 1) {
-        result.error = "a board of " + std::to_string(d.nRows) + " x " + std::to_string(d.nColumns);
-        return result;
-    }
-    if (d.nRows > limits.nMaxRows) {
-        result.error = std::to_string(d.nRows) + " rows, more than any board has";
-        return result;
-    }
-    if (d.nColumns != limits.nColumns) {
-        result.error = std::to_string(d.nColumns) + " columns where the board has " +
-                       std::to_string(limits.nColumns);
-        return result;
-    }
-    result.data = d;
+    if (d.nRows < 1 || d.nColumns < 1)
+        return engine::Fail("a board of " + std::to_string(d.nRows) + " x " +
+                            std::to_string(d.nColumns));
+    if (d.nRows > limits.nMaxRows)
+        return engine::Fail(std::to_string(d.nRows) + " rows, more than any board has");
+    if (d.nColumns != limits.nColumns)
+        return engine::Fail(std::to_string(d.nColumns) + " columns where the board has " +
+                            std::to_string(limits.nColumns));
+    SaveDataRead read{d, 0};
     const int32_t nMax = std::max(limits.nMaxLevel, 0);
-    for (int32_t& n : result.data->listMergeableLevels) {
+    for (int32_t& n : read.data.listMergeableLevels) {
         const int32_t clamped = std::clamp(n, -nMax, nMax);
-        if (clamped != n) ++result.nClampedLevels;
+        if (clamped != n) ++read.nClampedLevels;
         n = clamped;
     }
-    return result;
+    return read;
 }
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace game {
 
 struct SaveData {
@@ -28,14 +30,15 @@ struct SaveDataLimits {
     int32_t nMaxLevel = 1000000;
 };
 
-struct SaveDataParse {
-    std::optional<SaveData> data;  // none when the text is not a board this game could have saved
-    std::string error;             // why, when data is none
-    int nClampedLevels = 0;        // battery levels held to the limit
+// A board read back, with the battery levels held to the limit on the way.
+struct SaveDataRead {
+    SaveData data;
+    int nClampedLevels = 0;
 };
 
 // Reads the keys in any order; a missing key keeps its default. Levels beyond the cells are
 // dropped while reading, so a huge list never costs more than a real board.
-SaveDataParse ParseSaveData(std::string_view text, const SaveDataLimits& limits);
+// Fails, saying why, on a text that is not a board this game could have saved.
+engine::Result<SaveDataRead> ParseSaveData(std::string_view text, const SaveDataLimits& limits);
 
 }  // namespace game

@@ -46,25 +46,10 @@ void MergeableController::Awake() {
 
 void MergeableController::OnEnable() {
     bIsEnabled = true;
-    Subscribe(true);
-}
-
-void MergeableController::OnDisable() {
-    Subscribe(false);
-}
-
-void MergeableController::Subscribe(bool on) {
-    LevelController* hub = Hub();
-    if (!hub) return;
-    if (on) {
-        hub->OnButtonGOClicked.Subscribe(this, &MergeableController::OnButtonGOClicked);
-        hub->OnPreRunStarted.Subscribe(this, &MergeableController::OnPreRunStarted);
-        hub->OnMergeableMerged.Subscribe(this, &MergeableController::OnMergeableMerged);
-    } else {
-        hub->OnButtonGOClicked.Unsubscribe(this, &MergeableController::OnButtonGOClicked);
-        hub->OnPreRunStarted.Unsubscribe(this, &MergeableController::OnPreRunStarted);
-        hub->OnMergeableMerged.Unsubscribe(this, &MergeableController::OnMergeableMerged);
-    }
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnButtonGOClicked, this, &MergeableController::OnButtonGOClicked);
+    Listen(hub.OnPreRunStarted, this, &MergeableController::OnPreRunStarted);
+    Listen(hub.OnMergeableMerged, this, &MergeableController::OnMergeableMerged);
 }
 
 void MergeableController::SetLevel(int n, bool bInitialSpawn) {

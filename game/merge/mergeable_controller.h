@@ -50,7 +50,6 @@ class MergeableController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnTriggerEnter(engine::Object& other) override;
 
     void SetLevel(int n, bool bInitialSpawn);
@@ -85,7 +84,6 @@ class MergeableController : public engine::Component {
     void OnMergeableMerged(MergeableController*) {}
 
   private:
-    void Subscribe(bool on);
     engine::Sequence MovementLoop();
     void Paint(const std::vector<engine::MeshRenderer*>& renderers, int nMatIndex,
                engine::Color col);

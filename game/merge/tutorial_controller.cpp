@@ -28,30 +28,27 @@
 namespace game {
 
 namespace {
-using engine::Wire;
-
 int LevelNumber() {
-    auto* lm = LevelManager::Instance();
-    return lm && lm->datas ? lm->datas->nLevelNumber : 1;
+    const LevelManager& lm = LevelManager::Get();
+    return lm.datas ? lm.datas->nLevelNumber : 1;
 }
 
 bool IsPlayed(const std::string& strKey) {
-    auto* stats = PlayerStatsManager::Instance();
-    return stats && stats->IsTutorialPlayed(strKey);
+    return PlayerStatsManager::Get().IsTutorialPlayed(strKey);
 }
 
 void SetPlayed(const std::string& strKey, bool bSet) {
-    if (auto* stats = PlayerStatsManager::Instance()) stats->SetTutorialPlayed(strKey, bSet);
+    PlayerStatsManager::Get().SetTutorialPlayed(strKey, bSet);
 }
 
+// None between levels, while the next board is being built.
 GridManager* Board() {
-    auto* lm = LevelManager::Instance();
-    return lm && lm->levelSpawner ? lm->levelSpawner->GetGridManager() : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    return spawner ? spawner->GetGridManager() : nullptr;
 }
 
 engine::Camera* MainCamera() {
-    auto* cc = CameraController::Instance();
-    if (cc && cc->camera) return cc->camera;
+    if (engine::Camera* cam = CameraController::Get().camera) return cam;
     return engine::Camera::main();
 }
 
@@ -90,35 +87,24 @@ void TutorialController::Awake() {
 }
 
 void TutorialController::Start() {
-    Subscribe(true);
+    // Listening from Start, not OnEnable: the tutorial hears the game only once it has begun,
+    // and stops for good when disabled.
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &TutorialController::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &TutorialController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnMergeableSpawned, this, &TutorialController::OnMergeableSpawned);
+    Listen(hub.OnMergeableMerged, this, &TutorialController::OnMergeableMerged);
+    Listen(hub.OnButtonSpawnMergeableClicked, this,
+           &TutorialController::OnButtonSpawnMergeableClicked);
+    Listen(hub.OnButtonGOClicked, this, &TutorialController::OnButtonGOClicked);
+    Listen(PlayerStatsManager::Get().OnTutorialPlayed, this, &TutorialController::OnTutorialPlayed);
     // Reaching level 2 without finishing the tutorial skips it.
     if (LevelNumber() > 1 && !IsPlayed(strKeyOnboardingComplete))
         SetPlayed(strKeyOnboardingComplete, true);
     Initialize();
     // The first game started before this object did.
     OnStartGame();
-}
-
-void TutorialController::OnDisable() {
-    Subscribe(false);
-}
-
-void TutorialController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &TutorialController::OnPrepareNewGame);
-        Wire(on, gm->OnStartGame, this, &TutorialController::OnStartGame);
-    }
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        Wire(on, hub.OnMergeableSpawned, this, &TutorialController::OnMergeableSpawned);
-        Wire(on, hub.OnMergeableMerged, this, &TutorialController::OnMergeableMerged);
-        Wire(on, hub.OnButtonSpawnMergeableClicked, this,
-             &TutorialController::OnButtonSpawnMergeableClicked);
-        Wire(on, hub.OnButtonGOClicked, this, &TutorialController::OnButtonGOClicked);
-    }
-    if (auto* stats = PlayerStatsManager::Instance())
-        Wire(on, stats->OnTutorialPlayed, this, &TutorialController::OnTutorialPlayed);
 }
 
 void TutorialController::Initialize() {
@@ -158,8 +144,8 @@ void TutorialController::OnStartGame() {
         ToggleGOButton(true);
         return;
     }
-    if (auto* inv = InventoryManager::Instance(); inv && inv->GetMoneyAmount() < kMinLevelOneMoney)
-        inv->SetMoneyAmount(kMinLevelOneMoney);
+    InventoryManager& inv = InventoryManager::Get();
+    if (inv.GetMoneyAmount() < kMinLevelOneMoney) inv.SetMoneyAmount(kMinLevelOneMoney);
     ToggleGOButton(false);
     ShowHint(strHintSpawnNew);
     ToggleTapHandAnimation(ButtonScreenPosition(recttrBtnSpawnMergeable, kSpawnPoint), true);
@@ -203,7 +189,7 @@ void TutorialController::OnTutorialPlayed(const std::string& strKey, bool bSet) 
         GridManager* board = Board();
         engine::Camera* cam = MainCamera();
         if (!board || !cam) return;
-        std::vector<GridCellController*> busy = board->GetBusyCells(false);
+        std::vector<GridCellController*> busy = board->GetBusyCells();
         if (busy.size() < 2) return;
         ToggleDragHandAnimation(cam->WorldToScreenPoint(busy[0]->transform().position()),
                                 cam->WorldToScreenPoint(busy[1]->transform().position()), true);

@@ -64,7 +64,6 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
 
     void Awake() override;
     void Start() override;
-    void OnDisable() override;
 
     void Initialize();
     // Both stop any hand sequence first; with bEnable they start their own. Positions are
@@ -88,7 +87,6 @@ class TutorialController : public engine::SceneSingleton<TutorialController> {
     void OnTutorialPlayed(const std::string& strKey, bool bSet);
 
   private:
-    void Subscribe(bool on);
     void ResetStepKeys();
     void ShowHint(const std::string& strHint);
     void ToggleGOButton(bool bShow);

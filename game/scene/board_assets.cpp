@@ -99,7 +99,8 @@ std::vector<SkinPart> Cells(std::initializer_list<Vec3> at, float w, float h,
 }  // namespace
 
 void BoardAssets::OnDestroy() {
-    // The definitions go with this object; leave no pointers to them behind.
+    // The definitions go with this object; leave no pointers to them behind. At unload the
+    // level manager may have gone first.
     if (auto* lm = LevelManager::Instance()) lm->listMergeables.clear();
 }
 
@@ -225,8 +226,8 @@ engine::Prefab MakeMergeablePrefab() {
 }
 
 void AddBoardAssets(engine::Scene& scene) {
-    auto* lm = LevelManager::Instance();
-    ENGINE_ASSERT(lm && lm->levelSpawner, "AddBoardAssets needs the level manager and spawner");
+    LevelManager* lm = &LevelManager::Get();
+    ENGINE_ASSERT(lm->levelSpawner, "AddBoardAssets needs the level spawner");
 
     lm->levelSpawner->gridMeta.cellControllerPrefab = MakeGridCellPrefab();
     lm->levelSpawner->gridMeta.boardBasePrefab = MakeBoardBasePrefab();

@@ -32,20 +32,20 @@ TEST_F(GridCellTest, PlacingABatteryMakesTheCellItsHomeAndEveryChangeIsAnnounced
         [&](MergeableController* mm, GridCellController* cc) { assigned.emplace_back(mm, cc); });
 
     GridCellController* target = cell(1, 3);
-    target->SetMergeable(m, true);
+    target->SetMergeable(m);
     EXPECT_EQ(m->transform().position(), target->transform().position());
     EXPECT_EQ(m->GetDefaultPosition(), target->transform().position());
     EXPECT_FALSE(target->IsAvailable());
 
     // Emptying announces none with the cell, and leaves the battery where it stands.
     engine::Vec3 before = m->transform().position();
-    target->SetMergeable(nullptr, true);
+    target->SetMergeable(nullptr);
     EXPECT_TRUE(target->IsAvailable());
     EXPECT_EQ(m->transform().position(), before);
 
     // Without aligning the battery keeps both its place and its home.
     engine::Vec3 home = m->GetDefaultPosition();
-    cell(1, 4)->SetMergeable(m, false);
+    cell(1, 4)->SetMergeable(m, game::Placement::KeepPosition);
     EXPECT_EQ(m->transform().position(), before);
     EXPECT_EQ(m->GetDefaultPosition(), home);
 
@@ -59,7 +59,7 @@ TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysTheIdleT
     ASSERT_NE(c->mr, nullptr) << "the cell takes its own object's renderer";
     engine::Color shared = c->mr->sharedMaterial()->color();
 
-    c->ToggleHighlight(true);
+    c->SetHighlight(game::Highlight::On);
     engine::Color green = CellColor(c);
     EXPECT_FLOAT_EQ(green.r, 0);
     EXPECT_FLOAT_EQ(green.g, 0.75f);
@@ -81,7 +81,7 @@ TEST_F(GridCellTest, HighlightTintsThroughThePropertyBlockAndOffIsAlwaysTheIdleT
     EXPECT_EQ(rim(cell(0, 3)), cell(0, 3)->colRimIdle);
 
     c->SetColor(engine::Color{1, 0, 0, 1});
-    c->ToggleHighlight(false);
+    c->SetHighlight(game::Highlight::Off);
     EXPECT_EQ(CellColor(c), c->colIdle);
     EXPECT_EQ(rim(c), c->colRimIdle);
 }

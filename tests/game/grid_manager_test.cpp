@@ -105,7 +105,7 @@ TEST_F(GridManagerTest, GrowsWithTheLevelAndRestoresASmallerSaveIntoIt) {
         EXPECT_EQ(board().GetCells().size(), static_cast<size_t>(c.nRows) * 5);
         EXPECT_EQ(Levels(), c.levels);
         // Every restored battery carries its cell's coordinate; restoring saves nothing.
-        for (GridCellController* g : board().GetBusyCells(false))
+        for (GridCellController* g : board().GetBusyCells())
             EXPECT_EQ(g->GetMergeable()->GetGridCoord(), g->GetGridCoord());
         EXPECT_EQ(Saved(), c.saved);
         eng.reset();
@@ -198,6 +198,20 @@ TEST_F(GridManagerTest, BuyingPutsTheGoalLevelInTheFirstFreeCellAndChargesOnlyWh
     EXPECT_EQ(inventory().GetMergeableSpawnGoalSpawnedAmount(), 2);
 }
 
+TEST_F(GridManagerTest, ABatteryDestroyedFromOutsideLeavesItsCellFreeForTheNextPurchase) {
+    BootBoard({{"MoneyAmount", Float(1000)}});
+    Buy(3);
+    ASSERT_EQ(Levels(), Row({1, 1, 1}, 2));
+    eng->scene().Destroy(at(0, 1)->object());
+    Frames(1);
+    EXPECT_EQ(Levels(), Row({1, 0, 1}, 2)) << "the save no longer holds it";
+    EXPECT_EQ(board().GetBusyCellsCount(), 2);
+    Buy();
+    ASSERT_NE(at(0, 1), nullptr) << "the freed cell is the first free one again";
+    EXPECT_EQ(Saved(), SavedBoard(2, Row({1, 1, 1}, 2)));
+    EXPECT_EQ(at(0, 3), nullptr);
+}
+
 TEST_F(GridManagerTest, AFullBoardOrAMissingBatteryTemplateBuysNothing) {
     struct Case {
         const char* name;
@@ -260,12 +274,12 @@ TEST_F(GridManagerTest, LevelsBeyondTheDefinitionsReuseThemAndKeepTheirOwnNumber
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(def->nLevel, c.nDefinitionLevel);
     }
-    MergeableController* m = board().SpawnMergeableOfLevel(11, false);
+    MergeableController* m = board().SpawnMergeableOfLevel(11);
     EXPECT_EQ(m->GetLevel(), 11);
     EXPECT_EQ(m->tmpLevelLabel->text, "11");
     lm().listMergeables.clear();
     EXPECT_EQ(board().GetMergeableOfLevel(1), nullptr);
-    EXPECT_EQ(board().SpawnMergeableOfLevel(1, false), nullptr);
+    EXPECT_EQ(board().SpawnMergeableOfLevel(1), nullptr);
 }
 
 // ---- Dragging and dropping ----------------------------------------------------------------
@@ -305,7 +319,7 @@ TEST_F(GridManagerTest, ADraggedBatteryHoversUnderTheFingerWithTheBinAndMatchesS
     Up();
     Frames(30);
     EXPECT_EQ(Bin(), engine::Vec3::Zero());
-    for (GridCellController* g : board().GetBusyCells(false)) EXPECT_EQ(colour(g), g->colIdle);
+    for (GridCellController* g : board().GetBusyCells()) EXPECT_EQ(colour(g), g->colIdle);
     EXPECT_EQ(selected.back(), nullptr);
 }
 
@@ -412,10 +426,10 @@ TEST_F(GridManagerTest, AMergeThatCannotMakeTheNextLevelChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BootBoard();
-        MergeableController* a = board().SpawnMergeableOfLevel(c.nLevel, false);
-        MergeableController* b = board().SpawnMergeableOfLevel(c.nLevel, false);
-        cell(0, 0)->SetMergeable(a, true);
-        cell(0, 1)->SetMergeable(b, true);
+        MergeableController* a = board().SpawnMergeableOfLevel(c.nLevel);
+        MergeableController* b = board().SpawnMergeableOfLevel(c.nLevel);
+        board().Place(*a, {0, 0});
+        board().Place(*b, {0, 1});
         c.setUp();
         int events = 0;
         hub().OnMergeableSpawned.Subscribe(this, [&](MergeableController*) { ++events; });

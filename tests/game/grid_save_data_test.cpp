@@ -20,23 +20,23 @@ TEST(GridSaveData, WritesCompactJsonWithItsKeysInOrder) {
 TEST(GridSaveData, ReadsWhatItWroteAndAnyKeyOrder) {
     SaveData d{2, 5, {1, 2, 3, 0, 0, 7, 0, 0, 0, 1}};
     auto back = ParseSaveData(game::ToJson(d), {});
-    ASSERT_TRUE(back.data) << back.error;
-    EXPECT_EQ(*back.data, d);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->data, d);
     auto shuffled =
         ParseSaveData(R"( { "listMergeableLevels" : [4, 0], "nColumns": 5, "nRows": 1 } )", {});
-    ASSERT_TRUE(shuffled.data) << shuffled.error;
-    EXPECT_EQ(*shuffled.data, (SaveData{1, 5, {4, 0}}));
+    ASSERT_TRUE(shuffled) << shuffled.error();
+    EXPECT_EQ(shuffled->data, (SaveData{1, 5, {4, 0}}));
     auto noList = ParseSaveData(R"({"nRows":2,"nColumns":5})", {});
-    ASSERT_TRUE(noList.data);
-    EXPECT_TRUE(noList.data->listMergeableLevels.empty());
+    ASSERT_TRUE(noList);
+    EXPECT_TRUE(noList->data.listMergeableLevels.empty());
 }
 
 TEST(GridSaveData, LevelsBelowOneAndSurplusLevelsAreKeptForTheBoardToSkip) {
     auto r =
         ParseSaveData(R"({"nRows":1,"nColumns":5,"listMergeableLevels":[-3,0,2,1,9,8,8,8]})", {});
-    ASSERT_TRUE(r.data);
+    ASSERT_TRUE(r);
     // Reading drops only what no board could hold (5 rows x 5 columns); the board skips the rest.
-    EXPECT_EQ(r.data->listMergeableLevels, (std::vector<int32_t>{-3, 0, 2, 1, 9, 8, 8, 8}));
+    EXPECT_EQ(r->data.listMergeableLevels, (std::vector<int32_t>{-3, 0, 2, 1, 9, 8, 8, 8}));
 }
 
 TEST(GridSaveData, AHugeListCostsNoMoreThanARealBoard) {
@@ -44,8 +44,8 @@ TEST(GridSaveData, AHugeListCostsNoMoreThanARealBoard) {
     for (int i = 0; i < 100000; ++i) text += i ? ",1" : "1";
     text += "]}";
     auto r = ParseSaveData(text, {});
-    ASSERT_TRUE(r.data);
-    EXPECT_EQ(r.data->listMergeableLevels.size(), 25u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->data.listMergeableLevels.size(), 25u);
 }
 
 TEST(GridSaveData, TextsThisGameCouldNotHaveWrittenAreRefused) {
@@ -85,8 +85,8 @@ TEST(GridSaveData, TextsThisGameCouldNotHaveWrittenAreRefused) {
     };
     for (const Case& c : cases) {
         auto r = ParseSaveData(c.text, SaveDataLimits{});
-        EXPECT_FALSE(r.data) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), c.error) << c.text;
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(MergeableTest, ModelsAndColoursRepeatByLevelAndNeverIndexOutOfRange) {
         engine::Color primary, secondary;
     };
     auto look = [this](int nLevel) {
-        MergeableController* m = board().SpawnMergeableOfLevel(nLevel, false);
+        MergeableController* m = board().SpawnMergeableOfLevel(nLevel);
         EXPECT_EQ(m->GetLevel(), nLevel);
         EXPECT_EQ(m->tmpLevelLabel->text, std::to_string(nLevel));
         EXPECT_EQ(m->trObjectHolder->childCount(), 1);
@@ -202,7 +202,7 @@ TEST_F(MergeableTest, ModelsAndColoursRepeatByLevelAndNeverIndexOutOfRange) {
                     skin->GetSecondaryRenderers().front()->EffectiveColor(
                         id, skin->GetSecondaryMaterialIndex())};
     };
-    const size_t skins = board().SpawnMergeableOfLevel(1, false)->listMergeableSkins.size();
+    const size_t skins = board().SpawnMergeableOfLevel(1)->listMergeableSkins.size();
     ASSERT_EQ(skins, 5u) << "the rows below assume the scene's five models";
     std::vector<std::string> models;
     for (int n = 1; n <= 5; ++n) models.push_back(look(n).model);
@@ -227,15 +227,15 @@ TEST_F(MergeableTest, ModelsAndColoursRepeatByLevelAndNeverIndexOutOfRange) {
 
     // An empty table leaves the model's own colour; no themes or no models break nothing.
     theme.acolMergeablePrimaryColors.clear();
-    MergeableController* plain = board().SpawnMergeableOfLevel(2, false);
+    MergeableController* plain = board().SpawnMergeableOfLevel(2);
     auto* skin =
         plain->trObjectHolder->GetChild(0)->object().GetComponent<game::MergeableSkinController>();
     engine::MeshRenderer* body = skin->GetPrimaryRenderers().front();
     EXPECT_EQ(body->EffectiveColor(engine::PropertyToId("_Color"), skin->GetPrimaryMaterialIndex()),
               body->sharedMaterial()->color());
     lm().levelSpawner->aLevelThemes.clear();
-    EXPECT_NE(board().SpawnMergeableOfLevel(3, false), nullptr);
-    MergeableController* bare = board().SpawnMergeableOfLevel(4, false);
+    EXPECT_NE(board().SpawnMergeableOfLevel(3), nullptr);
+    MergeableController* bare = board().SpawnMergeableOfLevel(4);
     bare->listMergeableSkins.clear();
     bare->UpdateObjectModel(4);
     EXPECT_EQ(bare->trObjectHolder->childCount(), 1);
