@@ -13,6 +13,7 @@
 #include "game/core/level_manager.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/storage/upgrades.h"
 #include "game/ui/view_finish_controller.h"
 
 namespace game {
@@ -106,11 +107,8 @@ void SoundCues::Subscribe(bool on) {
         Wire(on, c.OnPlayerHitMovingObstacle, this, &SoundCues::OnMovingObstacleHit);
         Wire(on, c.OnLevelCompleted, this, &SoundCues::OnWon);
         Wire(on, c.OnLevelFailed, this, &SoundCues::OnFailed);
-        for (auto* upgraded :
-             {&c.OnStartingLevelUpgraded, &c.OnShieldLevelUpgraded, &c.OnRangeLevelUpgraded,
-              &c.OnPowerLevelUpgraded, &c.OnFireRateLevelUpgraded, &c.OnIncomeLevelUpgraded,
-              &c.OnCleanerWidthLevelUpgraded, &c.OnCleanerPowerLevelUpgraded})
-            Wire(on, *upgraded, this, &SoundCues::OnUpgraded);
+        for (const UpgradeRow& row : kUpgrades)
+            Wire(on, c.OnLevelUpgraded(row.kind), this, &SoundCues::OnUpgraded);
     }
     if (auto* events = StorageEventsManager::Instance())
         Wire(on, events->OnStorageMoneyAmountChanged, this, &SoundCues::OnMoneyChanged);

@@ -12,7 +12,6 @@
 namespace game {
 
 namespace {
-using engine::Wire;
 
 // A view whose animation is switched off snaps whatever the caller asked.
 bool InstantShow(const engine::ui::View& view, bool bInstantAction) {
@@ -24,29 +23,23 @@ bool InstantHide(const engine::ui::View& view, bool bInstantAction) {
 }  // namespace
 
 void UIManager::OnEnable() {
-    Subscribe(true);
-}
-void UIManager::OnDisable() {
-    Subscribe(false);
-}
-
-void UIManager::Subscribe(bool on) {
+    // The view rules also run on a bare canvas with no game around them, so the game's
+    // managers are optional here.
     if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &UIManager::OnPrepareNewGame);
-        Wire(on, gm->OnReadyToRun, this, &UIManager::OnReadyToRun);
-        Wire(on, gm->OnStartGame, this, &UIManager::OnStartGame);
-        Wire(on, gm->OnFinishGame, this, &UIManager::OnFinishGame);
-        Wire(on, gm->OnExitGame, this, &UIManager::OnExitGame);
+        Listen(gm->OnPrepareNewGame, this, &UIManager::OnPrepareNewGame);
+        Listen(gm->OnReadyToRun, this, &UIManager::OnReadyToRun);
+        Listen(gm->OnStartGame, this, &UIManager::OnStartGame);
+        Listen(gm->OnFinishGame, this, &UIManager::OnFinishGame);
+        Listen(gm->OnExitGame, this, &UIManager::OnExitGame);
     }
     auto* lm = LevelManager::Instance();
     if (lm && lm->controller) {
         LevelController& hub = *lm->controller;
-        Wire(on, hub.OnLevelSpawned, this, &UIManager::OnLevelSpawned);
-        Wire(on, hub.OnStageLoaded, this, &UIManager::OnStageLoaded);
-        Wire(on, hub.OnStageChanged, this, &UIManager::OnStageChanged);
+        Listen(hub.OnLevelSpawned, this, &UIManager::OnLevelSpawned);
+        Listen(hub.OnStageLoaded, this, &UIManager::OnStageLoaded);
+        Listen(hub.OnStageChanged, this, &UIManager::OnStageChanged);
     }
 }
-
 void UIManager::ShowView(engine::ui::View* view, bool bInstantAction) {
     if (!view) return;
     view->Show(InstantShow(*view, bInstantAction));

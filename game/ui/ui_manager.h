@@ -24,7 +24,6 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     engine::ui::View* viewSaveNotice = nullptr;
 
     void OnEnable() override;
-    void OnDisable() override;
 
     void ShowView(engine::ui::View* view, bool bInstantAction);
     void HideView(engine::ui::View* view, bool bInstantAction);
@@ -44,8 +43,6 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     void OnStageChanged(Stage stage);
 
   private:
-    void Subscribe(bool on);
-
     // Set by an exit until the next game starts or finishes: the new game an exit prepares
     // waits behind the main view for its play button, so its preparation and stage change
     // leave the main view on screen.

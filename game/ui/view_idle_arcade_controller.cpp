@@ -20,17 +20,8 @@ void ViewIdleArcadeController::OnDestroy() {
 }
 
 void ViewIdleArcadeController::OnEnable() {
-    Subscribe(true);
-}
-
-void ViewIdleArcadeController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewIdleArcadeController::Subscribe(bool on) {
-    if (auto* events = StorageEventsManager::Instance())
-        engine::Wire(on, events->OnStorageMoneyAmountChanged, this,
-                     &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
+    Listen(StorageEventsManager::Get().OnStorageMoneyAmountChanged, this,
+           &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
 }
 
 void ViewIdleArcadeController::OnVisibilityChanged(float f) {

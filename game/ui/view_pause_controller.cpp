@@ -9,8 +9,6 @@
 
 namespace game {
 
-using engine::Wire;
-
 void ViewPauseController::Awake() {
     link_.Bind(*this, view);
 }
@@ -20,18 +18,9 @@ void ViewPauseController::OnDestroy() {
 }
 
 void ViewPauseController::OnEnable() {
-    Subscribe(true);
-}
-
-void ViewPauseController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewPauseController::Subscribe(bool on) {
-    auto* gm = GameMotor::Instance();
-    if (!gm) return;
-    Wire(on, gm->OnPauseGame, this, &ViewPauseController::OnPauseGame);
-    Wire(on, gm->OnResumeGame, this, &ViewPauseController::OnResumeGame);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPauseGame, this, &ViewPauseController::OnPauseGame);
+    Listen(gm.OnResumeGame, this, &ViewPauseController::OnResumeGame);
 }
 
 void ViewPauseController::OnVisibilityChanged(float f) {

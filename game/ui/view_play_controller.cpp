@@ -32,7 +32,6 @@
 namespace game {
 
 namespace {
-using engine::Wire;
 
 LevelController* Hub() {
     auto* lm = LevelManager::Instance();
@@ -61,40 +60,27 @@ void ViewPlayController::OnDestroy() {
 }
 
 void ViewPlayController::OnEnable() {
-    Subscribe(true);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &ViewPlayController::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &ViewPlayController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnLevelProgressValueChanged, this, &ViewPlayController::OnLevelProgressValueChanged);
+    Listen(hub.OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
+    Listen(hub.OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
+    Listen(hub.OnStageChanged, this, &ViewPlayController::OnStageChanged);
+    Listen(hub.OnMergeableAssignedToCell, this, &ViewPlayController::OnMergeableAssignedToCell);
+    Listen(hub.OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
+    StorageEventsManager& events = StorageEventsManager::Get();
+    Listen(events.OnStorageMoneyAmountChanged, this,
+           &ViewPlayController::OnStorageMoneyAmountChanged);
+    Listen(events.OnMergeableSpawnGoalSpawnedAmountChanged, this,
+           &ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged);
+    Listen(events.OnMergeableSpawnGoalLevelChanged, this,
+           &ViewPlayController::OnMergeableSpawnGoalLevelChanged);
     ToggleCTA(false, engine::Color::White(), "", 1, 1, 1.5f);
     // Nothing in this game fills these two bars.
     if (sliderLevelProgress) sliderLevelProgress->object().SetActive(false);
     if (sliderLaserGunPower) sliderLaserGunPower->object().SetActive(false);
-}
-
-void ViewPlayController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewPlayController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &ViewPlayController::OnPrepareNewGame);
-        Wire(on, gm->OnStartGame, this, &ViewPlayController::OnStartGame);
-    }
-    if (LevelController* hub = Hub()) {
-        Wire(on, hub->OnLevelProgressValueChanged, this,
-             &ViewPlayController::OnLevelProgressValueChanged);
-        Wire(on, hub->OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
-        Wire(on, hub->OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
-        Wire(on, hub->OnStageChanged, this, &ViewPlayController::OnStageChanged);
-        Wire(on, hub->OnMergeableAssignedToCell, this,
-             &ViewPlayController::OnMergeableAssignedToCell);
-        Wire(on, hub->OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
-    }
-    if (auto* events = StorageEventsManager::Instance()) {
-        Wire(on, events->OnStorageMoneyAmountChanged, this,
-             &ViewPlayController::OnStorageMoneyAmountChanged);
-        Wire(on, events->OnMergeableSpawnGoalSpawnedAmountChanged, this,
-             &ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged);
-        Wire(on, events->OnMergeableSpawnGoalLevelChanged, this,
-             &ViewPlayController::OnMergeableSpawnGoalLevelChanged);
-    }
 }
 
 // ---- Showing and hiding
@@ -158,29 +144,8 @@ void ViewPlayController::OnSpawnMergeableClick() {
     if (LevelController* hub = Hub()) hub->ButtonSpawnMergeableClicked();
 }
 
-void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextStartingLevelUpgrade,
-                   &InventoryManager::GetStartingLevel, &LevelController::StartingLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeShieldClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextShieldUpgrade,
-                   &InventoryManager::GetShieldLevel, &LevelController::ShieldLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeRangeClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextRangeUpgrade,
-                   &InventoryManager::GetRangeLevel, &LevelController::RangeLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradePowerClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextPowerUpgrade,
-                   &InventoryManager::GetPowerLevel, &LevelController::PowerLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeFireRateClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextFireRateUpgrade,
-                   &InventoryManager::GetFireRateLevel, &LevelController::FireRateLevelUpgrade);
+void ViewPlayController::OnBtnUpgradeClick(Upgrade u) {
+    RequestUpgrade(u);
 }
 
 // ---- Meta panel
@@ -189,19 +154,10 @@ void ViewPlayController::UpdateMetaPanel() {
     UpdateSpawnButton();
     UpdateSpawnSlider();
     UpdateGOButton();
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    UpdateMetaButton(btnStartingLevel, textBtnStartingLevelPrice, textBtnStartingLevelLevel,
-                     lm->CalculateCostForNextStartingLevelUpgrade(false), inv->GetStartingLevel());
-    UpdateMetaButton(btnShield, textBtnShieldPrice, textBtnShieldLevel,
-                     lm->CalculateCostForNextShieldUpgrade(false), inv->GetShieldLevel());
-    UpdateMetaButton(btnRange, nullptr, nullptr, lm->CalculateCostForNextRangeUpgrade(false),
-                     inv->GetRangeLevel());
-    UpdateMetaButton(btnPower, nullptr, nullptr, lm->CalculateCostForNextPowerUpgrade(false),
-                     inv->GetPowerLevel());
-    UpdateMetaButton(btnFireRate, nullptr, nullptr, lm->CalculateCostForNextFireRateUpgrade(false),
-                     inv->GetFireRateLevel());
+    const UpgradeButtonLook look{spMetaButtonActive, spMetaButtonDeactive, strMetaBtnLevelPrefix};
+    for (const UpgradeRow& row : kUpgrades)
+        if (row.panel == UpgradePanel::Play)
+            ShowUpgrade(row.kind, aUpgradeSlots[Index(row.kind)], look);
 }
 
 void ViewPlayController::UpdateSpawnButton() {
@@ -241,18 +197,6 @@ void ViewPlayController::UpdateSpawnSlider() {
 void ViewPlayController::UpdateGOButton() {
     GridManager* board = Board();
     if (board && btnGO) btnGO->interactable = board->GetBusyCellsCount() > 0;
-}
-
-void ViewPlayController::UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                                          engine::ui::Text* textLevel, double fPrice, int nLevel) {
-    if (!button) return;
-    auto* inv = InventoryManager::Instance();
-    bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
-    button->SetSprite(bAffordable ? spMetaButtonActive : spMetaButtonDeactive);
-    button->ToggleButton(bAffordable);
-    SetText(textLevel ? textLevel : button->textLevel,
-            strMetaBtnLevelPrefix + std::to_string(nLevel));
-    SetText(textPrice ? textPrice : button->textPrice, LevelManager::GetPriceWithTags(fPrice));
 }
 
 // ---- Event handlers
