@@ -5,6 +5,7 @@
 // upgrade is a new kind and its row.
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "game/core/level_meta_data_so.h"
 
@@ -83,5 +84,20 @@ constexpr bool RowsInKindOrder() {
     return true;
 }
 static_assert(RowsInKindOrder(), "each kUpgrades row sits at its kind's index");
+
+// A copied row left with its model's key or button would share that upgrade's level or taps.
+constexpr bool RowsDistinct() {
+    for (size_t i = 0; i < kUpgrades.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            const UpgradeRow& a = kUpgrades[i];
+            const UpgradeRow& b = kUpgrades[j];
+            if (std::string_view(a.strStoreKey) == b.strStoreKey ||
+                std::string_view(a.strChangedName) == b.strChangedName ||
+                std::string_view(a.strButtonName) == b.strButtonName)
+                return false;
+        }
+    return true;
+}
+static_assert(RowsDistinct(), "no two kUpgrades rows share a stored key, log name or button");
 
 }  // namespace game
