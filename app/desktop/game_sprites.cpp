@@ -259,7 +259,6 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
               Round(kIcon, Icon({Triangle({-0.3f, 0}, {0.5f, 0.42f}, kOrange, -90, 0.06f),
                                  Triangle({0.34f, 0}, {0.5f, 0.42f}, kOrange, -90, 0.06f)})));
     looks.Set("icon_income", Round(kIcon, Coin(0.66f)));
-    looks.Set("icon_magnet", Round(kIcon, Coin(0.4f)));
     looks.Set("icon_cleaner_width",
               Round(kIcon, Icon({Segment({-0.52f, 0}, {0.52f, 0}, 0.12f, kPurple),
                                  Triangle({-0.62f, 0}, {0.32f, 0.3f}, kPurple, 90, 0.04f),

@@ -27,7 +27,6 @@ struct LevelMetaDataSO {
     float fCleanerWidthUpgradeLevelPriceMultiplierPerLevel = 1.5f;
     float fCleanerPowerUpgradeLevelPriceStartLevel = 100;
     float fCleanerPowerUpgradeLevelPriceMultiplierPerLevel = 1.5f;
-    float fMagnetUpgradeLevelPriceStartLevel = 100;
     float fIncomeUpgradeLevelEarningMultiplier = 1.25f;
     int32_t nMoneyEarningPerPlateCleanedPercent = 1;
     int32_t nMoneyEarningPerLevelEndItem = 50;

@@ -20,7 +20,6 @@ enum class Upgrade : size_t {
     Income,
     CleanerWidth,
     CleanerPower,
-    Magnet,
     Count
 };
 
@@ -72,9 +71,6 @@ inline constexpr std::array<UpgradeRow, kUpgradeCount> kUpgrades = {{
     {Upgrade::CleanerPower, "CleanerPolePowerLevel", "StorageCleanerPolePowerLevelChanged",
      &LevelMetaDataSO::fCleanerPowerUpgradeLevelPriceStartLevel, UpgradePanel::Finish,
      "upgrade-cleaner-power", "CLEAN POWER", "icon_cleaner_power"},
-    {Upgrade::Magnet, "MagnetLevel", "StorageMagnetLevelChanged",
-     &LevelMetaDataSO::fMagnetUpgradeLevelPriceStartLevel, UpgradePanel::Finish, "upgrade-magnet",
-     "MAGNET", "icon_magnet"},
 }};
 
 constexpr const UpgradeRow& Row(Upgrade u) {

@@ -322,23 +322,4 @@ TEST_F(ViewFinishGunTest, ALossLeavesTheGunAlone) {
     EXPECT_EQ(Label(), "NEXT GUN 70%");
 }
 
-// Scratch: a new upgrade from its row alone.
-TEST_F(ViewFinishTest, ScratchMagnetIsStoredPricedAndBoughtFromItsRow) {
-    Start(1, {{"MoneyAmount", StoreValue::Float(1000)}, {"MagnetLevel", StoreValue::Int(2)}});
-    End(false);
-    auto* meta = Button("upgrade-magnet")->object().GetComponent<game::MetaButtonController>();
-    EXPECT_EQ(Text(meta->textLevel), "LV.2");
-    EXPECT_EQ(Text(meta->textPrice), "$200");
-    std::vector<std::pair<int, float>> done;
-    hub().OnLevelUpgraded(game::Upgrade::Magnet).Subscribe(this, [&](int n, float c) {
-        done.emplace_back(n, c);
-    });
-    Tap("upgrade-magnet");
-    EXPECT_EQ(store().GetInt("MagnetLevel"), 3);
-    EXPECT_EQ(log.Count("<color='blue'>StorageMagnetLevelChanged</color>"), 1u);
-    EXPECT_EQ(done, (std::vector<std::pair<int, float>>{{3, 200.0f}}));
-    EXPECT_DOUBLE_EQ(inventory().GetMoneyAmount(), 800);
-    EXPECT_EQ(Text(meta->textLevel), "LV.3");
-}
-
 }  // namespace
