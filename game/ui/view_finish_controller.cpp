@@ -62,16 +62,16 @@ void ViewFinishController::OnVisibilityChanged(float f) {
 }
 
 void ViewFinishController::OnShow() {
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     if (trMetaPanelLevelFinish) SetActive(&trMetaPanelLevelFinish->object(), true);
     UpdateMetaPanel();
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 // ---- Buttons
 
 void ViewFinishController::OnButtonPlayClick() {
-    if (auto* gm = GameMotor::Instance()) gm->StartGameInstantly(isRematch);
+    GameMotor::Get().StartGameInstantly(isRematch);
 }
 
 void ViewFinishController::OnBtnUpgradeClick(Upgrade u) {
@@ -116,8 +116,7 @@ void ViewFinishController::OnStageChanged(Stage stage) {
     bCounting_ = true;
     bPodiumReached_ = false;
     fEarned_ = 0;
-    auto* inv = InventoryManager::Instance();
-    fLastMoney_ = inv ? inv->GetMoneyAmount() : 0;
+    fLastMoney_ = InventoryManager::Get().GetMoneyAmount();
 }
 
 void ViewFinishController::OnLevelEndPodiumReached() {
@@ -126,15 +125,13 @@ void ViewFinishController::OnLevelEndPodiumReached() {
 
 double ViewFinishController::EarnedAtPodium() const {
     if (!bPodiumReached_) return 0;
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return 0;
     // As the podium pays it: its sum times the income level (at least 1) and multiplier.
-    const LevelMetaDataSO& meta = lm->levelMetaData;
+    const LevelMetaDataSO& meta = LevelManager::Get().levelMetaData;
     return std::min(fEarned_,
-                    static_cast<double>(meta.fIncomeUpgradeLevelEarningMultiplier *
-                                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
-                                        static_cast<float>(std::max(inv->GetIncomeLevel(), 1))));
+                    static_cast<double>(
+                        meta.fIncomeUpgradeLevelEarningMultiplier *
+                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                        static_cast<float>(std::max(InventoryManager::Get().GetIncomeLevel(), 1))));
 }
 
 void ViewFinishController::ShowEarnings() {
@@ -189,8 +186,7 @@ void ViewFinishController::OnStorageMoneyAmountChanged(double f) {
 
 void ViewFinishController::UpdateNewGunPanelInfos() {
     if (!imgGunFg || !textNewGunLabel) return;
-    const LevelManager* lm = LevelManager::Instance();
-    if (!lm || !lm->datas) return;
+    const LevelManager* lm = &LevelManager::Get();
     const int L = lm->datas->nLevelNumber;  // the level just completed; it advances later
     const int N = lm->levelMetaData.nUnlockNewGunPerLevelCount;
     if (N <= 0) return;  // the level manager falls back to its default before any level

@@ -29,13 +29,13 @@ void ViewIdleArcadeController::OnVisibilityChanged(float f) {
 }
 
 void ViewIdleArcadeController::OnShow() {
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     if (trMetaPanel) trMetaPanel->object().SetActive(true);
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 void ViewIdleArcadeController::OnButtonLevelRunClick() {
-    if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun, true);
+    LevelManager::Get().SetStage(Stage::LevelRun, true);
 }
 
 void ViewIdleArcadeController::OnStorageMoneyAmountChanged(double f) {

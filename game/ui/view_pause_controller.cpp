@@ -42,11 +42,11 @@ void ViewPauseController::OnHide() {
 void ViewPauseController::OnPauseGame() {
     auto* confirm = ViewExitConfirmController::Instance();
     if (confirm && confirm->IsAsking()) return;
-    if (auto* ui = UIManager::Instance()) ui->ShowView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->ShowView(view, ViewTransition::Animated);
 }
 
 void ViewPauseController::OnResumeGame() {
-    if (auto* ui = UIManager::Instance()) ui->HideView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->HideView(view, ViewTransition::Animated);
 }
 
 void ViewPauseController::OnButtonResumeClick() {
@@ -54,7 +54,7 @@ void ViewPauseController::OnButtonResumeClick() {
 }
 
 void ViewPauseController::OnButtonSettingsClick() {
-    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, false);
+    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, ViewTransition::Animated);
 }
 
 // The question takes this view's place; a cancel brings it back.
@@ -62,7 +62,8 @@ void ViewPauseController::OnButtonExitClick() {
     auto* confirm = ViewExitConfirmController::Instance();
     if (!confirm) return;
     confirm->Ask();
-    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking()) ui->HideView(view, false);
+    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking())
+        ui->HideView(view, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -33,14 +33,9 @@ namespace game {
 
 namespace {
 
-LevelController* Hub() {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
-}
-
+// The board of the level, absent until the merge stage has spawned it.
 GridManager* Board() {
-    auto* lm = LevelManager::Instance();
-    LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
     return spawner ? spawner->GetGridManager() : nullptr;
 }
 
@@ -92,11 +87,11 @@ void ViewPlayController::OnVisibilityChanged(float f) {
 
 void ViewPlayController::OnShow() {
     engine::Log("<color='green'>ViewPlayController OnShow</color>");
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     ToggleMetaPanel(true);
     UpdateMetaPanel();
     ToggleSubMenusPanel(false);
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 void ViewPlayController::OnHide() {
@@ -127,21 +122,20 @@ void ViewPlayController::OnButtonExitClick() {
 }
 
 void ViewPlayController::OnButtonGOClick() {
-    auto* lm = LevelManager::Instance();
-    auto* gm = GameMotor::Instance();
+    LevelManager& lm = LevelManager::Get();
     GridManager* board = Board();
     // Only a merge stage in play with something on the board can start the pre-run; any
     // other press would leave the level in a pre-run that never ends.
-    if (!lm || !lm->controller || !gm || lm->GetStage() != Stage::Merge || !gm->IsPlaying() ||
-        !board || board->GetMergeablesCount() <= 0)
+    if (lm.GetStage() != Stage::Merge || !GameMotor::Get().IsPlaying() || !board ||
+        board->GetMergeablesCount() <= 0)
         return;
-    lm->SetStage(Stage::PreRun, true);
-    lm->controller->ButtonGOClicked();
+    lm.SetStage(Stage::PreRun, true);
+    LevelManager::Hub().ButtonGOClicked();
     ToggleMetaPanel(false);
 }
 
 void ViewPlayController::OnSpawnMergeableClick() {
-    if (LevelController* hub = Hub()) hub->ButtonSpawnMergeableClicked();
+    LevelManager::Hub().ButtonSpawnMergeableClicked();
 }
 
 void ViewPlayController::OnBtnUpgradeClick(Upgrade u) {
@@ -161,17 +155,16 @@ void ViewPlayController::UpdateMetaPanel() {
 }
 
 void ViewPlayController::UpdateSpawnButton() {
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    double fPrice = lm->CalculateCostForNextMergeableSpawn();
+    const LevelManager& lm = LevelManager::Get();
+    const InventoryManager& inv = InventoryManager::Get();
+    double fPrice = lm.CalculateCostForNextMergeableSpawn();
     SetText(textBtnSpawnMergeablePriceLabel,
             FormatPattern(strPricePattern, {engine::FormatDouble(fPrice)}));
-    if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv->HasEnoughMoney(fPrice);
+    if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv.HasEnoughMoney(fPrice);
     // The icon wears the colours of the battery the button buys.
-    if (!lm->levelSpawner || lm->levelSpawner->aLevelThemes.empty()) return;
-    const LevelTheme& theme = lm->levelSpawner->aLevelThemes.front();
-    int g = inv->GetMergeableSpawnGoalLevel();
+    if (!lm.levelSpawner || lm.levelSpawner->aLevelThemes.empty()) return;
+    const LevelTheme& theme = lm.levelSpawner->aLevelThemes.front();
+    int g = inv.GetMergeableSpawnGoalLevel();
     if (spBtnMergeableIconPrimary)
         if (const engine::Color* c = LevelColor(theme.acolMergeablePrimaryColors, g))
             spBtnMergeableIconPrimary->color = *c;
@@ -181,10 +174,9 @@ void ViewPlayController::UpdateSpawnButton() {
 }
 
 void ViewPlayController::UpdateSpawnSlider() {
-    auto* inv = InventoryManager::Instance();
-    if (!inv) return;
-    int g = inv->GetMergeableSpawnGoalLevel();
-    int s = inv->GetMergeableSpawnGoalSpawnedAmount();
+    const InventoryManager& inv = InventoryManager::Get();
+    int g = inv.GetMergeableSpawnGoalLevel();
+    int s = inv.GetMergeableSpawnGoalSpawnedAmount();
     int goal = g * 50;
     SetText(textMergeableCounterLabel,
             FormatPattern(strSpawnCountPattern, {std::to_string(s), std::to_string(goal)}));
@@ -202,9 +194,9 @@ void ViewPlayController::UpdateGOButton() {
 // ---- Event handlers
 
 void ViewPlayController::UpdateLevelLabels() {
-    auto* lm = LevelManager::Instance();
-    if (textLevelFrom && lm && lm->datas)
-        textLevelFrom->text = strLevelPrefix + std::to_string(lm->datas->nLevelNumber);
+    if (textLevelFrom)
+        textLevelFrom->text =
+            strLevelPrefix + std::to_string(LevelManager::Get().datas->nLevelNumber);
 }
 
 void ViewPlayController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -226,8 +218,7 @@ void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, flo
 }
 
 void ViewPlayController::OnScoreValueChanged() {
-    auto* lm = LevelManager::Instance();
-    if (textScore && lm && lm->datas) textScore->text = std::to_string(lm->datas->nScore);
+    if (textScore) textScore->text = std::to_string(LevelManager::Get().datas->nScore);
 }
 
 void ViewPlayController::OnFirstTouchOccured() {
