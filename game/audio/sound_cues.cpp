@@ -12,6 +12,7 @@
 #include "game/core/level_manager.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/storage/upgrades.h"
 #include "game/ui/view_finish_controller.h"
 
 namespace game {
@@ -92,11 +93,8 @@ void SoundCues::ListenToPlay() {
     Listen(c.OnPlayerHitMovingObstacle, this, &SoundCues::OnMovingObstacleHit);
     Listen(c.OnLevelCompleted, this, &SoundCues::OnWon);
     Listen(c.OnLevelFailed, this, &SoundCues::OnFailed);
-    for (auto* upgraded :
-         {&c.OnStartingLevelUpgraded, &c.OnShieldLevelUpgraded, &c.OnRangeLevelUpgraded,
-          &c.OnPowerLevelUpgraded, &c.OnFireRateLevelUpgraded, &c.OnIncomeLevelUpgraded,
-          &c.OnCleanerWidthLevelUpgraded, &c.OnCleanerPowerLevelUpgraded})
-        Listen(*upgraded, this, &SoundCues::OnUpgraded);
+    for (const UpgradeRow& row : kUpgrades)
+        Listen(c.OnLevelUpgraded(row.kind), this, &SoundCues::OnUpgraded);
     Listen(StorageEventsManager::Get().OnStorageMoneyAmountChanged, this,
            &SoundCues::OnMoneyChanged);
     // The finish view is built with the interface; a scene without it has no unlock to hear.

@@ -1,10 +1,13 @@
 #pragma once
 // The level event hub: every happening of a level passes through one of these lists.
 // It decides nothing itself, except that a level ends (fail, complete, draw) at most once.
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/event/event.h"
 #include "game/core/stage.h"
+#include "game/storage/upgrades.h"
 
 namespace engine {
 class Spline;
@@ -30,6 +33,10 @@ class PlayerController;
 class PreRunObstacle;
 
 class LevelController : public engine::Component {
+    // Made first: the upgrade events' own names below refer into them.
+    std::array<engine::Event<int>, kUpgradeCount> aOnLevelUpgrade_;
+    std::array<engine::Event<int, float>, kUpgradeCount> aOnLevelUpgraded_;
+
   public:
     bool isLevelEnded = false;
 
@@ -60,23 +67,26 @@ class LevelController : public engine::Component {
     engine::Event<LevelEndLineController*, int> OnPlayerPassedLevelEndLine;     // nDamageLevel
     engine::Event<LevelEndLineController*, int> OnPlayerStoppedAtLevelEndLine;  // nDamageLevel
     engine::Event<GateController*, GateOptionController*> OnGateTriggered;
-    // Upgrades: requests carry nNewLevel; done events carry nNewLevel and fCost.
-    engine::Event<int> OnStartingLevelUpgrade;
-    engine::Event<int, float> OnStartingLevelUpgraded;
-    engine::Event<int> OnShieldLevelUpgrade;
-    engine::Event<int, float> OnShieldLevelUpgraded;
-    engine::Event<int> OnRangeLevelUpgrade;
-    engine::Event<int, float> OnRangeLevelUpgraded;
-    engine::Event<int> OnPowerLevelUpgrade;
-    engine::Event<int, float> OnPowerLevelUpgraded;
-    engine::Event<int> OnFireRateLevelUpgrade;
-    engine::Event<int, float> OnFireRateLevelUpgraded;
-    engine::Event<int> OnIncomeLevelUpgrade;
-    engine::Event<int, float> OnIncomeLevelUpgraded;
-    engine::Event<int> OnCleanerWidthLevelUpgrade;
-    engine::Event<int, float> OnCleanerWidthLevelUpgraded;
-    engine::Event<int> OnCleanerPowerLevelUpgrade;
-    engine::Event<int, float> OnCleanerPowerLevelUpgraded;
+    // Upgrades, a request and a done event per kind: requests carry nNewLevel; done events
+    // carry nNewLevel and fCost.
+    engine::Event<int>& OnLevelUpgrade(Upgrade u) { return aOnLevelUpgrade_[Index(u)]; }
+    engine::Event<int, float>& OnLevelUpgraded(Upgrade u) { return aOnLevelUpgraded_[Index(u)]; }
+    engine::Event<int>& OnStartingLevelUpgrade = OnLevelUpgrade(Upgrade::StartingLevel);
+    engine::Event<int, float>& OnStartingLevelUpgraded = OnLevelUpgraded(Upgrade::StartingLevel);
+    engine::Event<int>& OnShieldLevelUpgrade = OnLevelUpgrade(Upgrade::Shield);
+    engine::Event<int, float>& OnShieldLevelUpgraded = OnLevelUpgraded(Upgrade::Shield);
+    engine::Event<int>& OnRangeLevelUpgrade = OnLevelUpgrade(Upgrade::Range);
+    engine::Event<int, float>& OnRangeLevelUpgraded = OnLevelUpgraded(Upgrade::Range);
+    engine::Event<int>& OnPowerLevelUpgrade = OnLevelUpgrade(Upgrade::Power);
+    engine::Event<int, float>& OnPowerLevelUpgraded = OnLevelUpgraded(Upgrade::Power);
+    engine::Event<int>& OnFireRateLevelUpgrade = OnLevelUpgrade(Upgrade::FireRate);
+    engine::Event<int, float>& OnFireRateLevelUpgraded = OnLevelUpgraded(Upgrade::FireRate);
+    engine::Event<int>& OnIncomeLevelUpgrade = OnLevelUpgrade(Upgrade::Income);
+    engine::Event<int, float>& OnIncomeLevelUpgraded = OnLevelUpgraded(Upgrade::Income);
+    engine::Event<int>& OnCleanerWidthLevelUpgrade = OnLevelUpgrade(Upgrade::CleanerWidth);
+    engine::Event<int, float>& OnCleanerWidthLevelUpgraded = OnLevelUpgraded(Upgrade::CleanerWidth);
+    engine::Event<int>& OnCleanerPowerLevelUpgrade = OnLevelUpgrade(Upgrade::CleanerPower);
+    engine::Event<int, float>& OnCleanerPowerLevelUpgraded = OnLevelUpgraded(Upgrade::CleanerPower);
     // Lasers and gates.
     engine::Event<MeltableController*, LaserBeamController*> OnLaserMeltableHit;
     engine::Event<CollectibleController*, LaserBeamController*> OnLaserCollectibleHit;
@@ -154,22 +164,24 @@ class LevelController : public engine::Component {
     }
     void GateTriggered(GateController* g, GateOptionController* o) { OnGateTriggered.Raise(g, o); }
 
-    void StartingLevelUpgrade(int n) { OnStartingLevelUpgrade.Raise(n); }
-    void StartingLevelUpgraded(int n, float c) { OnStartingLevelUpgraded.Raise(n, c); }
-    void ShieldLevelUpgrade(int n) { OnShieldLevelUpgrade.Raise(n); }
-    void ShieldLevelUpgraded(int n, float c) { OnShieldLevelUpgraded.Raise(n, c); }
-    void RangeLevelUpgrade(int n) { OnRangeLevelUpgrade.Raise(n); }
-    void RangeLevelUpgraded(int n, float c) { OnRangeLevelUpgraded.Raise(n, c); }
-    void PowerLevelUpgrade(int n) { OnPowerLevelUpgrade.Raise(n); }
-    void PowerLevelUpgraded(int n, float c) { OnPowerLevelUpgraded.Raise(n, c); }
-    void FireRateLevelUpgrade(int n) { OnFireRateLevelUpgrade.Raise(n); }
-    void FireRateLevelUpgraded(int n, float c) { OnFireRateLevelUpgraded.Raise(n, c); }
-    void IncomeLevelUpgrade(int n) { OnIncomeLevelUpgrade.Raise(n); }
-    void IncomeLevelUpgraded(int n, float c) { OnIncomeLevelUpgraded.Raise(n, c); }
-    void CleanerWidthLevelUpgrade(int n) { OnCleanerWidthLevelUpgrade.Raise(n); }
-    void CleanerWidthLevelUpgraded(int n, float c) { OnCleanerWidthLevelUpgraded.Raise(n, c); }
-    void CleanerPowerLevelUpgrade(int n) { OnCleanerPowerLevelUpgrade.Raise(n); }
-    void CleanerPowerLevelUpgraded(int n, float c) { OnCleanerPowerLevelUpgraded.Raise(n, c); }
+    void LevelUpgrade(Upgrade u, int n) { OnLevelUpgrade(u).Raise(n); }
+    void LevelUpgraded(Upgrade u, int n, float c) { OnLevelUpgraded(u).Raise(n, c); }
+    void StartingLevelUpgrade(int n) { LevelUpgrade(Upgrade::StartingLevel, n); }
+    void StartingLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::StartingLevel, n, c); }
+    void ShieldLevelUpgrade(int n) { LevelUpgrade(Upgrade::Shield, n); }
+    void ShieldLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::Shield, n, c); }
+    void RangeLevelUpgrade(int n) { LevelUpgrade(Upgrade::Range, n); }
+    void RangeLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::Range, n, c); }
+    void PowerLevelUpgrade(int n) { LevelUpgrade(Upgrade::Power, n); }
+    void PowerLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::Power, n, c); }
+    void FireRateLevelUpgrade(int n) { LevelUpgrade(Upgrade::FireRate, n); }
+    void FireRateLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::FireRate, n, c); }
+    void IncomeLevelUpgrade(int n) { LevelUpgrade(Upgrade::Income, n); }
+    void IncomeLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::Income, n, c); }
+    void CleanerWidthLevelUpgrade(int n) { LevelUpgrade(Upgrade::CleanerWidth, n); }
+    void CleanerWidthLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::CleanerWidth, n, c); }
+    void CleanerPowerLevelUpgrade(int n) { LevelUpgrade(Upgrade::CleanerPower, n); }
+    void CleanerPowerLevelUpgraded(int n, float c) { LevelUpgraded(Upgrade::CleanerPower, n, c); }
 
     void LaserMeltableHit(MeltableController* m, LaserBeamController* l) {
         OnLaserMeltableHit.Raise(m, l);

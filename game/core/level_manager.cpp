@@ -22,32 +22,6 @@
 
 namespace game {
 
-struct LevelManager::UpgradeKind {
-    engine::Event<int, float> LevelController::*done;
-    float (LevelManager::*price)(bool) const;
-    void (InventoryManager::*store)(int);
-};
-
-const LevelManager::UpgradeKind LevelManager::kUpgradeKinds[8] = {
-    {&LevelController::OnStartingLevelUpgraded,
-     &LevelManager::CalculateCostForNextStartingLevelUpgrade, &InventoryManager::SetStartingLevel},
-    {&LevelController::OnShieldLevelUpgraded, &LevelManager::CalculateCostForNextShieldUpgrade,
-     &InventoryManager::SetShieldLevel},
-    {&LevelController::OnRangeLevelUpgraded, &LevelManager::CalculateCostForNextRangeUpgrade,
-     &InventoryManager::SetRangeLevel},
-    {&LevelController::OnPowerLevelUpgraded, &LevelManager::CalculateCostForNextPowerUpgrade,
-     &InventoryManager::SetPowerLevel},
-    {&LevelController::OnFireRateLevelUpgraded, &LevelManager::CalculateCostForNextFireRateUpgrade,
-     &InventoryManager::SetFireRateLevel},
-    {&LevelController::OnCleanerWidthLevelUpgraded,
-     &LevelManager::CalculateCostForNextCleanerWidthUpgrade,
-     &InventoryManager::SetCleanerWidthLevel},
-    {&LevelController::OnCleanerPowerLevelUpgraded,
-     &LevelManager::CalculateCostForNextCleanerPowerUpgrade,
-     &InventoryManager::SetCleanerPowerLevel},
-    {&LevelController::OnIncomeLevelUpgraded, &LevelManager::CalculateCostForNextIncomeUpgrade,
-     &InventoryManager::SetIncomeLevel},
-};
 
 void LevelManager::Awake() {
     // The hub and the run data subscribe to the state machine before this object does,
@@ -79,22 +53,7 @@ void LevelManager::OnEnable() {
     Listen(c.OnLevelChanged, this, &LevelManager::OnLevelChanged);
     Listen(c.OnLevelProgressValueChanged, this, &LevelManager::OnLevelProgressValueChanged);
     Listen(c.OnScoreValueUpdated, this, &LevelManager::OnScoreValueChanged);
-    Listen(c.OnStartingLevelUpgrade, this, &LevelManager::OnStartingLevelUpgrade);
-    Listen(c.OnShieldLevelUpgrade, this, &LevelManager::OnShieldLevelUpgrade);
-    Listen(c.OnRangeLevelUpgrade, this, &LevelManager::OnRangeLevelUpgrade);
-    Listen(c.OnPowerLevelUpgrade, this, &LevelManager::OnPowerLevelUpgrade);
-    Listen(c.OnFireRateLevelUpgrade, this, &LevelManager::OnFireRateLevelUpgrade);
-    Listen(c.OnCleanerWidthLevelUpgrade, this, &LevelManager::OnCleanerWidthLevelUpgrade);
-    Listen(c.OnCleanerPowerLevelUpgrade, this, &LevelManager::OnCleanerPowerLevelUpgrade);
-    Listen(c.OnIncomeLevelUpgrade, this, &LevelManager::OnIncomeLevelUpgrade);
-    Listen(c.OnStartingLevelUpgraded, this, &LevelManager::OnStartingLevelUpgraded);
-    Listen(c.OnShieldLevelUpgraded, this, &LevelManager::OnShieldLevelUpgraded);
-    Listen(c.OnRangeLevelUpgraded, this, &LevelManager::OnRangeLevelUpgraded);
-    Listen(c.OnPowerLevelUpgraded, this, &LevelManager::OnPowerLevelUpgraded);
-    Listen(c.OnFireRateLevelUpgraded, this, &LevelManager::OnFireRateLevelUpgraded);
-    Listen(c.OnCleanerWidthLevelUpgraded, this, &LevelManager::OnCleanerWidthLevelUpgraded);
-    Listen(c.OnCleanerPowerLevelUpgraded, this, &LevelManager::OnCleanerPowerLevelUpgraded);
-    Listen(c.OnIncomeLevelUpgraded, this, &LevelManager::OnIncomeLevelUpgraded);
+    ListenToUpgrades();
     Listen(c.OnLevelEndPodiumReached, this, &LevelManager::OnLevelEndPodiumReached);
 }
 
@@ -289,66 +248,25 @@ void LevelManager::OnApplicationQuit() {
 
 // Upgrade purchases: the price is taken before the level is stored, so it is the price of the
 // level being bought; the level's change event comes before the done event, the money last.
-void LevelManager::BuyUpgrade(const UpgradeKind& kind, int nNewLevel) {
-    auto* inv = InventoryManager::Instance();
-    if (!inv) return;
-    float price = (this->*kind.price)(false);
-    if (price > inv->GetMoneyAmount()) return;
-    (inv->*kind.store)(nNewLevel);
-    (controller->*kind.done).Raise(nNewLevel, price);
+void LevelManager::ListenToUpgrades() {
+    for (const UpgradeRow& row : kUpgrades)
+        Listen(controller->OnLevelUpgrade(row.kind), this,
+               [this, u = row.kind](int n) { OnLevelUpgrade(u, n); });
+    for (const UpgradeRow& row : kUpgrades)
+        Listen(controller->OnLevelUpgraded(row.kind), this,
+               [this, u = row.kind](int n, float c) { OnLevelUpgraded(u, n, c); });
 }
 
-void LevelManager::PayUpgrade(double fCost) {
-    if (auto* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+void LevelManager::OnLevelUpgrade(Upgrade u, int nNewLevel) {
+    InventoryManager& inv = InventoryManager::Get();
+    const float price = CalculateCostForUpgrade(u, PriceOf::NextLevel);
+    if (price > inv.GetMoneyAmount()) return;
+    inv.SetLevel(u, nNewLevel);
+    controller->LevelUpgraded(u, nNewLevel, price);
 }
 
-void LevelManager::OnStartingLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[0], n);
-}
-void LevelManager::OnShieldLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[1], n);
-}
-void LevelManager::OnRangeLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[2], n);
-}
-void LevelManager::OnPowerLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[3], n);
-}
-void LevelManager::OnFireRateLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[4], n);
-}
-void LevelManager::OnCleanerWidthLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[5], n);
-}
-void LevelManager::OnCleanerPowerLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[6], n);
-}
-void LevelManager::OnIncomeLevelUpgrade(int n) {
-    BuyUpgrade(kUpgradeKinds[7], n);
-}
-void LevelManager::OnStartingLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnShieldLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnRangeLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnPowerLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnFireRateLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnCleanerWidthLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnCleanerPowerLevelUpgraded(int, float c) {
-    PayUpgrade(c);
-}
-void LevelManager::OnIncomeLevelUpgraded(int, float c) {
-    PayUpgrade(c);
+void LevelManager::OnLevelUpgraded(Upgrade /*u*/, int /*nNewLevel*/, float fCost) {
+    InventoryManager::Get().IncreaseMoneyAmount(-static_cast<double>(fCost));
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "game/core/level_meta_data_so.h"
 #include "game/core/stage.h"
+#include "game/storage/upgrades.h"
 
 namespace engine {
 class Spline;
@@ -91,14 +92,33 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     void SaveLevelsProgression() {}
 
     // Prices and tuning, read fresh from the store and the run data on every call.
-    float CalculateCostForNextStartingLevelUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextShieldUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextRangeUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextPowerUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextFireRateUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextCleanerWidthUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextCleanerPowerUpgrade(bool bCalculateForPreviousLevel) const;
-    float CalculateCostForNextIncomeUpgrade(bool bCalculateForPreviousLevel) const;
+    // An upgrade's price for the level after the stored one, or what the stored one cost.
+    enum class PriceOf { NextLevel, PreviousLevel };
+    float CalculateCostForUpgrade(Upgrade u, PriceOf which) const;
+    float CalculateCostForNextStartingLevelUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::StartingLevel, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextShieldUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::Shield, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextRangeUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::Range, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextPowerUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::Power, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextFireRateUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::FireRate, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextCleanerWidthUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::CleanerWidth, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextCleanerPowerUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::CleanerPower, Which(bCalculateForPreviousLevel));
+    }
+    float CalculateCostForNextIncomeUpgrade(bool bCalculateForPreviousLevel) const {
+        return CalculateCostForUpgrade(Upgrade::Income, Which(bCalculateForPreviousLevel));
+    }
     double CalculateCostForNextMergeableSpawn() const;
     int GetCummulativeShieldLevel() const;
     int GetCummulativeRangeLevel() const;
@@ -134,29 +154,16 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     void OnLevelProgressValueChanged(float, float, float) {}
     void OnScoreValueChanged() {}
     void OnLevelEndPodiumReached();
-    void OnStartingLevelUpgrade(int nNewLevel);
-    void OnShieldLevelUpgrade(int nNewLevel);
-    void OnRangeLevelUpgrade(int nNewLevel);
-    void OnPowerLevelUpgrade(int nNewLevel);
-    void OnFireRateLevelUpgrade(int nNewLevel);
-    void OnCleanerWidthLevelUpgrade(int nNewLevel);
-    void OnCleanerPowerLevelUpgrade(int nNewLevel);
-    void OnIncomeLevelUpgrade(int nNewLevel);
-    void OnStartingLevelUpgraded(int nNewLevel, float fCost);
-    void OnShieldLevelUpgraded(int nNewLevel, float fCost);
-    void OnRangeLevelUpgraded(int nNewLevel, float fCost);
-    void OnPowerLevelUpgraded(int nNewLevel, float fCost);
-    void OnFireRateLevelUpgraded(int nNewLevel, float fCost);
-    void OnCleanerWidthLevelUpgraded(int nNewLevel, float fCost);
-    void OnCleanerPowerLevelUpgraded(int nNewLevel, float fCost);
-    void OnIncomeLevelUpgraded(int nNewLevel, float fCost);
+    // The hub's upgrade request for a kind: buys the level if the money covers its price.
+    void OnLevelUpgrade(Upgrade u, int nNewLevel);
+    // The hub's done event for a kind: pays for the level bought.
+    void OnLevelUpgraded(Upgrade u, int nNewLevel, float fCost);
 
   private:
-    struct UpgradeKind;
-    static const UpgradeKind kUpgradeKinds[8];
-    void BuyUpgrade(const UpgradeKind& kind, int nNewLevel);
-    void PayUpgrade(double fCost);
-    float UpgradePrice(float fBasePrice, int nStoredLevel, bool bCalculateForPreviousLevel) const;
+    static constexpr PriceOf Which(bool bCalculateForPreviousLevel) {
+        return bCalculateForPreviousLevel ? PriceOf::PreviousLevel : PriceOf::NextLevel;
+    }
+    void ListenToUpgrades();
 
     engine::Sequence LoadStage(Stage s);
     engine::Sequence LoadStageMerge();

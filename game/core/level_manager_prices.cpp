@@ -14,9 +14,8 @@
 namespace game {
 
 namespace {
-int Stored(int (InventoryManager::*getter)() const) {
-    auto* inv = InventoryManager::Instance();
-    return inv ? (inv->*getter)() : 1;
+int Stored(Upgrade u) {
+    return InventoryManager::Get().GetLevel(u);
 }
 
 // Past any money a player can hold: an upgrade this dear is shown, never bought. Below it a
@@ -29,67 +28,35 @@ int Cummulative(int nStored, int nExtra) {
 }
 }  // namespace
 
-float LevelManager::UpgradePrice(float fBasePrice, int nStoredLevel,
-                                 bool bCalculateForPreviousLevel) const {
+float LevelManager::CalculateCostForUpgrade(Upgrade u, PriceOf which) const {
+    const float fBasePrice = levelMetaData.*Row(u).fPriceStartLevel;
+    const int nStoredLevel = Stored(u);
     // Doubles with every level bought: an exact power-of-two scaling, held to kMaxPrice (the
     // exponent first, so a huge level never wraps; the price past it is kMaxPrice).
     const int64_t exponent =
-        static_cast<int64_t>(nStoredLevel) - (bCalculateForPreviousLevel ? 2 : 1);
+        static_cast<int64_t>(nStoredLevel) - (which == PriceOf::PreviousLevel ? 2 : 1);
     const double price = std::ldexp(static_cast<double>(fBasePrice),
                                     static_cast<int>(std::clamp<int64_t>(exponent, -1100, 1100)));
     return static_cast<float>(std::isnan(price) ? 0.0 : std::clamp(price, -kMaxPrice, kMaxPrice));
 }
 
-float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fStartingLevelUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetStartingLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextShieldUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fShieldUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetShieldLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextRangeUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fRangeUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetRangeLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextPowerUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fPowerUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetPowerLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextFireRateUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fFireRateUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetFireRateLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextCleanerWidthUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fCleanerWidthUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetCleanerWidthLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextCleanerPowerUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fCleanerPowerUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetCleanerPowerLevel), bPrev);
-}
-float LevelManager::CalculateCostForNextIncomeUpgrade(bool bPrev) const {
-    return UpgradePrice(levelMetaData.fIncomeUpgradeLevelPriceStartLevel,
-                        Stored(&InventoryManager::GetIncomeLevel), bPrev);
-}
-
 double LevelManager::CalculateCostForNextMergeableSpawn() const {
     // The stored goal is at least 1, so no price is zero or negative.
-    const int64_t goal = Stored(&InventoryManager::GetMergeableSpawnGoalLevel);
+    const int64_t goal = InventoryManager::Get().GetMergeableSpawnGoalLevel();
     return static_cast<double>(50 * goal + 50);
 }
 
 int LevelManager::GetCummulativeShieldLevel() const {
-    return Cummulative(Stored(&InventoryManager::GetShieldLevel), datas->nExtraShield);
+    return Cummulative(Stored(Upgrade::Shield), datas->nExtraShield);
 }
 int LevelManager::GetCummulativeRangeLevel() const {
-    return Cummulative(Stored(&InventoryManager::GetRangeLevel), datas->nExtraRange);
+    return Cummulative(Stored(Upgrade::Range), datas->nExtraRange);
 }
 int LevelManager::GetCummulativePowerLevel() const {
-    return Cummulative(Stored(&InventoryManager::GetPowerLevel), datas->nExtraPower);
+    return Cummulative(Stored(Upgrade::Power), datas->nExtraPower);
 }
 int LevelManager::GetCummulativeFireRateLevel() const {
-    return Cummulative(Stored(&InventoryManager::GetFireRateLevel), datas->nExtraFireRate);
+    return Cummulative(Stored(Upgrade::FireRate), datas->nExtraFireRate);
 }
 
 float LevelManager::CalculateCurrentFillAmount() const {

@@ -1,7 +1,6 @@
 // The finish view's layout: the result in the upper half (a win panel with the gun filling
 // toward the next unlock, or a lose panel), the money at the top, and along the bottom the
 // play button over the three late-game upgrades.
-#include <array>
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -21,21 +20,6 @@ constexpr engine::Color kLoseColor{0.92f, 0.3f, 0.26f, 1};
 constexpr engine::Color kShineColor{1, 0.95f, 0.6f, 0.8f};
 // Opaque, so the gun's overlapping parts read as one dim silhouette.
 constexpr engine::Color kGunShadowColor{0.24f, 0.26f, 0.36f, 1};
-
-struct FinishUpgrade {
-    const char* name;
-    const char* title;
-    const char* icon;
-    void (ViewFinishController::*onClick)();
-};
-
-constexpr std::array<FinishUpgrade, 3> kFinishUpgrades = {{
-    {"upgrade-income", "INCOME", "icon_income", &ViewFinishController::OnBtnUpgradeIncomeClick},
-    {"upgrade-cleaner-width", "CLEAN WIDTH", "icon_cleaner_width",
-     &ViewFinishController::OnBtnUpgradeCleanerWidthClick},
-    {"upgrade-cleaner-power", "CLEAN POWER", "icon_cleaner_power",
-     &ViewFinishController::OnBtnUpgradeCleanerPowerClick},
-}};
 
 // The gun, its shine behind it and its progress under it; the shine waits for an unlock.
 void BuildGunProgress(Builder& b, Object& panel, ViewFinishController& c) {
@@ -111,24 +95,9 @@ void BuildFinishView(Builder& b, ui::View& view) {
                             "panel_bottom", kPanelColor, true)
                         ->object();
     c->trMetaPanelLevelFinish = &panel.transform();
-    constexpr std::array<float, 3> kColumnX = {-212, 0, 212};
-    std::array<MetaButtonController*, 3> upgrades{};
-    for (size_t i = 0; i < kFinishUpgrades.size(); ++i) {
-        const FinishUpgrade& def = kFinishUpgrades[i];
-        upgrades[i] = b.MetaButton(def.name, panel,
-                                   Anchored({0.5f, 0}, {0.5f, 0}, {kColumnX[i], 50}, {196, 300}),
-                                   def.title, def.icon);
-        upgrades[i]->button->onClick.Subscribe(c, def.onClick);
-    }
-    c->btnIncome = upgrades[0];
-    c->textBtnIncomePrice = upgrades[0]->textPrice;
-    c->textBtnIncomeLevel = upgrades[0]->textLevel;
-    c->btnCleanerWidth = upgrades[1];
-    c->textBtnCleanerWidthPrice = upgrades[1]->textPrice;
-    c->textBtnCleanerWidthLevel = upgrades[1]->textLevel;
-    c->btnCleanerPower = upgrades[2];
-    c->textBtnCleanerPowerPrice = upgrades[2]->textPrice;
-    c->textBtnCleanerPowerLevel = upgrades[2]->textLevel;
+    for (Upgrade u : b.UpgradeButtons(panel, UpgradePanel::Finish, 50, c->aUpgradeSlots))
+        c->aUpgradeSlots[Index(u)].button->button->onClick.Subscribe(
+            c, [c, u] { c->OnBtnUpgradeClick(u); });
 }
 
 }  // namespace game::view_assets

@@ -1,6 +1,5 @@
 #include "game/scene/ui_assets.h"
 
-#include <array>
 #include <string>
 
 #include "engine/core/object.h"
@@ -38,31 +37,6 @@ ui::ViewDef LoadingView() {
     ui::ViewDef def = FadingView();
     def.show.enabled = false;
     return def;
-}
-
-struct UpgradeButton {
-    const char* name;
-    const char* title;
-    const char* icon;
-    void (ViewPlayController::*onClick)();
-};
-
-constexpr std::array<UpgradeButton, 5> kUpgradeButtons = {{
-    {"upgrade-starting-level", "START LEVEL", "icon_starting_level",
-     &ViewPlayController::OnBtnUpgradeStartingLevelClick},
-    {"upgrade-shield", "SHIELD", "icon_shield", &ViewPlayController::OnBtnUpgradeShieldClick},
-    {"upgrade-range", "RANGE", "icon_range", &ViewPlayController::OnBtnUpgradeRangeClick},
-    {"upgrade-power", "POWER", "icon_power", &ViewPlayController::OnBtnUpgradePowerClick},
-    {"upgrade-fire-rate", "FIRE RATE", "icon_fire_rate",
-     &ViewPlayController::OnBtnUpgradeFireRateClick},
-}};
-
-MetaButtonController* BuildUpgradeButton(Builder& b, Object& panel, const UpgradeButton& def,
-                                         float x, ViewPlayController* view) {
-    MetaButtonController* meta = b.MetaButton(
-        def.name, panel, Anchored({0.5f, 0}, {0.5f, 0}, {x, 40}, {196, 300}), def.title, def.icon);
-    meta->button->onClick.Subscribe(view, def.onClick);
-    return meta;
 }
 
 // Portrait phone layout: money and level at the top with pause and exit in the corners, the
@@ -156,19 +130,9 @@ void BuildPlayView(Builder& b, ui::View& view) {
     c->btnGO = go;
     go->onClick.Subscribe(c, &ViewPlayController::OnButtonGOClick);
 
-    constexpr std::array<float, 5> kColumnX = {-424, -212, 0, 212, 424};
-    std::array<MetaButtonController*, 5> upgrades{};
-    for (size_t i = 0; i < kUpgradeButtons.size(); ++i)
-        upgrades[i] = BuildUpgradeButton(b, panel, kUpgradeButtons[i], kColumnX[i], c);
-    c->btnStartingLevel = upgrades[0];
-    c->textBtnStartingLevelPrice = upgrades[0]->textPrice;
-    c->textBtnStartingLevelLevel = upgrades[0]->textLevel;
-    c->btnShield = upgrades[1];
-    c->textBtnShieldPrice = upgrades[1]->textPrice;
-    c->textBtnShieldLevel = upgrades[1]->textLevel;
-    c->btnRange = upgrades[2];
-    c->btnPower = upgrades[3];
-    c->btnFireRate = upgrades[4];
+    for (Upgrade u : b.UpgradeButtons(panel, UpgradePanel::Play, 40, c->aUpgradeSlots))
+        c->aUpgradeSlots[Index(u)].button->button->onClick.Subscribe(
+            c, [c, u] { c->OnBtnUpgradeClick(u); });
 }
 
 void BuildLoadingView(Builder& b, ui::View& view) {

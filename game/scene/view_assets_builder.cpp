@@ -121,6 +121,23 @@ MetaButtonController* Builder::MetaButton(const std::string& name, Object& paren
     return meta;
 }
 
+std::vector<Upgrade> Builder::UpgradeButtons(Object& panel, UpgradePanel which, float y,
+                                             std::array<UpgradeSlot, kUpgradeCount>& slots) {
+    std::vector<Upgrade> kinds;
+    for (const UpgradeRow& row : kUpgrades)
+        if (row.panel == which) kinds.push_back(row.kind);
+    const float middle = static_cast<float>(kinds.size() - 1) / 2;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const UpgradeRow& row = Row(kinds[i]);
+        const float x = (static_cast<float>(i) - middle) * 212;
+        MetaButtonController* meta =
+            MetaButton(row.strButtonName, panel, Anchored({0.5f, 0}, {0.5f, 0}, {x, y}, {196, 300}),
+                       row.strButtonTitle, row.strButtonIcon);
+        slots[Index(row.kind)] = {meta, meta->textPrice, meta->textLevel};
+    }
+    return kinds;
+}
+
 ui::View* Builder::View(const std::string& name, Object& canvas, ui::ViewDef def) {
     Object& o = scene_.CreateObject(name, &canvas.transform());
     o.SetActive(false);

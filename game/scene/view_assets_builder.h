@@ -1,22 +1,22 @@
 #pragma once
 // What the interface's layouts share: where a rect sits, the widget maker, the common sprites
 // and colours, and the builders of the views that live in their own files.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/view.h"
 #include "engine/ui/widgets.h"
+#include "game/storage/upgrades.h"
+#include "game/ui/meta_button_controller.h"
 
 namespace engine {
 class Object;
 class Scene;
 class Transform;
 }  // namespace engine
-
-namespace game {
-class MetaButtonController;
-}
 
 namespace game::view_assets {
 
@@ -95,6 +95,11 @@ class Builder {
     MetaButtonController* MetaButton(const std::string& name, engine::Object& parent,
                                      const Place& p, const std::string& title,
                                      const std::string& icon);
+    // The panel's upgrades from the upgrade table, a button each, left to right 212 apart
+    // around the panel's middle at height y; each goes into its kind's slot with its texts.
+    // The kinds laid out, in order.
+    std::vector<Upgrade> UpgradeButtons(engine::Object& panel, UpgradePanel which, float y,
+                                        std::array<UpgradeSlot, kUpgradeCount>& slots);
     // A full-screen view, built while its object is inactive so its components wake with
     // their fields set. It stays active when hidden: its controller keeps listening, so a
     // view shown in the middle of an event does not miss that event.

@@ -24,40 +24,37 @@ constexpr int32_t kMaxStoredLevel = 1000000;
 constexpr int32_t kIntMin = INT32_MIN;
 constexpr int32_t kIntMax = INT32_MAX;
 
+// The upgrades' levels sit between the gems and the player level, in the table's order, so
+// the start-up check logs a store's values out of range in the order it always has.
 enum Key : size_t {
     kCoinsCount,
     kGemsCount,
-    kStartingLevel,
-    kShieldLevel,
-    kRangeLevel,
-    kPowerLevel,
-    kFireRateLevel,
-    kIncomeLevel,
-    kCleanerPoleWidthLevel,
-    kCleanerPolePowerLevel,
-    kPlayerLevel,
+    kFirstUpgrade,
+    kPlayerLevel = kFirstUpgrade + kUpgradeCount,
     kMaxUnlockedLaserGunLevel,
     kMergeableSpawnGoalLevel,
     kMergeableSpawnGoalSpawnedAmount,
     kKeyCount
 };
 
-constexpr std::array<StoredIntRange, kKeyCount> kRanges = {{
-    {"CoinsCount", 0, kIntMin, kIntMax},
-    {"GemsCount", 0, kIntMin, kIntMax},
-    {"StartingLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"ShieldLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"RangeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"PowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"FireRateLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"IncomeLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"CleanerPoleWidthLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"CleanerPolePowerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"PlayerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"MaxUnlockedLaserGunLevel", 1, -kMaxStoredLevel, kMaxStoredLevel},
-    {"MergeableSpawnGoalLevel", 1, 1, kMaxStoredLevel},
-    {"MergeableSpawnGoalSpawnedAmount", 0, 0, 50 * kMaxStoredLevel},
-}};
+constexpr Key KeyOf(Upgrade u) {
+    return static_cast<Key>(kFirstUpgrade + Index(u));
+}
+
+constexpr std::array<StoredIntRange, kKeyCount> kRanges = [] {
+    std::array<StoredIntRange, kKeyCount> r{};
+    r[kCoinsCount] = {"CoinsCount", 0, kIntMin, kIntMax};
+    r[kGemsCount] = {"GemsCount", 0, kIntMin, kIntMax};
+    for (const UpgradeRow& row : kUpgrades)
+        r[KeyOf(row.kind)] = {row.strStoreKey, 1, -kMaxStoredLevel, kMaxStoredLevel};
+    r[kPlayerLevel] = {"PlayerLevel", 1, -kMaxStoredLevel, kMaxStoredLevel};
+    r[kMaxUnlockedLaserGunLevel] = {"MaxUnlockedLaserGunLevel", 1, -kMaxStoredLevel,
+                                    kMaxStoredLevel};
+    r[kMergeableSpawnGoalLevel] = {"MergeableSpawnGoalLevel", 1, 1, kMaxStoredLevel};
+    r[kMergeableSpawnGoalSpawnedAmount] = {"MergeableSpawnGoalSpawnedAmount", 0, 0,
+                                           50 * kMaxStoredLevel};
+    return r;
+}();
 
 int32_t Read(Key k) {
     return ReadStoredInt(kRanges[k]);
@@ -230,76 +227,13 @@ int InventoryManager::CalculateRequiredGemsCount(int nCount) const {
 
 // Upgrade and player levels
 
-int InventoryManager::GetStartingLevel() const {
-    return Read(kStartingLevel);
+int InventoryManager::GetLevel(Upgrade u) const {
+    return Read(KeyOf(u));
 }
 
-void InventoryManager::SetStartingLevel(int n) {
-    Write(kStartingLevel, n);
-    if (auto* e = Events()) e->StorageStartingLevelChanged(n);
-}
-
-int InventoryManager::GetShieldLevel() const {
-    return Read(kShieldLevel);
-}
-
-void InventoryManager::SetShieldLevel(int n) {
-    Write(kShieldLevel, n);
-    if (auto* e = Events()) e->StorageShieldLevelChanged(n);
-}
-
-int InventoryManager::GetRangeLevel() const {
-    return Read(kRangeLevel);
-}
-
-void InventoryManager::SetRangeLevel(int n) {
-    Write(kRangeLevel, n);
-    if (auto* e = Events()) e->StorageRangeLevelChanged(n);
-}
-
-int InventoryManager::GetPowerLevel() const {
-    return Read(kPowerLevel);
-}
-
-void InventoryManager::SetPowerLevel(int n) {
-    Write(kPowerLevel, n);
-    if (auto* e = Events()) e->StoragePowerLevelChanged(n);
-}
-
-int InventoryManager::GetFireRateLevel() const {
-    return Read(kFireRateLevel);
-}
-
-void InventoryManager::SetFireRateLevel(int n) {
-    Write(kFireRateLevel, n);
-    if (auto* e = Events()) e->StorageFireRateLevelChanged(n);
-}
-
-int InventoryManager::GetIncomeLevel() const {
-    return Read(kIncomeLevel);
-}
-
-void InventoryManager::SetIncomeLevel(int n) {
-    Write(kIncomeLevel, n);
-    if (auto* e = Events()) e->StorageIncomeLevelChanged(n);
-}
-
-int InventoryManager::GetCleanerWidthLevel() const {
-    return Read(kCleanerPoleWidthLevel);
-}
-
-void InventoryManager::SetCleanerWidthLevel(int n) {
-    Write(kCleanerPoleWidthLevel, n);
-    if (auto* e = Events()) e->StorageCleanerPoleWidthLevelChanged(n);
-}
-
-int InventoryManager::GetCleanerPowerLevel() const {
-    return Read(kCleanerPolePowerLevel);
-}
-
-void InventoryManager::SetCleanerPowerLevel(int n) {
-    Write(kCleanerPolePowerLevel, n);
-    if (auto* e = Events()) e->StorageCleanerPolePowerLevelChanged(n);
+void InventoryManager::SetLevel(Upgrade u, int n) {
+    Write(KeyOf(u), n);
+    if (auto* e = Events()) e->StorageLevelChanged(u, n);
 }
 
 int InventoryManager::GetPlayerLevel() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/scene_singleton.h"
+#include "game/storage/upgrades.h"
 
 namespace game {
 
@@ -46,22 +47,27 @@ class InventoryManager : public engine::SceneSingleton<InventoryManager> {
     bool HasEnoughGems(int nCount) const;
     int CalculateRequiredGemsCount(int nCount) const;
 
-    int GetStartingLevel() const;
-    void SetStartingLevel(int n);
-    int GetShieldLevel() const;
-    void SetShieldLevel(int n);
-    int GetRangeLevel() const;
-    void SetRangeLevel(int n);
-    int GetPowerLevel() const;
-    void SetPowerLevel(int n);
-    int GetFireRateLevel() const;
-    void SetFireRateLevel(int n);
-    int GetIncomeLevel() const;
-    void SetIncomeLevel(int n);
-    int GetCleanerWidthLevel() const;
-    void SetCleanerWidthLevel(int n);
-    int GetCleanerPowerLevel() const;
-    void SetCleanerPowerLevel(int n);
+    // The stored level of an upgrade, and its write followed by the kind's change event.
+    int GetLevel(Upgrade u) const;
+    void SetLevel(Upgrade u, int n);
+
+    int GetStartingLevel() const { return GetLevel(Upgrade::StartingLevel); }
+    void SetStartingLevel(int n) { SetLevel(Upgrade::StartingLevel, n); }
+    int GetShieldLevel() const { return GetLevel(Upgrade::Shield); }
+    void SetShieldLevel(int n) { SetLevel(Upgrade::Shield, n); }
+    int GetRangeLevel() const { return GetLevel(Upgrade::Range); }
+    void SetRangeLevel(int n) { SetLevel(Upgrade::Range, n); }
+    int GetPowerLevel() const { return GetLevel(Upgrade::Power); }
+    void SetPowerLevel(int n) { SetLevel(Upgrade::Power, n); }
+    int GetFireRateLevel() const { return GetLevel(Upgrade::FireRate); }
+    void SetFireRateLevel(int n) { SetLevel(Upgrade::FireRate, n); }
+    int GetIncomeLevel() const { return GetLevel(Upgrade::Income); }
+    void SetIncomeLevel(int n) { SetLevel(Upgrade::Income, n); }
+    int GetCleanerWidthLevel() const { return GetLevel(Upgrade::CleanerWidth); }
+    void SetCleanerWidthLevel(int n) { SetLevel(Upgrade::CleanerWidth, n); }
+    int GetCleanerPowerLevel() const { return GetLevel(Upgrade::CleanerPower); }
+    void SetCleanerPowerLevel(int n) { SetLevel(Upgrade::CleanerPower, n); }
+
     int GetPlayerLevel() const;
     void SetPlayerLevel(int n);
 

@@ -1,5 +1,7 @@
 #include "game/storage/storage_events_manager.h"
 
+#include <string>
+
 #include "engine/log/log.h"
 
 namespace game {
@@ -34,49 +36,9 @@ void StorageEventsManager::StorageMaxUnlockedMilestoneChanged() {
     OnStorageMaxUnlockedMilestoneChanged.Raise();
 }
 
-void StorageEventsManager::StorageRangeLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageRangeLevelChanged</color>");
-    OnStorageRangeLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageFireRateLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageFireRateLevelChanged</color>");
-    OnStorageFireRateLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageStartingLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageStartingLevelChanged</color>");
-    OnStorageStartingLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageShieldLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageShieldLevelChanged</color>");
-    OnStorageShieldLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StoragePowerLevelChanged(int n) {
-    engine::Log("<color='blue'>StoragePowerLevelChanged</color>");
-    OnStoragePowerLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageIncomeLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageIncomeLevelChanged</color>");
-    OnStorageIncomeLevelChanged.Raise(n);
-}
-
 void StorageEventsManager::StoragePlayerLevelChanged(int n) {
     engine::Log("<color='blue'>StoragePlayerLevelChanged</color>");
     OnStoragePlayerLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageCleanerPoleWidthLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageCleanerPoleWidthLevelChanged</color>");
-    OnStorageCleanerPoleWidthLevelChanged.Raise(n);
-}
-
-void StorageEventsManager::StorageCleanerPolePowerLevelChanged(int n) {
-    engine::Log("<color='blue'>StorageCleanerPolePowerLevelChanged</color>");
-    OnStorageCleanerPolePowerLevelChanged.Raise(n);
 }
 
 void StorageEventsManager::MergeableSpawnGoalLevelChanged(int n) {
@@ -87,6 +49,11 @@ void StorageEventsManager::MergeableSpawnGoalLevelChanged(int n) {
 void StorageEventsManager::MergeableSpawnGoalSpawnedAmountChanged(int n) {
     engine::Log("<color='blue'>MergeableSpawnGoalSpawnedAmountChanged</color>");
     OnMergeableSpawnGoalSpawnedAmountChanged.Raise(n);
+}
+
+void StorageEventsManager::StorageLevelChanged(Upgrade u, int n) {
+    engine::Log(std::string("<color='blue'>") + Row(u).strChangedName + "</color>");
+    OnStorageLevelChanged(u).Raise(n);
 }
 
 }  // namespace game

@@ -1,12 +1,18 @@
 #pragma once
+#include <array>
+
 #include "engine/core/scene_singleton.h"
 #include "engine/event/event.h"
+#include "game/storage/upgrades.h"
 
 namespace game {
 
 // Tells views and the player that a stored value changed, so nobody polls the store.
 // The stores call the matching raise right after they write; every raise logs first.
 class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager> {
+    // One change event per upgrade kind, carrying the new stored level.
+    std::array<engine::Event<int>, kUpgradeCount> aOnUpgradeLevelChanged_;
+
   public:
     using OnStorageHighscoreChangedDelegate = engine::Event<>;
     using OnStorageMoneyAmountChangedDelegate = engine::Event<double>;  // the new amount
@@ -14,15 +20,7 @@ class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager>
     using OnStorageGemsCountChangedDelegate = engine::Event<>;
     using OnStoragePlayedGamesCountChangedDelegate = engine::Event<>;
     using OnStorageMaxUnlockedMilestoneChangedDelegate = engine::Event<>;
-    using OnStorageRangeLevelChangedDelegate = engine::Event<int>;
-    using OnStorageFireRateLevelChangedDelegate = engine::Event<int>;
-    using OnStorageStartingLevelChangedDelegate = engine::Event<int>;
-    using OnStorageShieldLevelChangedDelegate = engine::Event<int>;
-    using OnStoragePowerLevelChangedDelegate = engine::Event<int>;
-    using OnStorageIncomeLevelChangedDelegate = engine::Event<int>;
     using OnStoragePlayerLevelChangedDelegate = engine::Event<int>;
-    using OnStorageCleanerPoleWidthLevelChangedDelegate = engine::Event<int>;
-    using OnStorageCleanerPolePowerLevelChangedDelegate = engine::Event<int>;
     using OnMergeableSpawnGoalLevelChangedDelegate = engine::Event<int>;
     using OnMergeableSpawnGoalSpawnedAmountChangedDelegate = engine::Event<int>;
 
@@ -32,17 +30,25 @@ class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager>
     OnStorageGemsCountChangedDelegate OnStorageGemsCountChanged;
     OnStoragePlayedGamesCountChangedDelegate OnStoragePlayedGamesCountChanged;
     OnStorageMaxUnlockedMilestoneChangedDelegate OnStorageMaxUnlockedMilestoneChanged;
-    OnStorageRangeLevelChangedDelegate OnStorageRangeLevelChanged;
-    OnStorageFireRateLevelChangedDelegate OnStorageFireRateLevelChanged;
-    OnStorageStartingLevelChangedDelegate OnStorageStartingLevelChanged;
-    OnStorageShieldLevelChangedDelegate OnStorageShieldLevelChanged;
-    OnStoragePowerLevelChangedDelegate OnStoragePowerLevelChanged;
-    OnStorageIncomeLevelChangedDelegate OnStorageIncomeLevelChanged;
     OnStoragePlayerLevelChangedDelegate OnStoragePlayerLevelChanged;
-    OnStorageCleanerPoleWidthLevelChangedDelegate OnStorageCleanerPoleWidthLevelChanged;
-    OnStorageCleanerPolePowerLevelChangedDelegate OnStorageCleanerPolePowerLevelChanged;
     OnMergeableSpawnGoalLevelChangedDelegate OnMergeableSpawnGoalLevelChanged;
     OnMergeableSpawnGoalSpawnedAmountChangedDelegate OnMergeableSpawnGoalSpawnedAmountChanged;
+
+    engine::Event<int>& OnStorageLevelChanged(Upgrade u) {
+        return aOnUpgradeLevelChanged_[Index(u)];
+    }
+    // The upgrades' change events under their own names.
+    engine::Event<int>& OnStorageStartingLevelChanged =
+        OnStorageLevelChanged(Upgrade::StartingLevel);
+    engine::Event<int>& OnStorageShieldLevelChanged = OnStorageLevelChanged(Upgrade::Shield);
+    engine::Event<int>& OnStorageRangeLevelChanged = OnStorageLevelChanged(Upgrade::Range);
+    engine::Event<int>& OnStoragePowerLevelChanged = OnStorageLevelChanged(Upgrade::Power);
+    engine::Event<int>& OnStorageFireRateLevelChanged = OnStorageLevelChanged(Upgrade::FireRate);
+    engine::Event<int>& OnStorageIncomeLevelChanged = OnStorageLevelChanged(Upgrade::Income);
+    engine::Event<int>& OnStorageCleanerPoleWidthLevelChanged =
+        OnStorageLevelChanged(Upgrade::CleanerWidth);
+    engine::Event<int>& OnStorageCleanerPolePowerLevelChanged =
+        OnStorageLevelChanged(Upgrade::CleanerPower);
 
     // No comparison with the old value: writing the same value again raises again.
     void StorageHighscoreChanged();
@@ -51,17 +57,11 @@ class StorageEventsManager : public engine::SceneSingleton<StorageEventsManager>
     void StorageGemsCountChanged();
     void StoragePlayedGamesCountChanged();
     void StorageMaxUnlockedMilestoneChanged();
-    void StorageRangeLevelChanged(int n);
-    void StorageFireRateLevelChanged(int n);
-    void StorageStartingLevelChanged(int n);
-    void StorageShieldLevelChanged(int n);
-    void StoragePowerLevelChanged(int n);
-    void StorageIncomeLevelChanged(int n);
     void StoragePlayerLevelChanged(int n);
-    void StorageCleanerPoleWidthLevelChanged(int n);
-    void StorageCleanerPolePowerLevelChanged(int n);
     void MergeableSpawnGoalLevelChanged(int n);
     void MergeableSpawnGoalSpawnedAmountChanged(int n);
+    // Logs the kind's strChangedName ("StoragePowerLevelChanged") and raises its event.
+    void StorageLevelChanged(Upgrade u, int n);
 };
 
 }  // namespace game

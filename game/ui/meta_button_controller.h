@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "game/storage/upgrades.h"
 
 namespace engine::ui {
 class Button;
@@ -11,10 +12,6 @@ class Text;
 }  // namespace engine::ui
 
 namespace game {
-
-class InventoryManager;
-class LevelController;
-class LevelManager;
 
 class MetaButtonController : public engine::Component {
   public:
@@ -31,9 +28,26 @@ class MetaButtonController : public engine::Component {
     void SetSprite(const std::string& sp);
 };
 
+// The faces an upgrade button wears.
+struct UpgradeButtonLook {
+    const std::string& spActive;
+    const std::string& spDeactive;
+    const std::string& strLevelPrefix;  // before the level: "LV."
+};
+
+// One upgrade's button on a view, with the texts it shows its price and level in (the
+// button's own when not set). Views and their parts live and die together, hence plain pointers.
+struct UpgradeSlot {
+    MetaButtonController* button = nullptr;
+    engine::ui::Text* textPrice = nullptr;
+    engine::ui::Text* textLevel = nullptr;
+};
+
+// Shows the upgrade's stored level and next price on its button, usable when affordable.
+void ShowUpgrade(Upgrade u, const UpgradeSlot& slot, const UpgradeButtonLook& look);
+
 // An upgrade button's press: plays the pulse, then asks the hub for the next level of that
 // upgrade if the player can pay its price.
-void RequestUpgrade(float (LevelManager::*price)(bool) const,
-                    int (InventoryManager::*stored)() const, void (LevelController::*request)(int));
+void RequestUpgrade(Upgrade u);
 
 }  // namespace game

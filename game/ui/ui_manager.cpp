@@ -12,103 +12,96 @@
 namespace game {
 
 namespace {
-using engine::Wire;
 
 // A view whose animation is switched off snaps whatever the caller asked.
-bool InstantShow(const engine::ui::View& view, bool bInstantAction) {
-    return bInstantAction || !view.showAnimation.enabled;
+bool InstantShow(const engine::ui::View& view, ViewTransition transition) {
+    return transition == ViewTransition::Instant || !view.showAnimation.enabled;
 }
-bool InstantHide(const engine::ui::View& view, bool bInstantAction) {
-    return bInstantAction || !view.hideAnimation.enabled;
+bool InstantHide(const engine::ui::View& view, ViewTransition transition) {
+    return transition == ViewTransition::Instant || !view.hideAnimation.enabled;
 }
 }  // namespace
 
 void UIManager::OnEnable() {
-    Subscribe(true);
-}
-void UIManager::OnDisable() {
-    Subscribe(false);
-}
-
-void UIManager::Subscribe(bool on) {
+    // The view rules also run on a bare canvas with no game around them, so the game's
+    // managers are optional here.
     if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &UIManager::OnPrepareNewGame);
-        Wire(on, gm->OnReadyToRun, this, &UIManager::OnReadyToRun);
-        Wire(on, gm->OnStartGame, this, &UIManager::OnStartGame);
-        Wire(on, gm->OnFinishGame, this, &UIManager::OnFinishGame);
-        Wire(on, gm->OnExitGame, this, &UIManager::OnExitGame);
+        Listen(gm->OnPrepareNewGame, this, &UIManager::OnPrepareNewGame);
+        Listen(gm->OnReadyToRun, this, &UIManager::OnReadyToRun);
+        Listen(gm->OnStartGame, this, &UIManager::OnStartGame);
+        Listen(gm->OnFinishGame, this, &UIManager::OnFinishGame);
+        Listen(gm->OnExitGame, this, &UIManager::OnExitGame);
     }
     auto* lm = LevelManager::Instance();
     if (lm && lm->controller) {
         LevelController& hub = *lm->controller;
-        Wire(on, hub.OnLevelSpawned, this, &UIManager::OnLevelSpawned);
-        Wire(on, hub.OnStageLoaded, this, &UIManager::OnStageLoaded);
-        Wire(on, hub.OnStageChanged, this, &UIManager::OnStageChanged);
+        Listen(hub.OnLevelSpawned, this, &UIManager::OnLevelSpawned);
+        Listen(hub.OnStageLoaded, this, &UIManager::OnStageLoaded);
+        Listen(hub.OnStageChanged, this, &UIManager::OnStageChanged);
     }
 }
-
-void UIManager::ShowView(engine::ui::View* view, bool bInstantAction) {
+void UIManager::ShowView(engine::ui::View* view, ViewTransition transition) {
     if (!view) return;
-    view->Show(InstantShow(*view, bInstantAction));
+    view->Show(InstantShow(*view, transition));
 }
 
-void UIManager::HideView(engine::ui::View* view, bool bInstantAction) {
+void UIManager::HideView(engine::ui::View* view, ViewTransition transition) {
     if (!view || !view->isActiveAndEnabled()) return;
-    view->Hide(InstantHide(*view, bInstantAction));
+    view->Hide(InstantHide(*view, transition));
 }
 
-void UIManager::HideVisibleViews(bool bInstantAction) {
-    HideVisibleViewsExcept(nullptr, bInstantAction);
+void UIManager::HideVisibleViews(ViewTransition transition) {
+    HideVisibleViewsExcept(nullptr, transition);
 }
 
-void UIManager::HideVisibleViewsExcept(engine::ui::View* viewToKeep, bool bInstantAction) {
+void UIManager::HideVisibleViewsExcept(engine::ui::View* viewToKeep, ViewTransition transition) {
     // Hiding a view takes it off the framework's list (and its callbacks may show or hide
     // others), so walk a list taken before the first hide.
     std::vector<engine::ui::View*> snapshot;
     engine::ui::View::VisibleViews(scene(), snapshot);
     for (engine::ui::View* view : snapshot)
         if (view != viewToKeep && view != viewSaveNotice)
-            view->Hide(InstantHide(*view, bInstantAction));
+            view->Hide(InstantHide(*view, transition));
 }
 
-void UIManager::ShowSolo(engine::ui::View* view, bool bInstantAction) {
-    HideVisibleViewsExcept(view, bInstantAction);
-    ShowView(view, bInstantAction);
+void UIManager::ShowSolo(engine::ui::View* view, ViewTransition transition) {
+    HideVisibleViewsExcept(view, transition);
+    ShowView(view, transition);
 }
 
 void UIManager::OnPrepareNewGame(bool /*bIsRematch*/) {
-    if (!bMainViewHolds) ShowSolo(viewPlay, false);
-    ShowView(viewLoading, false);
+    if (!bMainViewHolds) ShowSolo(viewPlay, ViewTransition::Animated);
+    ShowView(viewLoading, ViewTransition::Animated);
 }
 
 void UIManager::OnStartGame() {
     if (!bMainViewHolds) return;
     bMainViewHolds = false;
-    ShowSolo(viewPlay, false);
+    ShowSolo(viewPlay, ViewTransition::Animated);
 }
 
 void UIManager::OnFinishGame(bool /*bWin*/) {
     bMainViewHolds = false;
-    ShowSolo(viewFinish, false);
+    ShowSolo(viewFinish, ViewTransition::Animated);
 }
 
 void UIManager::OnExitGame() {
     bMainViewHolds = true;
-    ShowSolo(viewMain, false);
+    ShowSolo(viewMain, ViewTransition::Animated);
 }
 
 void UIManager::OnLevelSpawned() {
-    HideView(viewLoading, false);
+    HideView(viewLoading, ViewTransition::Animated);
 }
 
 void UIManager::OnStageLoaded() {
-    HideView(viewLoading, false);
+    HideView(viewLoading, ViewTransition::Animated);
 }
 
 void UIManager::OnStageChanged(Stage stage) {
     if (bMainViewHolds) return;
     if (stage == Stage::Merge || stage == Stage::PreRun || stage == Stage::LevelRun)
-        ShowSolo(viewPlay, false);
+        ShowSolo(viewPlay, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -11,6 +11,9 @@ class View;
 
 namespace game {
 
+// How a view comes or goes: through its animation, or at once.
+enum class ViewTransition { Animated, Instant };
+
 class UIManager : public engine::SceneSingleton<UIManager> {
   public:
     // Any of them may be absent; every operation skips an absent view.
@@ -24,13 +27,12 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     engine::ui::View* viewSaveNotice = nullptr;
 
     void OnEnable() override;
-    void OnDisable() override;
 
-    void ShowView(engine::ui::View* view, bool bInstantAction);
-    void HideView(engine::ui::View* view, bool bInstantAction);
-    void HideVisibleViews(bool bInstantAction);
-    void HideVisibleViewsExcept(engine::ui::View* viewToKeep, bool bInstantAction);
-    void ShowSolo(engine::ui::View* view, bool bInstantAction);
+    void ShowView(engine::ui::View* view, ViewTransition transition);
+    void HideView(engine::ui::View* view, ViewTransition transition);
+    void HideVisibleViews(ViewTransition transition);
+    void HideVisibleViewsExcept(engine::ui::View* viewToKeep, ViewTransition transition);
+    void ShowSolo(engine::ui::View* view, ViewTransition transition);
 
     // State machine handlers.
     void OnPrepareNewGame(bool bIsRematch);
@@ -44,8 +46,6 @@ class UIManager : public engine::SceneSingleton<UIManager> {
     void OnStageChanged(Stage stage);
 
   private:
-    void Subscribe(bool on);
-
     // Set by an exit until the next game starts or finishes: the new game an exit prepares
     // waits behind the main view for its play button, so its preparation and stage change
     // leave the main view on screen.

@@ -58,7 +58,7 @@ void ViewExitConfirmController::Ask() {
         gm->ExitGame(true);
         return;
     }
-    if (auto* ui = UIManager::Instance()) ui->ShowView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->ShowView(view, ViewTransition::Animated);
 }
 
 // What X did before it asked. The main view the exit brings takes this one away with the rest.
@@ -71,13 +71,13 @@ void ViewExitConfirmController::OnButtonCancelClick() {
     const bool bResume = bResumeOnCancel;
     bResumeOnCancel = false;
     auto* ui = UIManager::Instance();
-    if (ui) ui->HideView(view, false);
+    if (ui) ui->HideView(view, ViewTransition::Animated);
     auto* gm = GameMotor::Instance();
     if (!gm || gm->GetState() != GameState::PAUSED) return;
     if (bResume)
         gm->ResumeGame();
     else if (ui)
-        ui->ShowView(viewPause, false);
+        ui->ShowView(viewPause, ViewTransition::Animated);
 }
 
 }  // namespace game

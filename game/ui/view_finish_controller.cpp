@@ -30,7 +30,6 @@
 namespace game {
 
 namespace {
-using engine::Wire;
 
 void SetActive(engine::Object* o, bool active) {
     if (o) o->SetActive(active);
@@ -46,26 +45,14 @@ void ViewFinishController::OnDestroy() {
 }
 
 void ViewFinishController::OnEnable() {
-    Subscribe(true);
-}
-
-void ViewFinishController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewFinishController::Subscribe(bool on) {
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        Wire(on, hub.OnLevelFailed, this, &ViewFinishController::OnLevelFailed);
-        Wire(on, hub.OnLevelCompleted, this, &ViewFinishController::OnLevelCompleted);
-        Wire(on, hub.OnLevelDraw, this, &ViewFinishController::OnLevelDraw);
-        Wire(on, hub.OnStageChanged, this, &ViewFinishController::OnStageChanged);
-        Wire(on, hub.OnLevelEndPodiumReached, this, &ViewFinishController::OnLevelEndPodiumReached);
-    }
-    if (auto* events = StorageEventsManager::Instance())
-        Wire(on, events->OnStorageMoneyAmountChanged, this,
-             &ViewFinishController::OnStorageMoneyAmountChanged);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnLevelFailed, this, &ViewFinishController::OnLevelFailed);
+    Listen(hub.OnLevelCompleted, this, &ViewFinishController::OnLevelCompleted);
+    Listen(hub.OnLevelDraw, this, &ViewFinishController::OnLevelDraw);
+    Listen(hub.OnStageChanged, this, &ViewFinishController::OnStageChanged);
+    Listen(hub.OnLevelEndPodiumReached, this, &ViewFinishController::OnLevelEndPodiumReached);
+    Listen(StorageEventsManager::Get().OnStorageMoneyAmountChanged, this,
+           &ViewFinishController::OnStorageMoneyAmountChanged);
 }
 
 // ---- Showing
@@ -75,63 +62,30 @@ void ViewFinishController::OnVisibilityChanged(float f) {
 }
 
 void ViewFinishController::OnShow() {
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     if (trMetaPanelLevelFinish) SetActive(&trMetaPanelLevelFinish->object(), true);
     UpdateMetaPanel();
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 // ---- Buttons
 
 void ViewFinishController::OnButtonPlayClick() {
-    if (auto* gm = GameMotor::Instance()) gm->StartGameInstantly(isRematch);
+    GameMotor::Get().StartGameInstantly(isRematch);
 }
 
-void ViewFinishController::OnBtnUpgradeIncomeClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextIncomeUpgrade,
-                   &InventoryManager::GetIncomeLevel, &LevelController::IncomeLevelUpgrade);
-}
-
-void ViewFinishController::OnBtnUpgradeCleanerWidthClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextCleanerWidthUpgrade,
-                   &InventoryManager::GetCleanerWidthLevel,
-                   &LevelController::CleanerWidthLevelUpgrade);
-}
-
-void ViewFinishController::OnBtnUpgradeCleanerPowerClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextCleanerPowerUpgrade,
-                   &InventoryManager::GetCleanerPowerLevel,
-                   &LevelController::CleanerPowerLevelUpgrade);
+void ViewFinishController::OnBtnUpgradeClick(Upgrade u) {
+    RequestUpgrade(u);
 }
 
 // ---- Meta panel
 
 void ViewFinishController::UpdateMetaPanel() {
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    UpdateMetaButton(btnCleanerWidth, textBtnCleanerWidthPrice, textBtnCleanerWidthLevel,
-                     lm->CalculateCostForNextCleanerWidthUpgrade(false),
-                     inv->GetCleanerWidthLevel());
-    UpdateMetaButton(btnCleanerPower, textBtnCleanerPowerPrice, textBtnCleanerPowerLevel,
-                     lm->CalculateCostForNextCleanerPowerUpgrade(false),
-                     inv->GetCleanerPowerLevel());
-    UpdateMetaButton(btnIncome, textBtnIncomePrice, textBtnIncomeLevel,
-                     lm->CalculateCostForNextIncomeUpgrade(false), inv->GetIncomeLevel());
+    const UpgradeButtonLook look{spMetaButtonActive, spMetaButtonDeactive, strMetaBtnLevelPrefix};
+    for (const UpgradeRow& row : kUpgrades)
+        if (row.panel == UpgradePanel::Finish)
+            ShowUpgrade(row.kind, aUpgradeSlots[Index(row.kind)], look);
     UpdateLoseHint();
-}
-
-void ViewFinishController::UpdateMetaButton(MetaButtonController* button,
-                                            engine::ui::Text* textPrice,
-                                            engine::ui::Text* textLevel, double fPrice,
-                                            int nLevel) {
-    if (!button) return;
-    auto* inv = InventoryManager::Instance();
-    const bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
-    button->ToggleButton(bAffordable);
-    button->SetSprite(bAffordable ? spMetaButtonActive : spMetaButtonDeactive);
-    SetText(textLevel, strMetaBtnLevelPrefix + std::to_string(nLevel));
-    SetText(textPrice, LevelManager::GetPriceWithTags(fPrice));
 }
 
 // A loss points at the cheapest upgrade the player can afford now, or says to play again.
@@ -139,20 +93,17 @@ void ViewFinishController::UpdateLoseHint() {
     if (!textLoseHint) return;
     const MetaButtonController* best = nullptr;
     float fBest = 0;
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (lm && inv) {
-        const std::pair<const MetaButtonController*, float> options[] = {
-            {btnIncome, lm->CalculateCostForNextIncomeUpgrade(false)},
-            {btnCleanerWidth, lm->CalculateCostForNextCleanerWidthUpgrade(false)},
-            {btnCleanerPower, lm->CalculateCostForNextCleanerPowerUpgrade(false)},
-        };
-        for (const auto& [button, fPrice] : options)
-            if (button && button->textTitle && inv->HasEnoughMoney(fPrice) &&
-                (!best || fPrice < fBest)) {
-                best = button;
-                fBest = fPrice;
-            }
+    const LevelManager& lm = LevelManager::Get();
+    const InventoryManager& inv = InventoryManager::Get();
+    // The table's order breaks a tie: the first of equal prices is named.
+    for (const UpgradeRow& row : kUpgrades) {
+        const MetaButtonController* button = aUpgradeSlots[Index(row.kind)].button;
+        if (!button || !button->textTitle) continue;
+        const float fPrice = lm.CalculateCostForUpgrade(row.kind, LevelManager::PriceOf::NextLevel);
+        if (inv.HasEnoughMoney(fPrice) && (!best || fPrice < fBest)) {
+            best = button;
+            fBest = fPrice;
+        }
     }
     textLoseHint->text =
         best ? FormatPattern(strLoseHintUpgrade, {best->textTitle->text}) : strLoseHintNoMoney;
@@ -165,8 +116,7 @@ void ViewFinishController::OnStageChanged(Stage stage) {
     bCounting_ = true;
     bPodiumReached_ = false;
     fEarned_ = 0;
-    auto* inv = InventoryManager::Instance();
-    fLastMoney_ = inv ? inv->GetMoneyAmount() : 0;
+    fLastMoney_ = InventoryManager::Get().GetMoneyAmount();
 }
 
 void ViewFinishController::OnLevelEndPodiumReached() {
@@ -175,15 +125,13 @@ void ViewFinishController::OnLevelEndPodiumReached() {
 
 double ViewFinishController::EarnedAtPodium() const {
     if (!bPodiumReached_) return 0;
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return 0;
     // As the podium pays it: its sum times the income level (at least 1) and multiplier.
-    const LevelMetaDataSO& meta = lm->levelMetaData;
+    const LevelMetaDataSO& meta = LevelManager::Get().levelMetaData;
     return std::min(fEarned_,
-                    static_cast<double>(meta.fIncomeUpgradeLevelEarningMultiplier *
-                                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
-                                        static_cast<float>(std::max(inv->GetIncomeLevel(), 1))));
+                    static_cast<double>(
+                        meta.fIncomeUpgradeLevelEarningMultiplier *
+                        static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                        static_cast<float>(std::max(InventoryManager::Get().GetIncomeLevel(), 1))));
 }
 
 void ViewFinishController::ShowEarnings() {
@@ -238,8 +186,7 @@ void ViewFinishController::OnStorageMoneyAmountChanged(double f) {
 
 void ViewFinishController::UpdateNewGunPanelInfos() {
     if (!imgGunFg || !textNewGunLabel) return;
-    const LevelManager* lm = LevelManager::Instance();
-    if (!lm || !lm->datas) return;
+    const LevelManager* lm = &LevelManager::Get();
     const int L = lm->datas->nLevelNumber;  // the level just completed; it advances later
     const int N = lm->levelMetaData.nUnlockNewGunPerLevelCount;
     if (N <= 0) return;  // the level manager falls back to its default before any level

@@ -2,11 +2,14 @@
 // The finish view: shown alone when a game ends. A win panel or a lose panel, the money, the
 // three late-game upgrades, and after a win the gun picture filling up toward the next laser
 // gun. Its play button starts the next level after a win and the same one after a loss.
+#include <array>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/event/event.h"
 #include "game/core/stage.h"
+#include "game/storage/upgrades.h"
+#include "game/ui/meta_button_controller.h"
 #include "game/ui/view_link.h"
 
 namespace engine {
@@ -20,8 +23,6 @@ class View;
 }  // namespace engine
 
 namespace game {
-
-class MetaButtonController;
 
 class ViewFinishController : public engine::Component {
   public:
@@ -47,15 +48,22 @@ class ViewFinishController : public engine::Component {
     engine::Transform* trMoneyIcon = nullptr;
     engine::Transform* trMetaPanelLevelFinish = nullptr;
     engine::Transform* trNewGunPanel = nullptr;
-    MetaButtonController* btnCleanerWidth = nullptr;
-    engine::ui::Text* textBtnCleanerWidthPrice = nullptr;
-    engine::ui::Text* textBtnCleanerWidthLevel = nullptr;
-    MetaButtonController* btnCleanerPower = nullptr;
-    engine::ui::Text* textBtnCleanerPowerPrice = nullptr;
-    engine::ui::Text* textBtnCleanerPowerLevel = nullptr;
-    MetaButtonController* btnIncome = nullptr;
-    engine::ui::Text* textBtnIncomePrice = nullptr;
-    engine::ui::Text* textBtnIncomeLevel = nullptr;
+    // The upgrade buttons of this view's panel by kind (the others stay empty), and each
+    // under its own name.
+    std::array<UpgradeSlot, kUpgradeCount> aUpgradeSlots{};
+    MetaButtonController*& btnCleanerWidth = aUpgradeSlots[Index(Upgrade::CleanerWidth)].button;
+    engine::ui::Text*& textBtnCleanerWidthPrice =
+        aUpgradeSlots[Index(Upgrade::CleanerWidth)].textPrice;
+    engine::ui::Text*& textBtnCleanerWidthLevel =
+        aUpgradeSlots[Index(Upgrade::CleanerWidth)].textLevel;
+    MetaButtonController*& btnCleanerPower = aUpgradeSlots[Index(Upgrade::CleanerPower)].button;
+    engine::ui::Text*& textBtnCleanerPowerPrice =
+        aUpgradeSlots[Index(Upgrade::CleanerPower)].textPrice;
+    engine::ui::Text*& textBtnCleanerPowerLevel =
+        aUpgradeSlots[Index(Upgrade::CleanerPower)].textLevel;
+    MetaButtonController*& btnIncome = aUpgradeSlots[Index(Upgrade::Income)].button;
+    engine::ui::Text*& textBtnIncomePrice = aUpgradeSlots[Index(Upgrade::Income)].textPrice;
+    engine::ui::Text*& textBtnIncomeLevel = aUpgradeSlots[Index(Upgrade::Income)].textLevel;
     engine::ui::Text* textNewGunLabel = nullptr;
     engine::ui::Text* textEarned = nullptr;         // a win: what the run earned
     engine::ui::Text* textEarnedSources = nullptr;  // and where from
@@ -67,7 +75,6 @@ class ViewFinishController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // Called by the view with its visibility progress, 0 hidden .. 1 shown.
@@ -76,9 +83,10 @@ class ViewFinishController : public engine::Component {
 
     // Button handlers; the scene binds them to the buttons' clicks.
     void OnButtonPlayClick();
-    void OnBtnUpgradeIncomeClick();
-    void OnBtnUpgradeCleanerWidthClick();
-    void OnBtnUpgradeCleanerPowerClick();
+    void OnBtnUpgradeClick(Upgrade u);
+    void OnBtnUpgradeIncomeClick() { OnBtnUpgradeClick(Upgrade::Income); }
+    void OnBtnUpgradeCleanerWidthClick() { OnBtnUpgradeClick(Upgrade::CleanerWidth); }
+    void OnBtnUpgradeCleanerPowerClick() { OnBtnUpgradeClick(Upgrade::CleanerPower); }
 
     void UpdateMetaPanel();
     // The gun's progress for the level just completed; it moves 2 s after the call.
@@ -99,10 +107,7 @@ class ViewFinishController : public engine::Component {
     double EarnedAtPodium() const;
 
   private:
-    void Subscribe(bool on);
     void ShowResult(bool bWin);
-    void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                          engine::ui::Text* textLevel, double fPrice, int nLevel);
     void ShowEarnings();
     void UpdateLoseHint();
 

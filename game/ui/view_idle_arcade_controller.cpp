@@ -20,17 +20,8 @@ void ViewIdleArcadeController::OnDestroy() {
 }
 
 void ViewIdleArcadeController::OnEnable() {
-    Subscribe(true);
-}
-
-void ViewIdleArcadeController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewIdleArcadeController::Subscribe(bool on) {
-    if (auto* events = StorageEventsManager::Instance())
-        engine::Wire(on, events->OnStorageMoneyAmountChanged, this,
-                     &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
+    Listen(StorageEventsManager::Get().OnStorageMoneyAmountChanged, this,
+           &ViewIdleArcadeController::OnStorageMoneyAmountChanged);
 }
 
 void ViewIdleArcadeController::OnVisibilityChanged(float f) {
@@ -38,13 +29,13 @@ void ViewIdleArcadeController::OnVisibilityChanged(float f) {
 }
 
 void ViewIdleArcadeController::OnShow() {
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     if (trMetaPanel) trMetaPanel->object().SetActive(true);
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 void ViewIdleArcadeController::OnButtonLevelRunClick() {
-    if (auto* lm = LevelManager::Instance()) lm->SetStage(Stage::LevelRun);
+    LevelManager::Get().SetStage(Stage::LevelRun);
 }
 
 void ViewIdleArcadeController::OnStorageMoneyAmountChanged(double f) {

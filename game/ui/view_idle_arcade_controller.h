@@ -23,7 +23,6 @@ class ViewIdleArcadeController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // Called by the view with its visibility progress, 0 hidden .. 1 shown.
@@ -37,7 +36,6 @@ class ViewIdleArcadeController : public engine::Component {
     void OnStorageMoneyAmountChanged(double f);
 
   private:
-    void Subscribe(bool on);
     ViewLink<ViewIdleArcadeController> link_;
 };
 

@@ -9,8 +9,6 @@
 
 namespace game {
 
-using engine::Wire;
-
 void ViewPauseController::Awake() {
     link_.Bind(*this, view);
 }
@@ -20,18 +18,9 @@ void ViewPauseController::OnDestroy() {
 }
 
 void ViewPauseController::OnEnable() {
-    Subscribe(true);
-}
-
-void ViewPauseController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewPauseController::Subscribe(bool on) {
-    auto* gm = GameMotor::Instance();
-    if (!gm) return;
-    Wire(on, gm->OnPauseGame, this, &ViewPauseController::OnPauseGame);
-    Wire(on, gm->OnResumeGame, this, &ViewPauseController::OnResumeGame);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPauseGame, this, &ViewPauseController::OnPauseGame);
+    Listen(gm.OnResumeGame, this, &ViewPauseController::OnResumeGame);
 }
 
 void ViewPauseController::OnVisibilityChanged(float f) {
@@ -53,11 +42,11 @@ void ViewPauseController::OnHide() {
 void ViewPauseController::OnPauseGame() {
     auto* confirm = ViewExitConfirmController::Instance();
     if (confirm && confirm->IsAsking()) return;
-    if (auto* ui = UIManager::Instance()) ui->ShowView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->ShowView(view, ViewTransition::Animated);
 }
 
 void ViewPauseController::OnResumeGame() {
-    if (auto* ui = UIManager::Instance()) ui->HideView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->HideView(view, ViewTransition::Animated);
 }
 
 void ViewPauseController::OnButtonResumeClick() {
@@ -65,7 +54,7 @@ void ViewPauseController::OnButtonResumeClick() {
 }
 
 void ViewPauseController::OnButtonSettingsClick() {
-    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, false);
+    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, ViewTransition::Animated);
 }
 
 // The question takes this view's place; a cancel brings it back.
@@ -73,7 +62,8 @@ void ViewPauseController::OnButtonExitClick() {
     auto* confirm = ViewExitConfirmController::Instance();
     if (!confirm) return;
     confirm->Ask();
-    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking()) ui->HideView(view, false);
+    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking())
+        ui->HideView(view, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -17,7 +17,6 @@ class ViewPauseController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // Called by the view with its visibility progress, 0 hidden .. 1 shown.
@@ -35,8 +34,6 @@ class ViewPauseController : public engine::Component {
     void OnResumeGame();
 
   private:
-    void Subscribe(bool on);
-
     ViewLink<ViewPauseController> link_;
 };
 

@@ -32,16 +32,10 @@
 namespace game {
 
 namespace {
-using engine::Wire;
 
-LevelController* Hub() {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
-}
-
+// The board of the level, absent until the merge stage has spawned it.
 GridManager* Board() {
-    auto* lm = LevelManager::Instance();
-    LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
     return spawner ? spawner->GetGridManager() : nullptr;
 }
 
@@ -61,40 +55,27 @@ void ViewPlayController::OnDestroy() {
 }
 
 void ViewPlayController::OnEnable() {
-    Subscribe(true);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &ViewPlayController::OnPrepareNewGame);
+    Listen(gm.OnStartGame, this, &ViewPlayController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnLevelProgressValueChanged, this, &ViewPlayController::OnLevelProgressValueChanged);
+    Listen(hub.OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
+    Listen(hub.OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
+    Listen(hub.OnStageChanged, this, &ViewPlayController::OnStageChanged);
+    Listen(hub.OnMergeableAssignedToCell, this, &ViewPlayController::OnMergeableAssignedToCell);
+    Listen(hub.OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
+    StorageEventsManager& events = StorageEventsManager::Get();
+    Listen(events.OnStorageMoneyAmountChanged, this,
+           &ViewPlayController::OnStorageMoneyAmountChanged);
+    Listen(events.OnMergeableSpawnGoalSpawnedAmountChanged, this,
+           &ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged);
+    Listen(events.OnMergeableSpawnGoalLevelChanged, this,
+           &ViewPlayController::OnMergeableSpawnGoalLevelChanged);
     ToggleCTA(false, engine::Color::White(), "", 1, 1, 1.5f);
     // Nothing in this game fills these two bars.
     if (sliderLevelProgress) sliderLevelProgress->object().SetActive(false);
     if (sliderLaserGunPower) sliderLaserGunPower->object().SetActive(false);
-}
-
-void ViewPlayController::OnDisable() {
-    Subscribe(false);
-}
-
-void ViewPlayController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &ViewPlayController::OnPrepareNewGame);
-        Wire(on, gm->OnStartGame, this, &ViewPlayController::OnStartGame);
-    }
-    if (LevelController* hub = Hub()) {
-        Wire(on, hub->OnLevelProgressValueChanged, this,
-             &ViewPlayController::OnLevelProgressValueChanged);
-        Wire(on, hub->OnScoreValueUpdated, this, &ViewPlayController::OnScoreValueChanged);
-        Wire(on, hub->OnFirstTouchOccured, this, &ViewPlayController::OnFirstTouchOccured);
-        Wire(on, hub->OnStageChanged, this, &ViewPlayController::OnStageChanged);
-        Wire(on, hub->OnMergeableAssignedToCell, this,
-             &ViewPlayController::OnMergeableAssignedToCell);
-        Wire(on, hub->OnMergeableMerged, this, &ViewPlayController::OnMergeableMerged);
-    }
-    if (auto* events = StorageEventsManager::Instance()) {
-        Wire(on, events->OnStorageMoneyAmountChanged, this,
-             &ViewPlayController::OnStorageMoneyAmountChanged);
-        Wire(on, events->OnMergeableSpawnGoalSpawnedAmountChanged, this,
-             &ViewPlayController::OnMergeableSpawnGoalSpawnedAmountChanged);
-        Wire(on, events->OnMergeableSpawnGoalLevelChanged, this,
-             &ViewPlayController::OnMergeableSpawnGoalLevelChanged);
-    }
 }
 
 // ---- Showing and hiding
@@ -106,11 +87,11 @@ void ViewPlayController::OnVisibilityChanged(float f) {
 
 void ViewPlayController::OnShow() {
     engine::Log("<color='green'>ViewPlayController OnShow</color>");
-    if (auto* am = AnalyticsManager::Instance()) am->ScreenVisit(screenName);
+    AnalyticsManager::Get().ScreenVisit(screenName);
     ToggleMetaPanel(true);
     UpdateMetaPanel();
     ToggleSubMenusPanel(false);
-    if (auto* inv = InventoryManager::Instance()) ShowMoney(textMoney, inv->GetMoneyAmount());
+    ShowMoney(textMoney, InventoryManager::Get().GetMoneyAmount());
 }
 
 void ViewPlayController::OnHide() {
@@ -141,46 +122,24 @@ void ViewPlayController::OnButtonExitClick() {
 }
 
 void ViewPlayController::OnButtonGOClick() {
-    auto* lm = LevelManager::Instance();
-    auto* gm = GameMotor::Instance();
+    LevelManager& lm = LevelManager::Get();
     GridManager* board = Board();
     // Only a merge stage in play with something on the board can start the pre-run; any
     // other press would leave the level in a pre-run that never ends.
-    if (!lm || !lm->controller || !gm || lm->GetStage() != Stage::Merge || !gm->IsPlaying() ||
-        !board || board->GetMergeablesCount() <= 0)
+    if (lm.GetStage() != Stage::Merge || !GameMotor::Get().IsPlaying() || !board ||
+        board->GetMergeablesCount() <= 0)
         return;
-    lm->SetStage(Stage::PreRun);
-    lm->controller->ButtonGOClicked();
+    lm.SetStage(Stage::PreRun);
+    LevelManager::Hub().ButtonGOClicked();
     ToggleMetaPanel(false);
 }
 
 void ViewPlayController::OnSpawnMergeableClick() {
-    if (LevelController* hub = Hub()) hub->ButtonSpawnMergeableClicked();
+    LevelManager::Hub().ButtonSpawnMergeableClicked();
 }
 
-void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextStartingLevelUpgrade,
-                   &InventoryManager::GetStartingLevel, &LevelController::StartingLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeShieldClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextShieldUpgrade,
-                   &InventoryManager::GetShieldLevel, &LevelController::ShieldLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeRangeClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextRangeUpgrade,
-                   &InventoryManager::GetRangeLevel, &LevelController::RangeLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradePowerClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextPowerUpgrade,
-                   &InventoryManager::GetPowerLevel, &LevelController::PowerLevelUpgrade);
-}
-
-void ViewPlayController::OnBtnUpgradeFireRateClick() {
-    RequestUpgrade(&LevelManager::CalculateCostForNextFireRateUpgrade,
-                   &InventoryManager::GetFireRateLevel, &LevelController::FireRateLevelUpgrade);
+void ViewPlayController::OnBtnUpgradeClick(Upgrade u) {
+    RequestUpgrade(u);
 }
 
 // ---- Meta panel
@@ -189,33 +148,23 @@ void ViewPlayController::UpdateMetaPanel() {
     UpdateSpawnButton();
     UpdateSpawnSlider();
     UpdateGOButton();
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    UpdateMetaButton(btnStartingLevel, textBtnStartingLevelPrice, textBtnStartingLevelLevel,
-                     lm->CalculateCostForNextStartingLevelUpgrade(false), inv->GetStartingLevel());
-    UpdateMetaButton(btnShield, textBtnShieldPrice, textBtnShieldLevel,
-                     lm->CalculateCostForNextShieldUpgrade(false), inv->GetShieldLevel());
-    UpdateMetaButton(btnRange, nullptr, nullptr, lm->CalculateCostForNextRangeUpgrade(false),
-                     inv->GetRangeLevel());
-    UpdateMetaButton(btnPower, nullptr, nullptr, lm->CalculateCostForNextPowerUpgrade(false),
-                     inv->GetPowerLevel());
-    UpdateMetaButton(btnFireRate, nullptr, nullptr, lm->CalculateCostForNextFireRateUpgrade(false),
-                     inv->GetFireRateLevel());
+    const UpgradeButtonLook look{spMetaButtonActive, spMetaButtonDeactive, strMetaBtnLevelPrefix};
+    for (const UpgradeRow& row : kUpgrades)
+        if (row.panel == UpgradePanel::Play)
+            ShowUpgrade(row.kind, aUpgradeSlots[Index(row.kind)], look);
 }
 
 void ViewPlayController::UpdateSpawnButton() {
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    double fPrice = lm->CalculateCostForNextMergeableSpawn();
+    const LevelManager& lm = LevelManager::Get();
+    const InventoryManager& inv = InventoryManager::Get();
+    double fPrice = lm.CalculateCostForNextMergeableSpawn();
     SetText(textBtnSpawnMergeablePriceLabel,
             FormatPattern(strPricePattern, {engine::FormatDouble(fPrice)}));
-    if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv->HasEnoughMoney(fPrice);
+    if (btnSpawnMergeable) btnSpawnMergeable->interactable = inv.HasEnoughMoney(fPrice);
     // The icon wears the colours of the battery the button buys.
-    if (!lm->levelSpawner || lm->levelSpawner->aLevelThemes.empty()) return;
-    const LevelTheme& theme = lm->levelSpawner->aLevelThemes.front();
-    int g = inv->GetMergeableSpawnGoalLevel();
+    if (!lm.levelSpawner || lm.levelSpawner->aLevelThemes.empty()) return;
+    const LevelTheme& theme = lm.levelSpawner->aLevelThemes.front();
+    int g = inv.GetMergeableSpawnGoalLevel();
     if (spBtnMergeableIconPrimary)
         if (const engine::Color* c = LevelColor(theme.acolMergeablePrimaryColors, g))
             spBtnMergeableIconPrimary->color = *c;
@@ -225,10 +174,9 @@ void ViewPlayController::UpdateSpawnButton() {
 }
 
 void ViewPlayController::UpdateSpawnSlider() {
-    auto* inv = InventoryManager::Instance();
-    if (!inv) return;
-    int g = inv->GetMergeableSpawnGoalLevel();
-    int s = inv->GetMergeableSpawnGoalSpawnedAmount();
+    const InventoryManager& inv = InventoryManager::Get();
+    int g = inv.GetMergeableSpawnGoalLevel();
+    int s = inv.GetMergeableSpawnGoalSpawnedAmount();
     int goal = g * 50;
     SetText(textMergeableCounterLabel,
             FormatPattern(strSpawnCountPattern, {std::to_string(s), std::to_string(goal)}));
@@ -243,24 +191,12 @@ void ViewPlayController::UpdateGOButton() {
     if (board && btnGO) btnGO->interactable = board->GetBusyCellsCount() > 0;
 }
 
-void ViewPlayController::UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                                          engine::ui::Text* textLevel, double fPrice, int nLevel) {
-    if (!button) return;
-    auto* inv = InventoryManager::Instance();
-    bool bAffordable = inv && inv->HasEnoughMoney(fPrice);
-    button->SetSprite(bAffordable ? spMetaButtonActive : spMetaButtonDeactive);
-    button->ToggleButton(bAffordable);
-    SetText(textLevel ? textLevel : button->textLevel,
-            strMetaBtnLevelPrefix + std::to_string(nLevel));
-    SetText(textPrice ? textPrice : button->textPrice, LevelManager::GetPriceWithTags(fPrice));
-}
-
 // ---- Event handlers
 
 void ViewPlayController::UpdateLevelLabels() {
-    auto* lm = LevelManager::Instance();
-    if (textLevelFrom && lm && lm->datas)
-        textLevelFrom->text = strLevelPrefix + std::to_string(lm->datas->nLevelNumber);
+    if (textLevelFrom)
+        textLevelFrom->text =
+            strLevelPrefix + std::to_string(LevelManager::Get().datas->nLevelNumber);
 }
 
 void ViewPlayController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -282,8 +218,7 @@ void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, flo
 }
 
 void ViewPlayController::OnScoreValueChanged() {
-    auto* lm = LevelManager::Instance();
-    if (textScore && lm && lm->datas) textScore->text = std::to_string(lm->datas->nScore);
+    if (textScore) textScore->text = std::to_string(LevelManager::Get().datas->nScore);
 }
 
 void ViewPlayController::OnFirstTouchOccured() {

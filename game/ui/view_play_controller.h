@@ -4,12 +4,15 @@
 // a bar toward the next battery level), GO and the upgrade buttons. Its buttons never change
 // the game themselves: they raise requests through the hub or call the state machine, and the
 // view refreshes itself from the storage change events.
+#include <array>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/seq/sequence.h"
 #include "game/core/stage.h"
+#include "game/storage/upgrades.h"
+#include "game/ui/meta_button_controller.h"
 #include "game/ui/view_link.h"
 
 namespace engine {
@@ -29,7 +32,6 @@ namespace game {
 
 class GridCellController;
 class MergeableController;
-class MetaButtonController;
 
 class ViewPlayController : public engine::Component {
   public:
@@ -56,12 +58,17 @@ class ViewPlayController : public engine::Component {
     engine::ui::Text* textMoney = nullptr;
     engine::Transform* trMoneyIcon = nullptr;
     engine::Transform* trMetaPanelLevelStart = nullptr;
-    MetaButtonController* btnStartingLevel = nullptr;
-    engine::ui::Text* textBtnStartingLevelPrice = nullptr;
-    engine::ui::Text* textBtnStartingLevelLevel = nullptr;
-    MetaButtonController* btnShield = nullptr;
-    engine::ui::Text* textBtnShieldPrice = nullptr;
-    engine::ui::Text* textBtnShieldLevel = nullptr;
+    // The upgrade buttons of this view's panel by kind (the others stay empty), and the
+    // first two under their own names.
+    std::array<UpgradeSlot, kUpgradeCount> aUpgradeSlots{};
+    MetaButtonController*& btnStartingLevel = aUpgradeSlots[Index(Upgrade::StartingLevel)].button;
+    engine::ui::Text*& textBtnStartingLevelPrice =
+        aUpgradeSlots[Index(Upgrade::StartingLevel)].textPrice;
+    engine::ui::Text*& textBtnStartingLevelLevel =
+        aUpgradeSlots[Index(Upgrade::StartingLevel)].textLevel;
+    MetaButtonController*& btnShield = aUpgradeSlots[Index(Upgrade::Shield)].button;
+    engine::ui::Text*& textBtnShieldPrice = aUpgradeSlots[Index(Upgrade::Shield)].textPrice;
+    engine::ui::Text*& textBtnShieldLevel = aUpgradeSlots[Index(Upgrade::Shield)].textLevel;
     engine::ui::Button* btnGO = nullptr;
     engine::ui::Slider* sliderSpawnMergeable = nullptr;
     engine::ui::Button* btnSpawnMergeable = nullptr;
@@ -80,15 +87,12 @@ class ViewPlayController : public engine::Component {
     float fCTAMaxY = 600;
     engine::Transform* trSubMenusPanel = nullptr;
     engine::ui::Button* btnRunYourStore = nullptr;
-    // The other three upgrades have click handlers only; with these set, the meta panel keeps
-    // their faces, levels and prices current too (their own level and price texts).
-    MetaButtonController* btnRange = nullptr;
-    MetaButtonController* btnPower = nullptr;
-    MetaButtonController* btnFireRate = nullptr;
+    MetaButtonController*& btnRange = aUpgradeSlots[Index(Upgrade::Range)].button;
+    MetaButtonController*& btnPower = aUpgradeSlots[Index(Upgrade::Power)].button;
+    MetaButtonController*& btnFireRate = aUpgradeSlots[Index(Upgrade::FireRate)].button;
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // Called by the view with its visibility progress, 0 hidden .. 1 shown.
@@ -102,11 +106,12 @@ class ViewPlayController : public engine::Component {
     void OnButtonRunYourStoreClick() {}
     void OnButtonGOClick();
     void OnSpawnMergeableClick();
-    void OnBtnUpgradeStartingLevelClick();
-    void OnBtnUpgradeShieldClick();
-    void OnBtnUpgradeRangeClick();
-    void OnBtnUpgradePowerClick();
-    void OnBtnUpgradeFireRateClick();
+    void OnBtnUpgradeClick(Upgrade u);
+    void OnBtnUpgradeStartingLevelClick() { OnBtnUpgradeClick(Upgrade::StartingLevel); }
+    void OnBtnUpgradeShieldClick() { OnBtnUpgradeClick(Upgrade::Shield); }
+    void OnBtnUpgradeRangeClick() { OnBtnUpgradeClick(Upgrade::Range); }
+    void OnBtnUpgradePowerClick() { OnBtnUpgradeClick(Upgrade::Power); }
+    void OnBtnUpgradeFireRateClick() { OnBtnUpgradeClick(Upgrade::FireRate); }
 
     // Shows the controls help for 3 s of game time, or hides it at once; run by the caller.
     engine::Sequence ShowControlsHelpers(bool bShow);
@@ -133,12 +138,9 @@ class ViewPlayController : public engine::Component {
     void OnMergeableSpawnGoalLevelChanged(int n);
 
   private:
-    void Subscribe(bool on);
     void UpdateSpawnButton();
     void UpdateSpawnSlider();
     void UpdateGOButton();
-    void UpdateMetaButton(MetaButtonController* button, engine::ui::Text* textPrice,
-                          engine::ui::Text* textLevel, double fPrice, int nLevel);
     void ToggleMetaPanel(bool bShow);
     void ToggleSubMenusPanel(bool bShow);
 

@@ -82,7 +82,7 @@ void ViewSettingsController::OnButtonHapticsClick() {
 }
 
 void ViewSettingsController::OnButtonCloseClick() {
-    if (auto* ui = UIManager::Instance()) ui->HideView(view, false);
+    if (auto* ui = UIManager::Instance()) ui->HideView(view, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@ using engine::ui::View;
 using engine::ui::VisibilityState;
 using game::Stage;
 using game::UIManager;
+using game::ViewTransition;
 
 constexpr float kDt = 1.0f / 60;
 
@@ -64,35 +65,35 @@ class UIManagerRulesTest : public testing::Test {
 };
 
 TEST_F(UIManagerRulesTest, AbsentViewsAreSkipped) {
-    manager->ShowView(a, true);
-    manager->ShowView(nullptr, false);
-    manager->HideView(nullptr, true);
-    manager->ShowSolo(nullptr, true);  // hides the others all the same
+    manager->ShowView(a, ViewTransition::Instant);
+    manager->ShowView(nullptr, ViewTransition::Animated);
+    manager->HideView(nullptr, ViewTransition::Instant);
+    manager->ShowSolo(nullptr, ViewTransition::Instant);  // hides the others all the same
     EXPECT_EQ(Shown(scene()), "");
-    manager->ShowView(a, false);
-    manager->HideVisibleViewsExcept(nullptr, true);
+    manager->ShowView(a, ViewTransition::Animated);
+    manager->HideVisibleViewsExcept(nullptr, ViewTransition::Instant);
     EXPECT_TRUE(a->IsHidden());
 }
 
 TEST_F(UIManagerRulesTest, HidingAnInactiveOrDisabledViewDoesNothing) {
-    manager->ShowView(a, true);
-    manager->ShowView(b, true);
+    manager->ShowView(a, ViewTransition::Instant);
+    manager->ShowView(b, ViewTransition::Instant);
     a->object().SetActive(false);
     b->SetEnabled(false);
-    manager->HideView(a, true);
-    manager->HideView(b, true);
+    manager->HideView(a, ViewTransition::Instant);
+    manager->HideView(b, ViewTransition::Instant);
     EXPECT_TRUE(a->IsVisible());
     EXPECT_TRUE(b->IsVisible());
 }
 
 TEST_F(UIManagerRulesTest, ShowSoloKeepsAVisibleViewAndHidesTheRest) {
-    manager->ShowView(a, true);
-    manager->ShowView(b, true);
-    manager->ShowView(c, false);  // still showing
+    manager->ShowView(a, ViewTransition::Instant);
+    manager->ShowView(b, ViewTransition::Instant);
+    manager->ShowView(c, ViewTransition::Animated);  // still showing
     int progressCalls = 0;
     b->OnVisibilityProgress.Subscribe(this, [&](float) { ++progressCalls; });
 
-    manager->ShowSolo(b, false);
+    manager->ShowSolo(b, ViewTransition::Animated);
     EXPECT_TRUE(b->IsVisible());
     EXPECT_EQ(progressCalls, 0) << "an already visible view is not shown again";
     EXPECT_EQ(a->state(), VisibilityState::Hiding);
@@ -103,28 +104,30 @@ TEST_F(UIManagerRulesTest, ShowSoloKeepsAVisibleViewAndHidesTheRest) {
 
 TEST_F(UIManagerRulesTest, AnimationsSwitchedOffSnapWhateverTheCallerAsks) {
     struct Row {
-        bool showEnabled, hideEnabled, instant;
+        bool showEnabled, hideEnabled;
+        ViewTransition transition;
         VisibilityState afterShow, afterHide;
     };
     const Row rows[] = {
-        {true, true, false, VisibilityState::Showing, VisibilityState::Hiding},
-        {true, true, true, VisibilityState::Visible, VisibilityState::Hidden},
-        {false, true, false, VisibilityState::Visible, VisibilityState::Hiding},
-        {true, false, false, VisibilityState::Showing, VisibilityState::Hidden},
+        {true, true, ViewTransition::Animated, VisibilityState::Showing, VisibilityState::Hiding},
+        {true, true, ViewTransition::Instant, VisibilityState::Visible, VisibilityState::Hidden},
+        {false, true, ViewTransition::Animated, VisibilityState::Visible, VisibilityState::Hiding},
+        {true, false, ViewTransition::Animated, VisibilityState::Showing, VisibilityState::Hidden},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.showEnabled << r.hideEnabled << r.instant);
+        SCOPED_TRACE(testing::Message() << r.showEnabled << r.hideEnabled
+                                        << (r.transition == ViewTransition::Instant));
         a->Hide(true);
         a->showAnimation.enabled = r.showEnabled;
         a->hideAnimation.enabled = r.hideEnabled;
-        manager->ShowView(a, r.instant);
+        manager->ShowView(a, r.transition);
         EXPECT_EQ(a->state(), r.afterShow);
         a->Show(true);
-        manager->HideView(a, r.instant);
+        manager->HideView(a, r.transition);
         EXPECT_EQ(a->state(), r.afterHide);
         // The list hide follows the same rule.
         a->Show(true);
-        manager->HideVisibleViews(r.instant);
+        manager->HideVisibleViews(r.transition);
         EXPECT_EQ(a->state(), r.afterHide);
     }
 }
@@ -168,7 +171,7 @@ TEST_F(UIManagerLevelTest, PreparingShowsPlayUnderLoadingAndTheBuildTakesLoading
 TEST_F(UIManagerLevelTest, LevelBuiltAloneAlsoTakesLoadingAway) {
     Boot();
     Seconds(1);
-    ui().ShowView(ui().viewLoading, true);
+    ui().ShowView(ui().viewLoading, ViewTransition::Instant);
     hub().LevelSpawned();
     EXPECT_EQ(ui().viewLoading->state(), VisibilityState::Hiding);
 }
@@ -178,13 +181,13 @@ TEST_F(UIManagerLevelTest, EveryRunStageKeepsPlayAloneAndNoneChangesNothing) {
     Seconds(1);
     for (Stage s : {Stage::Merge, Stage::PreRun, Stage::LevelRun}) {
         SCOPED_TRACE(std::string(game::ToString(s)));
-        ui().ShowView(ui().viewSettings, true);
-        ui().ShowView(ui().viewLoading, true);
+        ui().ShowView(ui().viewSettings, ViewTransition::Instant);
+        ui().ShowView(ui().viewLoading, ViewTransition::Instant);
         hub().ChangeStage(s);
         Seconds(0.5f);
         EXPECT_EQ(Shown(), "play");
     }
-    ui().ShowView(ui().viewSettings, true);
+    ui().ShowView(ui().viewSettings, ViewTransition::Instant);
     hub().ChangeStage(Stage::None);
     Seconds(0.5f);
     EXPECT_EQ(Shown(), "play settings");
@@ -238,7 +241,7 @@ TEST_F(UIManagerLevelTest, ExitKeepsMainOnScreenUntilItsPlayStartsTheGame) {
     EXPECT_EQ(Shown(), "play");
     // From then on a level runs as always.
     hub().ChangeStage(Stage::PreRun);
-    ui().ShowView(ui().viewSettings, true);
+    ui().ShowView(ui().viewSettings, ViewTransition::Instant);
     hub().ChangeStage(Stage::LevelRun);
     Seconds(0.5f);
     EXPECT_EQ(Shown(), "play");

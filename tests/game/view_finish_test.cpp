@@ -90,7 +90,7 @@ TEST_F(ViewFinishTest, ADrawCountsAsALossForTheScreenOnly) {
 struct UpgradeCase {
     const char* button;
     void (ViewFinishController::*onClick)();
-    engine::Event<int> game::LevelController::*request;
+    engine::Event<int>& (*request)(game::LevelController&);
     int (game::InventoryManager::*stored)() const;
     float (game::LevelManager::*price)(bool) const;
     const char* storedKey;
@@ -98,14 +98,15 @@ struct UpgradeCase {
 
 const UpgradeCase kUpgrades[] = {
     {"upgrade-income", &ViewFinishController::OnBtnUpgradeIncomeClick,
-     &game::LevelController::OnIncomeLevelUpgrade, &game::InventoryManager::GetIncomeLevel,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnIncomeLevelUpgrade; },
+     &game::InventoryManager::GetIncomeLevel,
      &game::LevelManager::CalculateCostForNextIncomeUpgrade, "IncomeLevel"},
     {"upgrade-cleaner-width", &ViewFinishController::OnBtnUpgradeCleanerWidthClick,
-     &game::LevelController::OnCleanerWidthLevelUpgrade,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnCleanerWidthLevelUpgrade; },
      &game::InventoryManager::GetCleanerWidthLevel,
      &game::LevelManager::CalculateCostForNextCleanerWidthUpgrade, "CleanerPoleWidthLevel"},
     {"upgrade-cleaner-power", &ViewFinishController::OnBtnUpgradeCleanerPowerClick,
-     &game::LevelController::OnCleanerPowerLevelUpgrade,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnCleanerPowerLevelUpgrade; },
      &game::InventoryManager::GetCleanerPowerLevel,
      &game::LevelManager::CalculateCostForNextCleanerPowerUpgrade, "CleanerPolePowerLevel"},
 };
@@ -149,7 +150,7 @@ TEST_F(ViewFinishTest, UpgradeWithoutTheMoneyPlaysThePulseAndRaisesNothing) {
         End(false);
         inventory().SetMoneyAmount((lm().*u.price)(false) - 0.01f);
         std::vector<int> requested;
-        (hub().*u.request).Subscribe(this, [&](int n) { requested.push_back(n); });
+        u.request(hub()).Subscribe(this, [&](int n) { requested.push_back(n); });
         auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
         EXPECT_FALSE(meta->button->interactable);
         const int64_t pulses = engine::Haptics().playedCount();
@@ -167,7 +168,7 @@ TEST_F(ViewFinishTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
         Start(1, {{"MoneyAmount", StoreValue::Float(100000)}});
         End(false);
         std::vector<int> requested;
-        (hub().*u.request).Subscribe(this, [&](int n) { requested.push_back(n); });
+        u.request(hub()).Subscribe(this, [&](int n) { requested.push_back(n); });
         auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
         const float price = (lm().*u.price)(false);
         const int64_t pulses = engine::Haptics().playedCount();

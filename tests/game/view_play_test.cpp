@@ -214,26 +214,29 @@ TEST_F(ViewPlayIconTest, IconColoursWrapAndNeverLeaveTheirTable) {
 struct UpgradeCase {
     const char* button;
     void (ViewPlayController::*onClick)();
-    engine::Event<int> game::LevelController::*request;
+    engine::Event<int>& (*request)(game::LevelController&);
     int (game::InventoryManager::*stored)() const;
     float (game::LevelManager::*price)(bool) const;
 };
 
 const UpgradeCase kUpgrades[] = {
     {"upgrade-starting-level", &ViewPlayController::OnBtnUpgradeStartingLevelClick,
-     &game::LevelController::OnStartingLevelUpgrade, &game::InventoryManager::GetStartingLevel,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnStartingLevelUpgrade; },
+     &game::InventoryManager::GetStartingLevel,
      &game::LevelManager::CalculateCostForNextStartingLevelUpgrade},
     {"upgrade-shield", &ViewPlayController::OnBtnUpgradeShieldClick,
-     &game::LevelController::OnShieldLevelUpgrade, &game::InventoryManager::GetShieldLevel,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnShieldLevelUpgrade; },
+     &game::InventoryManager::GetShieldLevel,
      &game::LevelManager::CalculateCostForNextShieldUpgrade},
     {"upgrade-range", &ViewPlayController::OnBtnUpgradeRangeClick,
-     &game::LevelController::OnRangeLevelUpgrade, &game::InventoryManager::GetRangeLevel,
-     &game::LevelManager::CalculateCostForNextRangeUpgrade},
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnRangeLevelUpgrade; },
+     &game::InventoryManager::GetRangeLevel, &game::LevelManager::CalculateCostForNextRangeUpgrade},
     {"upgrade-power", &ViewPlayController::OnBtnUpgradePowerClick,
-     &game::LevelController::OnPowerLevelUpgrade, &game::InventoryManager::GetPowerLevel,
-     &game::LevelManager::CalculateCostForNextPowerUpgrade},
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnPowerLevelUpgrade; },
+     &game::InventoryManager::GetPowerLevel, &game::LevelManager::CalculateCostForNextPowerUpgrade},
     {"upgrade-fire-rate", &ViewPlayController::OnBtnUpgradeFireRateClick,
-     &game::LevelController::OnFireRateLevelUpgrade, &game::InventoryManager::GetFireRateLevel,
+     [](game::LevelController& c) -> engine::Event<int>& { return c.OnFireRateLevelUpgrade; },
+     &game::InventoryManager::GetFireRateLevel,
      &game::LevelManager::CalculateCostForNextFireRateUpgrade},
 };
 
@@ -242,7 +245,7 @@ TEST_F(ViewPlayTest, UpgradeWithoutTheMoneyPlaysThePulseAndRaisesNothing) {
         SCOPED_TRACE(u.button);
         Ready(0);
         std::vector<int> requested;
-        (hub().*u.request).Subscribe(this, [&](int n) { requested.push_back(n); });
+        u.request(hub()).Subscribe(this, [&](int n) { requested.push_back(n); });
         auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
         EXPECT_FALSE(meta->button->interactable);
         // The view's unaffordable face, in the greyed look every unusable button shares.
@@ -261,7 +264,7 @@ TEST_F(ViewPlayTest, TappingAnAffordableUpgradeBuysItsNextLevel) {
         SCOPED_TRACE(u.button);
         Ready(100000);
         std::vector<int> requested;
-        (hub().*u.request).Subscribe(this, [&](int n) { requested.push_back(n); });
+        u.request(hub()).Subscribe(this, [&](int n) { requested.push_back(n); });
         auto* meta = Button(u.button)->object().GetComponent<game::MetaButtonController>();
         const int level = (inventory().*u.stored)();
         const float price = (lm().*u.price)(false);

@@ -175,7 +175,7 @@ TEST_F(ViewsTest, IdleArcadeShowsTheMoneyAndJumpsToTheRun) {
     Seconds(1);
     auto& arcade = *ui().viewIdleArcade->object().GetComponent<game::ViewIdleArcadeController>();
     arcade.trMetaPanel->object().SetActive(false);
-    ui().ShowSolo(ui().viewIdleArcade, false);
+    ui().ShowSolo(ui().viewIdleArcade, game::ViewTransition::Animated);
     Seconds(0.5f);
     EXPECT_TRUE(arcade.trMetaPanel->object().activeSelf());
     EXPECT_EQ(arcade.textMoney->text, game::LevelManager::GetPriceWithTags(250));

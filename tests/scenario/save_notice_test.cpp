@@ -89,9 +89,9 @@ TEST_F(SaveNotice, ShowsOverEveryViewWhileSavingFailsAndGoesOnceASaveWorks) {
     Frames(20);
     game::UIManager& views = game::UIManager::Get();
     for (int f = 0; f < 240; ++f) {
-        if (f == 60) views.ShowSolo(views.viewSettings, true);
-        if (f == 120) views.ShowSolo(views.viewPlay, false);
-        if (f == 180) views.ShowView(views.viewLoading, true);
+        if (f == 60) views.ShowSolo(views.viewSettings, game::ViewTransition::Instant);
+        if (f == 120) views.ShowSolo(views.viewPlay, game::ViewTransition::Animated);
+        if (f == 180) views.ShowView(views.viewLoading, game::ViewTransition::Instant);
         bool onTop = false;
         ASSERT_EQ(NoticeOnScreen(&onTop), kNotice) << "frame " << f;
         ASSERT_TRUE(onTop) << "frame " << f;
