@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
@@ -16,7 +15,6 @@
 namespace game {
 
 void GateController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     listGateOptions.clear();
     object().GetComponentsInChildren(listGateOptions, true);
 }
@@ -84,8 +82,8 @@ void GateController::SetCoefficientTwin(int a, int b) {
 
 void GateController::OnPlayerHitGate(GateOptionController* gateOption) {
     bIsEnabled = false;  // the other option of a twin can no longer be taken
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->GateTriggered(this, gateOption);
+    LevelManager::Hub().GateTriggered(this, gateOption);
+    if (gateOption) gateOption->OnGateTriggered();
 }
 
 void GateController::SetMoving(bool b) {

@@ -16,7 +16,6 @@ enum class GateType : int {
 
 class GateController : public engine::Component {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static constexpr float kMovingStartOffset = -2.5f;  // lateral offset once set moving
     static constexpr float kSweepFrom = -2.25f;         // lateral offsets of a sweep
     static constexpr float kSweepWidth = 4.5f;
@@ -26,7 +25,6 @@ class GateController : public engine::Component {
     bool bIsMoving = false;
     float fMovementSpeed = 2;  // seconds per sweep; drawn from 1.5..3 whenever enabled
     GateType gateType = GateType::Single;
-    int nLayerPlayer = -1;
     std::vector<GateOptionController*> listGateOptions;  // children, in hierarchy order
 
     void Awake() override;

@@ -1,7 +1,6 @@
 #include "game/level/obstacle_controller.h"
 
 #include "engine/anim/animator.h"
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/tween/tween.h"
@@ -13,7 +12,6 @@
 namespace game {
 
 void ObstacleController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     if (!animator) animator = object().GetComponent<engine::Animator>();
 }
 
@@ -64,11 +62,11 @@ void ObstacleController::FixedUpdate() {
     touching.ForgetSeparated(object());
 }
 
-void ObstacleController::OnTriggerEnter(engine::Object& other) {
+void ObstacleController::OnRunnerContact(engine::Object& runnerPart) {
     auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled || other.layer != nLayerPlayer) return;
+    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
     // The runner's other colliders arriving while it is still against us are the same hit.
-    if (!touching.Add(RunnerOf(other))) return;
+    if (!touching.Add(RunnerOf(runnerPart))) return;
 
     HapticsHelper::ShortStrongPulse();
     const int h = nHealth;

@@ -1,6 +1,5 @@
 #include "game/level/platform_trigger_controller.h"
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
 #include "game/audio/haptics_helper.h"
@@ -11,7 +10,6 @@
 namespace game {
 
 void PlatformTriggerController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
 }
 
@@ -56,10 +54,10 @@ void PlatformTriggerController::PlayerHitPlatformTrigger() {
     HapticsHelper::ShortStrongPulse();
 }
 
-void PlatformTriggerController::OnTriggerEnter(engine::Object& other) {
+void PlatformTriggerController::OnRunnerContact(engine::Object& runnerPart) {
     auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled || other.layer != nLayerPlayer) return;
-    if (!counted.Add(RunnerOf(other))) return;
+    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
+    if (!counted.Add(RunnerOf(runnerPart))) return;
     HapticsHelper::ShortStrongPulse();
     if (auto* lm = LevelManager::Instance(); lm && lm->controller)
         lm->controller->PlayerHitPlatformTrigger(this);

@@ -17,6 +17,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/input_helper.h"
@@ -59,8 +60,8 @@ using engine::Wire;
 }  // namespace
 
 void GridManager::Awake() {
-    lmGridCell = engine::Layers::GetMask(strLayerGridCell);
-    lmMergeableThrash = engine::Layers::GetMask(strLayerMergeableThrash);
+    lmGridCell = MaskOf(PhysicsLayer::kGridCell);
+    lmMergeableThrash = MaskOf(PhysicsLayer::kMergeableThrash);
     listMergeables.clear();
 }
 

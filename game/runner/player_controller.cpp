@@ -109,11 +109,6 @@ void PlayerController::OnDisable() {
 
 void PlayerController::Start() {
     if (auto* cc = CameraController::Instance()) cameraMain = cc->camera;
-    lmObstacle = engine::Layers::GetMask(strLayerObstacle);
-    lmCollectible = engine::Layers::GetMask(strLayerCollectible);
-    nLayerCollectible = engine::Layers::NameToLayer(strLayerCollectible);
-    nLayerObstacle = engine::Layers::NameToLayer(strLayerObstacle);
-    nLayerCleaningArea = engine::Layers::NameToLayer(strLayerCleaningArea);
     // The level put the runner at its start before this first frame; that is where it
     // waits for the batteries and where a new game brings it back.
     v3StartPosition = transform().position();

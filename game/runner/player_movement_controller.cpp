@@ -162,9 +162,14 @@ float PlayerMovementController::GetFollowSpeed() const {
     return splineFollower ? splineFollower->followSpeed() : 0.0f;
 }
 
-void PlayerMovementController::SetFollowing(bool b, bool bSetSplineFollow) {
-    bIsFollowing = b;
-    if (bSetSplineFollow) SetFollowSpeed(b ? fDefaultFollowSpeed : 0.0f);
+void PlayerMovementController::StartFollowing() {
+    bIsFollowing = true;
+    SetFollowSpeed(fDefaultFollowSpeed);
+}
+
+void PlayerMovementController::StopFollowing() {
+    bIsFollowing = false;
+    SetFollowSpeed(0.0f);
 }
 
 void PlayerMovementController::SetSplineFollowing(bool b) {
@@ -175,7 +180,7 @@ void PlayerMovementController::OnFirstTouchOccured() {
     engine::Log("splineMovement OnLevelRunStarted");
     StartFromWhereItStands();
     SetFollowSpeed(fDefaultFollowSpeed);
-    SetFollowing(true, true);
+    StartFollowing();
 }
 
 void PlayerMovementController::StartFromWhereItStands() {

@@ -93,7 +93,9 @@ class PlayerMovementController : public engine::Component {
     void SetFollowSpeed(float f);
     float GetFollowSpeed() const;
     float GetDefaultFollowSpeed() const { return fDefaultFollowSpeed; }
-    void SetFollowing(bool b, bool bSetSplineFollow);
+    // Along the spline at the default speed, or held where it is.
+    void StartFollowing();
+    void StopFollowing();
     bool IsFollowing() const { return bIsFollowing; }
     void SetSplineFollowing(bool b);
     void SetTarget(engine::Object* go) { goTarget.Reset(go); }
