@@ -23,7 +23,6 @@
 #include "game/core/level_manager.h"
 #include "game/core/physics_layers.h"
 #include "game/level/bonus_spline_controller.h"
-#include "game/level/charge_post_controller.h"
 #include "game/level/enemy_controller.h"
 #include "game/level/junction_switch.h"
 #include "game/level/meltable_controller.h"
@@ -115,7 +114,6 @@ engine::Prefab MakeObstaclePrefab(int nHealth) {
         c->obstacleType = ObstacleType::GroundLevel;
         c->obstacleObjectType = ObstacleObjectType::Barrier;
         c->fObjectScaleFactor = 1;
-        o.AddComponent<ChargePostController>();
         o.SetActive(true);
         return o;
     };
