@@ -21,33 +21,12 @@ void GateController::Awake() {
 
 void GateController::OnEnable() {
     fMovementSpeed = engine::Random::Range(1.5f, 3.0f);
-    Subscribe(true);
-}
-
-void GateController::OnDisable() {
-    Subscribe(false);
-}
-
-void GateController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        if (on) {
-            gm->OnPrepareNewGame.Subscribe(this, &GateController::OnPrepareNewGame);
-            gm->OnStartGame.Subscribe(this, &GateController::OnStartGame);
-        } else {
-            gm->OnPrepareNewGame.Unsubscribe(this, &GateController::OnPrepareNewGame);
-            gm->OnStartGame.Unsubscribe(this, &GateController::OnStartGame);
-        }
-    }
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    LevelController& hub = *lm->controller;
-    if (on) {
-        hub.OnFirstTouchOccured.Subscribe(this, &GateController::OnFirstTouchOccured);
-        hub.OnLevelSpawned.Subscribe(this, &GateController::OnLevelSpawned);
-    } else {
-        hub.OnFirstTouchOccured.Unsubscribe(this, &GateController::OnFirstTouchOccured);
-        hub.OnLevelSpawned.Unsubscribe(this, &GateController::OnLevelSpawned);
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &GateController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &GateController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &GateController::OnFirstTouchOccured);
+    Listen(hub.OnLevelSpawned, this, &GateController::OnLevelSpawned);
 }
 
 void GateController::OnPrepareNewGame(bool /*bIsRematch*/) {

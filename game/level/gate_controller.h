@@ -29,7 +29,6 @@ class GateController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -55,7 +54,6 @@ class GateController : public engine::Component {
     static float PingPong01(float t);
 
   private:
-    void Subscribe(bool on);
     engine::Sequence Move();
     engine::SequenceHandle crMove;
 };

@@ -45,41 +45,12 @@ void MovingObstacleController::Awake() {
 }
 
 void MovingObstacleController::OnEnable() {
-    Subscribe(true);
-}
-
-void MovingObstacleController::OnDisable() {
-    Subscribe(false);
-}
-
-void MovingObstacleController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on)
-            motor->OnStartGame.Subscribe(this, &MovingObstacleController::OnStartGame);
-        else
-            motor->OnStartGame.Unsubscribe(this, &MovingObstacleController::OnStartGame);
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        if (on) {
-            hub.OnFirstTouchOccured.Subscribe(this, &MovingObstacleController::OnFirstTouchOccured);
-            hub.OnPlayerLevelChanged.Subscribe(this,
-                                               &MovingObstacleController::OnPlayerLevelChanged);
-        } else {
-            hub.OnFirstTouchOccured.Unsubscribe(this,
-                                                &MovingObstacleController::OnFirstTouchOccured);
-            hub.OnPlayerLevelChanged.Unsubscribe(this,
-                                                 &MovingObstacleController::OnPlayerLevelChanged);
-        }
-    }
-    if (splineFollower) {
-        if (on)
-            splineFollower->OnEndReached.Subscribe(this,
-                                                   &MovingObstacleController::OnSplineEndReached);
-        else
-            splineFollower->OnEndReached.Unsubscribe(this,
-                                                     &MovingObstacleController::OnSplineEndReached);
-    }
+    Listen(GameMotor::Get().OnStartGame, this, &MovingObstacleController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &MovingObstacleController::OnFirstTouchOccured);
+    Listen(hub.OnPlayerLevelChanged, this, &MovingObstacleController::OnPlayerLevelChanged);
+    if (splineFollower)
+        Listen(splineFollower->OnEndReached, this, &MovingObstacleController::OnSplineEndReached);
 }
 
 void MovingObstacleController::Start() {

@@ -40,7 +40,6 @@ class MovingObstacleController : public RunnerContact {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
 
     bool IsEnabled() const { return bIsEnabled; }
@@ -68,7 +67,6 @@ class MovingObstacleController : public RunnerContact {
     void OnRunnerContact(engine::Object& runnerPart) override;
 
   private:
-    void Subscribe(bool on);
     RunnerContacts counted;  // runners that have hit it
 };
 

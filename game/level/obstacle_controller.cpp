@@ -16,33 +16,12 @@ void ObstacleController::Awake() {
 }
 
 void ObstacleController::OnEnable() {
-    Subscribe(true);
-}
-
-void ObstacleController::OnDisable() {
-    Subscribe(false);
-}
-
-void ObstacleController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on) {
-            motor->OnPrepareNewGame.Subscribe(this, &ObstacleController::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &ObstacleController::OnStartGame);
-        } else {
-            motor->OnPrepareNewGame.Unsubscribe(this, &ObstacleController::OnPrepareNewGame);
-            motor->OnStartGame.Unsubscribe(this, &ObstacleController::OnStartGame);
-        }
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        if (on) {
-            hub.OnFirstTouchOccured.Subscribe(this, &ObstacleController::OnFirstTouchOccured);
-            hub.OnLevelSpawned.Subscribe(this, &ObstacleController::OnLevelSpawned);
-        } else {
-            hub.OnFirstTouchOccured.Unsubscribe(this, &ObstacleController::OnFirstTouchOccured);
-            hub.OnLevelSpawned.Unsubscribe(this, &ObstacleController::OnLevelSpawned);
-        }
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &ObstacleController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &ObstacleController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &ObstacleController::OnFirstTouchOccured);
+    Listen(hub.OnLevelSpawned, this, &ObstacleController::OnLevelSpawned);
 }
 
 void ObstacleController::OnPrepareNewGame(bool /*bIsRematch*/) {

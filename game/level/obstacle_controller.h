@@ -31,7 +31,6 @@ class ObstacleController : public RunnerContact {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void FixedUpdate() override;
 
     bool IsEnabled() const { return bIsEnabled; }
@@ -47,7 +46,6 @@ class ObstacleController : public RunnerContact {
     void OnRunnerContact(engine::Object& runnerPart) override;
 
   private:
-    void Subscribe(bool on);
     RunnerContacts touching;  // runners still against it since their hit
 };
 

@@ -14,31 +14,11 @@ void PlatformTriggerController::Awake() {
 }
 
 void PlatformTriggerController::OnEnable() {
-    Subscribe(true);
-}
-
-void PlatformTriggerController::OnDisable() {
-    Subscribe(false);
-}
-
-void PlatformTriggerController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on) {
-            motor->OnPrepareNewGame.Subscribe(this, &PlatformTriggerController::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &PlatformTriggerController::OnStartGame);
-        } else {
-            motor->OnPrepareNewGame.Unsubscribe(this, &PlatformTriggerController::OnPrepareNewGame);
-            motor->OnStartGame.Unsubscribe(this, &PlatformTriggerController::OnStartGame);
-        }
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        if (on)
-            lm->controller->OnFirstTouchOccured.Subscribe(
-                this, &PlatformTriggerController::OnFirstTouchOccured);
-        else
-            lm->controller->OnFirstTouchOccured.Unsubscribe(
-                this, &PlatformTriggerController::OnFirstTouchOccured);
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &PlatformTriggerController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &PlatformTriggerController::OnStartGame);
+    Listen(LevelManager::Hub().OnFirstTouchOccured, this,
+           &PlatformTriggerController::OnFirstTouchOccured);
 }
 
 void PlatformTriggerController::OnPrepareNewGame(bool /*bIsRematch*/) {

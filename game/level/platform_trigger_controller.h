@@ -24,7 +24,6 @@ class PlatformTriggerController : public RunnerContact {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -39,7 +38,6 @@ class PlatformTriggerController : public RunnerContact {
     void OnRunnerContact(engine::Object& runnerPart) override;
 
   private:
-    void Subscribe(bool on);
     RunnerContacts counted;  // runners it has been handed to
 };
 

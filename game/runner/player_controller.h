@@ -147,7 +147,6 @@ class PlayerController : public engine::SceneSingleton<PlayerController> {
     void OnStorageStartingLevelChanged(int n);
 
   private:
-    void Subscribe(bool on);
     void InitSubCharacters();
     void ActivateSubCharacters();
     engine::Sequence LevelCompleteAnimation(bool bIsPodiumReached);

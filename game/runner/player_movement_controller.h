@@ -72,7 +72,6 @@ class PlayerMovementController : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
     // Called each frame by the player: on the road, then past its end.
     void SplineMove(float fDeltaTime);
@@ -112,8 +111,7 @@ class PlayerMovementController : public engine::Component {
 
   private:
     void StartFromWhereItStands();
-    void Subscribe(bool on);
-    void SubscribeFollower(bool on);
+    void ListenToFollower();
     engine::Transform& MovedTransform();
     engine::Transform* ModelHolder();
     bool InsideBand(float x) const;
@@ -132,7 +130,6 @@ class PlayerMovementController : public engine::Component {
 
     float fFinishBlocksSpeed = 6;  // units per second across the finish blocks
     bool bStarted = false;         // the start-time subscriptions are in place
-    bool bFollowerSubscribed = false;
 };
 
 }  // namespace game
