@@ -21,6 +21,8 @@ void Define(int layer, std::string_view name) {
     ENGINE_ASSERT(layer >= 0 && layer < kCount, "layer index must be 0..31");
     int existing = NameToLayer(name);
     ENGINE_ASSERT(existing < 0 || existing == layer, "layer name already used by another layer");
+    const std::string& taken = Names()[static_cast<size_t>(layer)];
+    ENGINE_ASSERT(taken.empty() || taken == name, "layer index already named otherwise");
     Names()[static_cast<size_t>(layer)] = std::string(name);
 }
 

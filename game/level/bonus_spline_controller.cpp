@@ -34,28 +34,9 @@ void BonusSplineController::Awake() {
 }
 
 void BonusSplineController::OnEnable() {
-    Subscribe(true);
-}
-
-void BonusSplineController::OnDisable() {
-    Subscribe(false);
-}
-
-void BonusSplineController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on)
-            motor->OnPrepareNewGame.Subscribe(this, &BonusSplineController::OnPrepareNewGame);
-        else
-            motor->OnPrepareNewGame.Unsubscribe(this, &BonusSplineController::OnPrepareNewGame);
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        if (on)
-            lm->controller->OnPlayerPassedBonusRoad.Subscribe(
-                this, &BonusSplineController::OnPlayerPassedBonusRoad);
-        else
-            lm->controller->OnPlayerPassedBonusRoad.Unsubscribe(
-                this, &BonusSplineController::OnPlayerPassedBonusRoad);
-    }
+    Listen(GameMotor::Get().OnPrepareNewGame, this, &BonusSplineController::OnPrepareNewGame);
+    Listen(LevelManager::Hub().OnPlayerPassedBonusRoad, this,
+           &BonusSplineController::OnPlayerPassedBonusRoad);
 }
 
 void BonusSplineController::NewGame() {

@@ -33,7 +33,6 @@ class BonusSplineController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     // The first bridge of every junction that has one may be crossed, or not.
     void SetEnabled(bool bEnable);
@@ -46,7 +45,6 @@ class BonusSplineController : public engine::Component {
     void OnPlayerPassedBonusRoad(BonusSplineController* bsc);
 
   private:
-    void Subscribe(bool on);
     void NewGame();
 };
 

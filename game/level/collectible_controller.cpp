@@ -22,7 +22,6 @@
 namespace game {
 
 void CollectibleController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     auto* lm = LevelManager::Instance();
     if (lm) fDefaultFollowSpeed = lm->levelMetaData.fMovingCollectibleForwardSpeedDefault;
     splineFollower = object().GetOrAddComponent<engine::SplineFollower>();
@@ -35,52 +34,27 @@ void CollectibleController::Awake() {
 }
 
 void CollectibleController::OnEnable() {
-    Subscribe(true);
-}
-
-void CollectibleController::OnDisable() {
-    Subscribe(false);
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &CollectibleController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &CollectibleController::OnStartGame);
+    Listen(LevelManager::Hub().OnFirstTouchOccured, this,
+           &CollectibleController::OnFirstTouchOccured);
+    if (splineFollower)
+        Listen(splineFollower->OnEndReached, this, &CollectibleController::OnSplineEndReached);
 }
 
 void CollectibleController::Start() {
     nCollectibleLevel = engine::Random::RangeInclusive(1, 20);
 }
 
-void CollectibleController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on) {
-            motor->OnPrepareNewGame.Subscribe(this, &CollectibleController::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &CollectibleController::OnStartGame);
-        } else {
-            motor->OnPrepareNewGame.Unsubscribe(this, &CollectibleController::OnPrepareNewGame);
-            motor->OnStartGame.Unsubscribe(this, &CollectibleController::OnStartGame);
-        }
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        if (on) {
-            hub.OnFirstTouchOccured.Subscribe(this, &CollectibleController::OnFirstTouchOccured);
-            hub.OnLaserCollectibleHit.Subscribe(this,
-                                                &CollectibleController::OnLaserCollectibleHit);
-        } else {
-            hub.OnFirstTouchOccured.Unsubscribe(this, &CollectibleController::OnFirstTouchOccured);
-            hub.OnLaserCollectibleHit.Unsubscribe(this,
-                                                  &CollectibleController::OnLaserCollectibleHit);
-        }
-    }
-    if (splineFollower) {
-        if (on)
-            splineFollower->OnEndReached.Subscribe(this,
-                                                   &CollectibleController::OnSplineEndReached);
-        else
-            splineFollower->OnEndReached.Unsubscribe(this,
-                                                     &CollectibleController::OnSplineEndReached);
-    }
+void CollectibleController::StartFollowing() {
+    bIsFollowing = true;
+    SetFollowSpeed(fDefaultFollowSpeed);
 }
 
-void CollectibleController::SetFollowing(bool b, bool bSetSplineFollow) {
-    bIsFollowing = b;
-    if (bSetSplineFollow) SetFollowSpeed(b ? fDefaultFollowSpeed : 0.0f);
+void CollectibleController::StopFollowing() {
+    bIsFollowing = false;
+    SetFollowSpeed(0.0f);
 }
 
 void CollectibleController::SetFollowSpeed(float f) {
@@ -97,20 +71,24 @@ void CollectibleController::SetTrailEmitting(bool b) {
 
 void CollectibleController::OnPrepareNewGame(bool /*bIsRematch*/) {
     bIsEnabled = false;
-    SetFollowing(false, true);
+    StopFollowing();
 }
 
 void CollectibleController::OnFirstTouchOccured() {
     bIsEnabled = true;
     if (collectibleType != CollectibleType::MovingForward) return;
     if (splineFollower) TakeRoadPlace(*splineFollower);
-    SetFollowing(true, true);
+    StartFollowing();
     SetTrailEmitting(true);
 }
 
-void CollectibleController::OnLaserCollectibleHit(CollectibleController* collectible,
-                                                  LaserBeamController* /*laserBeam*/) {
-    if (collectible != this || !bIsEnabled) return;
+float CollectibleController::LaserHitInterval(const LevelManager& lm) const {
+    return lm.CalculateMeltableHitInterval();
+}
+
+void CollectibleController::OnLaserHit(LaserBeamController& laserBeam) {
+    LevelManager::Hub().LaserCollectibleHit(this, &laserBeam);
+    if (!bIsEnabled) return;
     if (trBatteryHolder) {
         engine::TweenManager& tweens = scene().tweens();
         tweens.Complete(trBatteryHolder);
@@ -140,14 +118,14 @@ void CollectibleController::FixedUpdate() {
     DestroyAnimated();
 }
 
-void CollectibleController::OnTriggerEnter(engine::Object& other) {
-    if (!bIsEnabled || other.layer != nLayerPlayer) return;
+void CollectibleController::OnRunnerContact(engine::Object& /*runnerPart*/) {
+    if (!bIsEnabled) return;
     auto* motor = GameMotor::Instance();
     if (!motor || !motor->IsPlaying()) return;
     // Raised while still enabled: the runner's handler checks that before adding the level.
     if (auto* lm = LevelManager::Instance(); lm && lm->controller)
         lm->controller->PlayerGrabbedCollectible(PlayerController::Instance(), this);
-    SetFollowing(false, true);
+    StopFollowing();
     bIsEnabled = false;
     SetTrailEmitting(false);
 }

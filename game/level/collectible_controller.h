@@ -7,6 +7,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
+#include "game/core/physics_layers.h"
+#include "game/level/runner_contact.h"
+#include "game/runner/laser_target.h"
 
 namespace engine {
 class Collider;
@@ -17,13 +20,10 @@ class Transform;
 
 namespace game {
 
-class LaserBeamController;
-
 enum class CollectibleType { None = 0, Standing = 1, MovingForward = 2, MovingBackward = 3 };
 
-class CollectibleController : public engine::Component {
+class CollectibleController : public RunnerContact, public LaserTarget {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static inline const std::string strLayerVFXCollectibleDestroySplash =
         "VFX_Collectible_Destroy_Splash";
     static inline const std::string strAnimCrash = "Crash";
@@ -33,7 +33,6 @@ class CollectibleController : public engine::Component {
     int nCollectibleLevel = 1;  // drawn from 1..20 when the object starts
     bool bIsEnabled = false;
     engine::Transform* trBatteryHolder = nullptr;  // wobbled by laser hits
-    int nLayerPlayer = -1;
     CollectibleType collectibleType = CollectibleType::Standing;
     engine::SplineFollower* splineFollower = nullptr;
     float fDefaultFollowSpeed = 2;  // units/s; the tuning's at creation
@@ -45,10 +44,8 @@ class CollectibleController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     int GetLevel() const { return nCollectibleLevel; }
     int CalculateLevel() const { return nCollectibleLevel; }
@@ -58,7 +55,9 @@ class CollectibleController : public engine::Component {
     CollectibleType GetCollectibleType() const { return collectibleType; }
     void SetCollectibleType(CollectibleType ct) { collectibleType = ct; }
     bool IsFollowing() const { return bIsFollowing; }
-    void SetFollowing(bool b, bool bSetSplineFollow);
+    // Along the spline at the default speed, or held where it is.
+    void StartFollowing();
+    void StopFollowing();
     void SetFollowSpeed(float f);
     void SetSplineFollowing(bool b);
     void DestroyAnimated();
@@ -66,11 +65,17 @@ class CollectibleController : public engine::Component {
     void OnPrepareNewGame(bool bIsRematch);
     void OnStartGame() {}
     void OnFirstTouchOccured();
-    void OnLaserCollectibleHit(CollectibleController* collectible, LaserBeamController* laserBeam);
+    // Raises the hub's hit and wobbles, while enabled.
+    void OnLaserHit(LaserBeamController& laserBeam) override;
+    int LaserLayer() const override { return PhysicsLayer::kCollectible; }
+    LaserHitClock LaserClock() const override { return LaserHitClock::Collectible; }
+    float LaserHitInterval(const LevelManager& lm) const override;
     void OnSplineEndReached(double dPercent);
 
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
+
   private:
-    void Subscribe(bool on);
     void SetTrailEmitting(bool b);
 };
 

@@ -1,6 +1,5 @@
 #include "game/level/enemy_controller.h"
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/random/random.h"
 #include "engine/render/renderer.h"
@@ -40,11 +39,6 @@ void EnemyBodyPartsController::UpdateBodyPartFillRates() {
     for (int k = 0; k < n; ++k)
         if (engine::SkinnedMeshRenderer* part = smrParts[static_cast<size_t>(k)])
             part->SetEnabled(n - 1 - k < shownCount);
-}
-
-void EnemyController::Start() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
-    nLayerBullet = engine::Layers::NameToLayer(strLayerBullet);
 }
 
 }  // namespace game

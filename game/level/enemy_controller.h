@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+#include "game/core/physics_layers.h"
 
 namespace engine {
 class SkinnedMeshRenderer;
@@ -38,14 +39,9 @@ class EnemyBodyPartsController : public engine::Component {
 
 class EnemyController : public engine::Component {
   public:
-    static inline const std::string strLayerPlayer = "Player";
-    static inline const std::string strLayerBullet = "Bullet";
-
     EnemyBodyPartsController* bodyPartsController = nullptr;
-    int nLayerPlayer = -1;
-    int nLayerBullet = -1;
-
-    void Start() override;
+    int nLayerPlayer = PhysicsLayer::kPlayer;
+    int nLayerBullet = PhysicsLayer::kBullet;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
@@ -16,40 +15,18 @@
 namespace game {
 
 void GateController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     listGateOptions.clear();
     object().GetComponentsInChildren(listGateOptions, true);
 }
 
 void GateController::OnEnable() {
     fMovementSpeed = engine::Random::Range(1.5f, 3.0f);
-    Subscribe(true);
-}
-
-void GateController::OnDisable() {
-    Subscribe(false);
-}
-
-void GateController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        if (on) {
-            gm->OnPrepareNewGame.Subscribe(this, &GateController::OnPrepareNewGame);
-            gm->OnStartGame.Subscribe(this, &GateController::OnStartGame);
-        } else {
-            gm->OnPrepareNewGame.Unsubscribe(this, &GateController::OnPrepareNewGame);
-            gm->OnStartGame.Unsubscribe(this, &GateController::OnStartGame);
-        }
-    }
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    LevelController& hub = *lm->controller;
-    if (on) {
-        hub.OnFirstTouchOccured.Subscribe(this, &GateController::OnFirstTouchOccured);
-        hub.OnLevelSpawned.Subscribe(this, &GateController::OnLevelSpawned);
-    } else {
-        hub.OnFirstTouchOccured.Unsubscribe(this, &GateController::OnFirstTouchOccured);
-        hub.OnLevelSpawned.Unsubscribe(this, &GateController::OnLevelSpawned);
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &GateController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &GateController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &GateController::OnFirstTouchOccured);
+    Listen(hub.OnLevelSpawned, this, &GateController::OnLevelSpawned);
 }
 
 void GateController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -84,8 +61,8 @@ void GateController::SetCoefficientTwin(int a, int b) {
 
 void GateController::OnPlayerHitGate(GateOptionController* gateOption) {
     bIsEnabled = false;  // the other option of a twin can no longer be taken
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->GateTriggered(this, gateOption);
+    LevelManager::Hub().GateTriggered(this, gateOption);
+    if (gateOption) gateOption->OnGateTriggered();
 }
 
 void GateController::SetMoving(bool b) {

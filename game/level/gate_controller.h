@@ -16,7 +16,6 @@ enum class GateType : int {
 
 class GateController : public engine::Component {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static constexpr float kMovingStartOffset = -2.5f;  // lateral offset once set moving
     static constexpr float kSweepFrom = -2.25f;         // lateral offsets of a sweep
     static constexpr float kSweepWidth = 4.5f;
@@ -26,12 +25,10 @@ class GateController : public engine::Component {
     bool bIsMoving = false;
     float fMovementSpeed = 2;  // seconds per sweep; drawn from 1.5..3 whenever enabled
     GateType gateType = GateType::Single;
-    int nLayerPlayer = -1;
     std::vector<GateOptionController*> listGateOptions;  // children, in hierarchy order
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -57,7 +54,6 @@ class GateController : public engine::Component {
     static float PingPong01(float t);
 
   private:
-    void Subscribe(bool on);
     engine::Sequence Move();
     engine::SequenceHandle crMove;
 };

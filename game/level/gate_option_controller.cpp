@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -76,7 +75,6 @@ float DrawStartingChargeFraction(int nLevel, int nPowerLevel, int nFireRateLevel
 }
 
 void GateOptionController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     for (engine::Transform* t = &transform(); t && !gate; t = t->parent())
         gate = t->object().GetComponent<GateController>();
 
@@ -101,27 +99,6 @@ void GateOptionController::Awake() {
     if (goOnboardingText) goOnboardingText->SetActive(nLevel < 2);
     SetRust(GetFillPercent());
     SetMaterial();
-}
-
-void GateOptionController::OnEnable() {
-    Subscribe(true);
-}
-
-void GateOptionController::OnDisable() {
-    Subscribe(false);
-}
-
-void GateOptionController::Subscribe(bool on) {
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    LevelController& hub = *lm->controller;
-    if (on) {
-        hub.OnGateTriggered.Subscribe(this, &GateOptionController::OnGateTriggered);
-        hub.OnLaserGateOptionHit.Subscribe(this, &GateOptionController::OnLaserGateOptionHit);
-    } else {
-        hub.OnGateTriggered.Unsubscribe(this, &GateOptionController::OnGateTriggered);
-        hub.OnLaserGateOptionHit.Unsubscribe(this, &GateOptionController::OnLaserGateOptionHit);
-    }
 }
 
 // Operation and amount
@@ -334,9 +311,12 @@ void GateOptionController::Flash() {
 
 // Laser hits and the runner
 
-void GateOptionController::OnLaserGateOptionHit(GateOptionController* gateOption,
-                                                LaserBeamController* /*laserBeam*/) {
-    if (gateOption != this) return;
+float GateOptionController::LaserHitInterval(const LevelManager& lm) const {
+    return lm.CalculateGateValueHitInterval();
+}
+
+void GateOptionController::OnLaserHit(LaserBeamController& laserBeam) {
+    LevelManager::Hub().LaserGateOptionHit(this, &laserBeam);
     InjectPower();
 
     auto& tweens = scene().tweens();
@@ -351,9 +331,8 @@ void GateOptionController::OnLaserGateOptionHit(GateOptionController* gateOption
     }
 }
 
-void GateOptionController::OnTriggerEnter(engine::Object& other) {
+void GateOptionController::OnRunnerContact(engine::Object& /*runnerPart*/) {
     if (!gate || !gate->IsEnabled() || !IsFulled()) return;
-    if (other.layer != nLayerPlayer) return;
     OnPlayerHitGate();
 }
 
@@ -365,9 +344,7 @@ void GateOptionController::OnPlayerHitGate() {
     tweens.ScaleY(transform(), 1.25f, 0.5f).SetEase(engine::Ease::InOutBack);
 }
 
-void GateOptionController::OnGateTriggered(GateController* /*gateTriggered*/,
-                                           GateOptionController* gateOption) {
-    if (gateOption != this) return;
+void GateOptionController::OnGateTriggered() {
     bIsPassed = true;
     auto& tweens = scene().tweens();
     tweens.Kill(hFlash);

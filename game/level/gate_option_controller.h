@@ -8,6 +8,9 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
+#include "game/core/physics_layers.h"
+#include "game/level/runner_contact.h"
+#include "game/runner/laser_target.h"
 
 namespace engine {
 class MeshRenderer;
@@ -23,8 +26,6 @@ class Text;
 namespace game {
 
 class GateController;
-class LaserBeamController;
-
 enum class GateOperationType : int {
     ExtraRange = 0,
     ExtraFireRate = 1,
@@ -33,9 +34,8 @@ enum class GateOperationType : int {
     SpreadShot = 4,
 };
 
-class GateOptionController : public engine::Component {
+class GateOptionController : public RunnerContact, public LaserTarget {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static inline const std::string strColorMain = "_Color";
     static inline const std::string strPercent = "%";
     static inline const std::string strDissvolvePower = "_DissolvePower";
@@ -61,8 +61,7 @@ class GateOptionController : public engine::Component {
     engine::TextLabel* textHeader = nullptr;
     engine::TextLabel* textCoefficient = nullptr;
     engine::SpriteRenderer* spriteRenderer = nullptr;  // the operation icon
-    int nLayerPlayer = -1;
-    GateController* gate = nullptr;  // among the parents, found on creation
+    GateController* gate = nullptr;                    // among the parents, found on creation
     float fCapacity = 100;
     float fFillAmount = 0;
     engine::Object* goIndicatorsCanvas = nullptr;  // world-space canvas of the charge display
@@ -80,9 +79,6 @@ class GateOptionController : public engine::Component {
     bool bIsPassed = false;  // the runner went through; the panel fades out
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     void SetOperationType(GateOperationType ot);
     GateOperationType GetOperationType() const { return operationType; }
@@ -110,16 +106,23 @@ class GateOptionController : public engine::Component {
     // The runner went through this (full) option.
     void OnPlayerHitGate();
 
-    void OnGateTriggered(GateController* gateTriggered, GateOptionController* gateOption);
-    void OnLaserGateOptionHit(GateOptionController* gateOption, LaserBeamController* laserBeam);
+    // Its gate was passed through this option: the option sinks away.
+    void OnGateTriggered();
+    // Raises the hub's hit, then charges and flashes.
+    void OnLaserHit(LaserBeamController& laserBeam) override;
+    int LaserLayer() const override { return PhysicsLayer::kGate; }
+    LaserHitClock LaserClock() const override { return LaserHitClock::GateValue; }
+    float LaserHitInterval(const LevelManager& lm) const override;
 
     // "_DissolvePower" of the rust layer for a charge fraction t (clamped to 0..1).
     float DissolveFor(float t) const;
     // The colour a hit flashes the panel to, from the panel's state colour.
     static engine::Color FlashColorOf(engine::Color c);
 
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
+
   private:
-    void Subscribe(bool on);
     void OnFillAmountChanged(float f);
     void OnFulled();
     void SetRust(float t);

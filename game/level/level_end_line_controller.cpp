@@ -20,30 +20,10 @@ void LevelEndLineController::Awake() {
 }
 
 void LevelEndLineController::OnEnable() {
-    Subscribe(true);
-}
-
-void LevelEndLineController::OnDisable() {
-    Subscribe(false);
-}
-
-void LevelEndLineController::Subscribe(bool on) {
-    if (on) {
-        subscribedItems.clear();
-        for (LevelEndLineItemController* item : listLineItems) {
-            if (!item) continue;
-            item->OnPlayerHitLevelEndLineItem.Subscribe(
-                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
-            subscribedItems.emplace_back(item);
-        }
-        return;
-    }
-    // Held by handle: a block taken away before the line must not be touched.
-    for (const auto& h : subscribedItems)
-        if (LevelEndLineItemController* item = h.Get())
-            item->OnPlayerHitLevelEndLineItem.Unsubscribe(
-                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
-    subscribedItems.clear();
+    for (LevelEndLineItemController* item : listLineItems)
+        if (item)
+            Listen(item->OnPlayerHitLevelEndLineItem, this,
+                   &LevelEndLineController::OnPlayerHitLevelEndLineItem);
 }
 
 int LevelEndLineController::GetDamageLevel() const {

@@ -34,7 +34,6 @@ class LevelEndLineController : public engine::Component {
     // Takes the blocks among the children: add this after them.
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void SetDamageLevel(int n);
     void SetColor(engine::Color col);
@@ -46,9 +45,7 @@ class LevelEndLineController : public engine::Component {
     void OnPlayerHitLevelEndLineItem(LevelEndLineItemController* levelEndLineItem);
 
   private:
-    void Subscribe(bool on);
     void ShowHighscoreIndicatorAt(const LevelEndLineItemController& item);
-    std::vector<engine::Handle<LevelEndLineItemController>> subscribedItems;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -30,7 +29,6 @@ constexpr engine::Vec3 kMoneySplashOffset{0, 1, 0};
 }  // namespace
 
 void LevelEndLineItemController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     if (!tmpLabel) tmpLabel = object().GetComponentInChildren<engine::TextLabel>(true);
     if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
     if (!bc) bc = object().GetComponent<engine::BoxCollider>();
@@ -43,26 +41,8 @@ void LevelEndLineItemController::Awake() {
 void LevelEndLineItemController::OnEnable() {
     // The wave only runs on a melted block.
     if (waveDeformer) waveDeformer->update = false;
-    Subscribe(true);
-}
-
-void LevelEndLineItemController::OnDisable() {
-    Subscribe(false);
-}
-
-void LevelEndLineItemController::Subscribe(bool on) {
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    LevelController& hub = *lm->controller;
-    if (on) {
-        hub.OnFirstTouchOccured.Subscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
-        hub.OnLaserLevelEndLineItemHit.Subscribe(
-            this, &LevelEndLineItemController::OnLaserLevelEndLineItemHit);
-    } else {
-        hub.OnFirstTouchOccured.Unsubscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
-        hub.OnLaserLevelEndLineItemHit.Unsubscribe(
-            this, &LevelEndLineItemController::OnLaserLevelEndLineItemHit);
-    }
+    Listen(LevelManager::Hub().OnFirstTouchOccured, this,
+           &LevelEndLineItemController::OnFirstTouchOccured);
 }
 
 float LevelEndLineItemController::GetFillPercent() const {
@@ -171,9 +151,13 @@ void LevelEndLineItemController::OnFirstTouchOccured() {
         trPriceModel->SetParent(lm->trLevelDestructiblesHolder, true);
 }
 
-void LevelEndLineItemController::OnLaserLevelEndLineItemHit(
-    LevelEndLineItemController* levelEndLineItem, LaserBeamController* /*laserBeam*/) {
-    if (levelEndLineItem != this || !bIsEnabled) return;
+float LevelEndLineItemController::LaserHitInterval(const LevelManager& lm) const {
+    return lm.CalculateLevelEndLineItemValueHitInterval();
+}
+
+void LevelEndLineItemController::OnLaserHit(LaserBeamController& laserBeam) {
+    LevelManager::Hub().LaserLevelEndLineItemHit(this, &laserBeam);
+    if (!bIsEnabled) return;
     InjectPower();
     const auto* lm = LevelManager::Instance();
     if (lm && lm->bIsPodiumReached) return;
@@ -184,11 +168,10 @@ void LevelEndLineItemController::OnLaserLevelEndLineItemHit(
     }
 }
 
-void LevelEndLineItemController::OnTriggerEnter(engine::Object& other) {
+void LevelEndLineItemController::OnRunnerContact(engine::Object& /*runnerPart*/) {
     auto* gm = GameMotor::Instance();
     if (!gm || !gm->IsPlaying()) return;
     if (!bIsEnabled || bIsLevelRunItem || IsFulled()) return;
-    if (other.layer != nLayerPlayer) return;
     OnPlayerHitLevelEndLineItem.Raise(this);
 }
 

@@ -7,6 +7,9 @@
 #include "engine/core/component.h"
 #include "engine/event/event.h"
 #include "engine/render/material.h"
+#include "game/core/physics_layers.h"
+#include "game/level/runner_contact.h"
+#include "game/runner/laser_target.h"
 
 namespace engine {
 class BoxCollider;
@@ -22,12 +25,9 @@ class WaveDeformer;
 
 namespace game {
 
-class LaserBeamController;
-
-class LevelEndLineItemController : public engine::Component {
+class LevelEndLineItemController : public RunnerContact, public LaserTarget {
   public:
     static inline const std::string strColor = "_Color";
-    static inline const std::string strLayerPlayer = "Player";
     static inline const std::string strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
     static inline const std::string strLayerVFXMoneySplash = "VFX_Money_Splash";
     static constexpr float kColliderWorldHeight = 5;  // the trigger stays this tall, squashed
@@ -46,7 +46,6 @@ class LevelEndLineItemController : public engine::Component {
     engine::Collider* mc = nullptr;      // the block's solid shape
     engine::BoxCollider* bc = nullptr;   // the trigger the runner meets; else the object's own
     engine::MaterialPropertyBlock mpb;
-    int nLayerPlayer = -1;
     float fCapacity = 2;
     float fFillAmount = 0;
     float fPainterHeightMin = 0;
@@ -57,8 +56,6 @@ class LevelEndLineItemController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool bEnable) { bIsEnabled = bEnable; }
@@ -79,11 +76,16 @@ class LevelEndLineItemController : public engine::Component {
     void UpdateIndicators(float f);
 
     void OnFirstTouchOccured();
-    void OnLaserLevelEndLineItemHit(LevelEndLineItemController* levelEndLineItem,
-                                    LaserBeamController* laserBeam);
+    // Raises the hub's hit, then charges, while enabled.
+    void OnLaserHit(LaserBeamController& laserBeam) override;
+    int LaserLayer() const override { return PhysicsLayer::kLevelEndLineItem; }
+    LaserHitClock LaserClock() const override { return LaserHitClock::LevelEndLineItemValue; }
+    float LaserHitInterval(const LevelManager& lm) const override;
+
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
 
   private:
-    void Subscribe(bool on);
     void OnFillAmountChanged(float f);
     void OnFulled();
     void PopPriceModel();

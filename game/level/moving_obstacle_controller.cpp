@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/random/random.h"
@@ -33,7 +32,6 @@ bool Playing() {
 }  // namespace
 
 void MovingObstacleController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     splineFollower = object().GetOrAddComponent<engine::SplineFollower>();
     auto* lm = LevelManager::Instance();
     splineFollower->SetSpline(lm ? lm->spline : nullptr);
@@ -43,45 +41,16 @@ void MovingObstacleController::Awake() {
     if (!levelBarController)
         levelBarController = object().GetComponentInChildren<CharacterLevelBarController>(true);
     bIsEnabled = false;
-    SetFollowing(false, true);
+    StopFollowing();
 }
 
 void MovingObstacleController::OnEnable() {
-    Subscribe(true);
-}
-
-void MovingObstacleController::OnDisable() {
-    Subscribe(false);
-}
-
-void MovingObstacleController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on)
-            motor->OnStartGame.Subscribe(this, &MovingObstacleController::OnStartGame);
-        else
-            motor->OnStartGame.Unsubscribe(this, &MovingObstacleController::OnStartGame);
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        if (on) {
-            hub.OnFirstTouchOccured.Subscribe(this, &MovingObstacleController::OnFirstTouchOccured);
-            hub.OnPlayerLevelChanged.Subscribe(this,
-                                               &MovingObstacleController::OnPlayerLevelChanged);
-        } else {
-            hub.OnFirstTouchOccured.Unsubscribe(this,
-                                                &MovingObstacleController::OnFirstTouchOccured);
-            hub.OnPlayerLevelChanged.Unsubscribe(this,
-                                                 &MovingObstacleController::OnPlayerLevelChanged);
-        }
-    }
-    if (splineFollower) {
-        if (on)
-            splineFollower->OnEndReached.Subscribe(this,
-                                                   &MovingObstacleController::OnSplineEndReached);
-        else
-            splineFollower->OnEndReached.Unsubscribe(this,
-                                                     &MovingObstacleController::OnSplineEndReached);
-    }
+    Listen(GameMotor::Get().OnStartGame, this, &MovingObstacleController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &MovingObstacleController::OnFirstTouchOccured);
+    Listen(hub.OnPlayerLevelChanged, this, &MovingObstacleController::OnPlayerLevelChanged);
+    if (splineFollower)
+        Listen(splineFollower->OnEndReached, this, &MovingObstacleController::OnSplineEndReached);
 }
 
 void MovingObstacleController::Start() {
@@ -114,9 +83,14 @@ void MovingObstacleController::SetLevel(int n, bool /*bTriggerEvent*/) {
     UpdateModel(p);
 }
 
-void MovingObstacleController::SetFollowing(bool b, bool bSetSplineFollow) {
-    bIsFollowing = b;
-    if (bSetSplineFollow) SetFollowSpeed(b ? fDefaultFollowSpeed : 0.0f);
+void MovingObstacleController::StartFollowing() {
+    bIsFollowing = true;
+    SetFollowSpeed(fDefaultFollowSpeed);
+}
+
+void MovingObstacleController::StopFollowing() {
+    bIsFollowing = false;
+    SetFollowSpeed(0.0f);
 }
 
 void MovingObstacleController::SetFollowSpeed(float f) {
@@ -143,7 +117,7 @@ void MovingObstacleController::UpdateModel(int nPlayerLevel) {
 void MovingObstacleController::OnFirstTouchOccured() {
     bIsEnabled = true;
     if (splineFollower) TakeRoadPlace(*splineFollower);
-    SetFollowing(true, true);
+    StartFollowing();
 }
 
 void MovingObstacleController::OnPlayerLevelChanged(int nPlayerLevel) {
@@ -154,10 +128,10 @@ void MovingObstacleController::OnSplineEndReached(double /*dPercent*/) {
     DestroyAnimated();
 }
 
-void MovingObstacleController::OnTriggerEnter(engine::Object& other) {
-    if (!Playing() || !bIsEnabled || other.layer != nLayerPlayer) return;
+void MovingObstacleController::OnRunnerContact(engine::Object& runnerPart) {
+    if (!Playing() || !bIsEnabled) return;
     // Its level change is the runner's to make once, not once per collider of the runner.
-    if (!counted.Add(RunnerOf(other))) return;
+    if (!counted.Add(RunnerOf(runnerPart))) return;
     if (CurrentPlayerLevel() >= nLevel) DestroyAnimated();
     HapticsHelper::ShortStrongPulse();
     if (auto* lm = LevelManager::Instance(); lm && lm->controller)

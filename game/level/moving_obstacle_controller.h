@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/core/physics_layers.h"
 #include "game/level/road_content.h"
+#include "game/level/runner_contact.h"
 
 namespace engine {
 class Animator;
@@ -18,9 +20,8 @@ namespace game {
 
 class CharacterLevelBarController;
 
-class MovingObstacleController : public engine::Component {
+class MovingObstacleController : public RunnerContact {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static inline const std::string strAnimCrash = "Crash";
     static inline const std::string strLayerVFXMovingObstacleDestroySplash =
         "VFX_Moving_Obstacle_Destroy_Splash";
@@ -33,23 +34,22 @@ class MovingObstacleController : public engine::Component {
     int nLevel = 1;                 // never below 0
     bool bIsEnabled = false;
     bool bIsFollowing = false;
-    int nLayerPlayer = -1;
     std::vector<engine::Object*> listModels;  // one shown, by how far the runner is behind
     engine::Animator* animator = nullptr;
     engine::Transform* trModelHolder = nullptr;
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
     int GetLevel() const { return nLevel; }
     void SetLevel(int n, bool bTriggerEvent = true);
     bool IsFollowing() const { return bIsFollowing; }
-    void SetFollowing(bool b, bool bSetSplineFollow);
+    // Along the spline at the default speed, or held where it is.
+    void StartFollowing();
+    void StopFollowing();
     void SetFollowSpeed(float f);
     void SetSplineFollowing(bool b);
     void UpdateVisualIndicators(int nPlayerLevel);
@@ -63,8 +63,10 @@ class MovingObstacleController : public engine::Component {
     void OnPlayerLevelChanged(int nPlayerLevel);
     void OnSplineEndReached(double dPercent);
 
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
+
   private:
-    void Subscribe(bool on);
     RunnerContacts counted;  // runners that have hit it
 };
 

@@ -1,7 +1,6 @@
 #include "game/level/obstacle_controller.h"
 
 #include "engine/anim/animator.h"
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/tween/tween.h"
@@ -13,38 +12,16 @@
 namespace game {
 
 void ObstacleController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     if (!animator) animator = object().GetComponent<engine::Animator>();
 }
 
 void ObstacleController::OnEnable() {
-    Subscribe(true);
-}
-
-void ObstacleController::OnDisable() {
-    Subscribe(false);
-}
-
-void ObstacleController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on) {
-            motor->OnPrepareNewGame.Subscribe(this, &ObstacleController::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &ObstacleController::OnStartGame);
-        } else {
-            motor->OnPrepareNewGame.Unsubscribe(this, &ObstacleController::OnPrepareNewGame);
-            motor->OnStartGame.Unsubscribe(this, &ObstacleController::OnStartGame);
-        }
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        LevelController& hub = *lm->controller;
-        if (on) {
-            hub.OnFirstTouchOccured.Subscribe(this, &ObstacleController::OnFirstTouchOccured);
-            hub.OnLevelSpawned.Subscribe(this, &ObstacleController::OnLevelSpawned);
-        } else {
-            hub.OnFirstTouchOccured.Unsubscribe(this, &ObstacleController::OnFirstTouchOccured);
-            hub.OnLevelSpawned.Unsubscribe(this, &ObstacleController::OnLevelSpawned);
-        }
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &ObstacleController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &ObstacleController::OnStartGame);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnFirstTouchOccured, this, &ObstacleController::OnFirstTouchOccured);
+    Listen(hub.OnLevelSpawned, this, &ObstacleController::OnLevelSpawned);
 }
 
 void ObstacleController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -64,11 +41,11 @@ void ObstacleController::FixedUpdate() {
     touching.ForgetSeparated(object());
 }
 
-void ObstacleController::OnTriggerEnter(engine::Object& other) {
+void ObstacleController::OnRunnerContact(engine::Object& runnerPart) {
     auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled || other.layer != nLayerPlayer) return;
+    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
     // The runner's other colliders arriving while it is still against us are the same hit.
-    if (!touching.Add(RunnerOf(other))) return;
+    if (!touching.Add(RunnerOf(runnerPart))) return;
 
     HapticsHelper::ShortStrongPulse();
     const int h = nHealth;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "game/core/physics_layers.h"
 #include "game/level/road_content.h"
+#include "game/level/runner_contact.h"
 
 namespace engine {
 class Animator;
@@ -15,15 +17,13 @@ namespace game {
 enum class ObstacleType { None = 0, GroundLevel = 1, UpperLevel = 2, Side = 3 };
 enum class ObstacleObjectType { None = 0, Barrier = 1 };
 
-class ObstacleController : public engine::Component {
+class ObstacleController : public RunnerContact {
   public:
-    static inline const std::string strLayerPlayer = "Player";
     static inline const std::string strAnimCrash = "Crash";
 
     int nDamageFactor = 1;
     int nHealth = 3;  // hits left before it breaks
     bool bIsEnabled = false;
-    int nLayerPlayer = -1;
     engine::Animator* animator = nullptr;  // the own object's when not set
     ObstacleType obstacleType = ObstacleType::None;
     ObstacleObjectType obstacleObjectType = ObstacleObjectType::None;
@@ -31,9 +31,7 @@ class ObstacleController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void FixedUpdate() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -44,8 +42,10 @@ class ObstacleController : public engine::Component {
     void OnFirstTouchOccured();
     void OnLevelSpawned();
 
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
+
   private:
-    void Subscribe(bool on);
     RunnerContacts touching;  // runners still against it since their hit
 };
 

@@ -1,6 +1,5 @@
 #include "game/level/platform_trigger_controller.h"
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
 #include "game/audio/haptics_helper.h"
@@ -11,36 +10,15 @@
 namespace game {
 
 void PlatformTriggerController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
     if (!mr) mr = object().GetComponent<engine::MeshRenderer>();
 }
 
 void PlatformTriggerController::OnEnable() {
-    Subscribe(true);
-}
-
-void PlatformTriggerController::OnDisable() {
-    Subscribe(false);
-}
-
-void PlatformTriggerController::Subscribe(bool on) {
-    if (auto* motor = GameMotor::Instance()) {
-        if (on) {
-            motor->OnPrepareNewGame.Subscribe(this, &PlatformTriggerController::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &PlatformTriggerController::OnStartGame);
-        } else {
-            motor->OnPrepareNewGame.Unsubscribe(this, &PlatformTriggerController::OnPrepareNewGame);
-            motor->OnStartGame.Unsubscribe(this, &PlatformTriggerController::OnStartGame);
-        }
-    }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) {
-        if (on)
-            lm->controller->OnFirstTouchOccured.Subscribe(
-                this, &PlatformTriggerController::OnFirstTouchOccured);
-        else
-            lm->controller->OnFirstTouchOccured.Unsubscribe(
-                this, &PlatformTriggerController::OnFirstTouchOccured);
-    }
+    GameMotor& motor = GameMotor::Get();
+    Listen(motor.OnPrepareNewGame, this, &PlatformTriggerController::OnPrepareNewGame);
+    Listen(motor.OnStartGame, this, &PlatformTriggerController::OnStartGame);
+    Listen(LevelManager::Hub().OnFirstTouchOccured, this,
+           &PlatformTriggerController::OnFirstTouchOccured);
 }
 
 void PlatformTriggerController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -56,10 +34,10 @@ void PlatformTriggerController::PlayerHitPlatformTrigger() {
     HapticsHelper::ShortStrongPulse();
 }
 
-void PlatformTriggerController::OnTriggerEnter(engine::Object& other) {
+void PlatformTriggerController::OnRunnerContact(engine::Object& runnerPart) {
     auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled || other.layer != nLayerPlayer) return;
-    if (!counted.Add(RunnerOf(other))) return;
+    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
+    if (!counted.Add(RunnerOf(runnerPart))) return;
     HapticsHelper::ShortStrongPulse();
     if (auto* lm = LevelManager::Instance(); lm && lm->controller)
         lm->controller->PlayerHitPlatformTrigger(this);

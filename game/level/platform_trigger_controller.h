@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "game/core/physics_layers.h"
 #include "game/level/road_content.h"
+#include "game/level/runner_contact.h"
 
 namespace engine {
 class MeshRenderer;
@@ -14,19 +16,14 @@ namespace game {
 
 enum class PlatformTriggerType { None = 0, SpeedUp = 1, JumpRamp = 2 };
 
-class PlatformTriggerController : public engine::Component {
+class PlatformTriggerController : public RunnerContact {
   public:
-    static inline const std::string strLayerPlayer = "Player";
-
     bool bIsEnabled = false;
-    int nLayerPlayer = -1;
     engine::MeshRenderer* mr = nullptr;  // the own object's when not set
     PlatformTriggerType platformTriggerType = PlatformTriggerType::None;
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void OnTriggerEnter(engine::Object& other) override;
 
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -37,8 +34,10 @@ class PlatformTriggerController : public engine::Component {
     void OnStartGame() {}
     void OnFirstTouchOccured();
 
+  protected:
+    void OnRunnerContact(engine::Object& runnerPart) override;
+
   private:
-    void Subscribe(bool on);
     RunnerContacts counted;  // runners it has been handed to
 };
 

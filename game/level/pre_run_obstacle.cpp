@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -18,27 +17,8 @@
 
 namespace game {
 
-void PreRunObstacle::Awake() {
-    nLayerMergeable = engine::Layers::NameToLayer(strLayerMergeable);
-}
-
 void PreRunObstacle::OnEnable() {
     bIsEnabled = true;
-    Subscribe(true);
-}
-
-void PreRunObstacle::OnDisable() {
-    Subscribe(false);
-}
-
-void PreRunObstacle::Subscribe(bool on) {
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    auto& event = lm->controller->OnMergeableTriggeredPreRunObstacle;
-    if (on)
-        event.Subscribe(this, &PreRunObstacle::OnMergeableTriggeredPreRunObstacle);
-    else
-        event.Unsubscribe(this, &PreRunObstacle::OnMergeableTriggeredPreRunObstacle);
 }
 
 void PreRunObstacle::SetLevel(int n) {
@@ -77,13 +57,10 @@ void PreRunObstacle::SetPrimaryColor(engine::Color c) {
     }
 }
 
-void PreRunObstacle::OnMergeableTriggeredPreRunObstacle(MergeableController* mergeable,
-                                                        PreRunObstacle* preRunObstacle) {
-    if (preRunObstacle != this || !mergeable || !bIsEnabled) return;
-    if (mergeable->nLevel < nLevel) return;
+void PreRunObstacle::OnMergeableTriggered(const MergeableController& mergeable) {
+    if (!isActiveAndEnabled() || !bIsEnabled || mergeable.nLevel < nLevel) return;
     bIsEnabled = false;
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->PreRunObstacleBroken(this);
+    LevelManager::Hub().PreRunObstacleBroken(this);
 
     if (auto* pool = PoolingManager::Instance()) {
         if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXDestroySplash)) {
@@ -105,8 +82,7 @@ void PreRunObstacle::OnMergeableTriggeredPreRunObstacle(MergeableController* mer
                })
         .SetLink(&transform())
         .OnComplete([this] {
-            if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-                lm->controller->PreRunObstacleDestroyed(this);
+            LevelManager::Hub().PreRunObstacleDestroyed(this);
             if (col) col->SetEnabled(false);
         });
 }

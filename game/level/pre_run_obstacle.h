@@ -1,11 +1,13 @@
 #pragma once
 // One numbered block of the pre-run road. A battery of at least its level breaks it: the
-// block fades to green, then reports itself destroyed and stops blocking.
+// block fades to green, then reports itself destroyed and stops blocking. The battery that
+// runs into it tells it so directly.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
+#include "game/core/physics_layers.h"
 
 namespace engine {
 class Collider;
@@ -22,7 +24,6 @@ class PreRunObstacle : public engine::Component {
   public:
     static inline const std::string strColorMain = "_Color";
     static inline const std::string strLayerVFXDestroySplash = "VFX_Collectible_Destroy_Splash";
-    static inline const std::string strLayerMergeable = "Mergeable";
     static constexpr float kBreakFadeSeconds = 0.5f;
 
     engine::Rigidbody* rb = nullptr;
@@ -32,11 +33,9 @@ class PreRunObstacle : public engine::Component {
     std::vector<engine::MeshRenderer*> amrPrimary;  // coloured by level
     int nLevel = 1;
     bool bIsEnabled = false;
-    int nLayerMergeable = -1;
+    int nLayerMergeable = PhysicsLayer::kMergeable;
 
-    void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void SetLevel(int n);
     void IncreaseLevel(int n);
@@ -51,11 +50,10 @@ class PreRunObstacle : public engine::Component {
     void SetLevelLabel(int n);
     void UpdateObjectColors();
 
-    void OnMergeableTriggeredPreRunObstacle(MergeableController* mergeable,
-                                            PreRunObstacle* preRunObstacle);
+    // A battery ran into this block (after the hub heard of it).
+    void OnMergeableTriggered(const MergeableController& mergeable);
 
   private:
-    void Subscribe(bool on);
     void SetPrimaryColor(engine::Color c);
     engine::MaterialPropertyBlock mpb;
 };

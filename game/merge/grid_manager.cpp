@@ -16,6 +16,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/board_layout.h"
 #include "game/merge/grid_cell_controller.h"
@@ -43,8 +44,8 @@ int GridManager::LevelNumber() {
 }
 
 void GridManager::Awake() {
-    lmGridCell = engine::Layers::GetMask(strLayerGridCell);
-    lmMergeableThrash = engine::Layers::GetMask(strLayerMergeableThrash);
+    lmGridCell = MaskOf(PhysicsLayer::kGridCell);
+    lmMergeableThrash = MaskOf(PhysicsLayer::kMergeableThrash);
     listMergeables.clear();
 }
 

@@ -31,8 +31,6 @@ struct MergeableSO;
 
 class GridManager : public engine::Component {
   public:
-    static inline const std::string strLayerGridCell = "GridCell";
-    static inline const std::string strLayerMergeableThrash = "MergeableThrash";
     static inline const std::string strLayerVFXMerge = "VFX_Merge";
     static inline const std::string strLayerVFXMoneySplash = "VFX_Money_Splash";
     static constexpr float kDragHoverHeight = 1.5f;     // above the cell while dragged

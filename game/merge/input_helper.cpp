@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_raycast.h"
+#include "game/core/physics_layers.h"
 
 namespace game {
 
 void InputHelper::Awake() {
-    nLayerUIJoystick = engine::Layers::NameToLayer(strLayerUIJoystick);
+    nLayerUIJoystick = PhysicsLayer::kUIJoystick;
 }
 
 void InputHelper::Update() {

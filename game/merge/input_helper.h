@@ -9,7 +9,6 @@ namespace game {
 
 class InputHelper : public engine::Component {
   public:
-    static inline const std::string strLayerUIJoystick = "UI-Joystick";
     static inline int nLayerUIJoystick = -1;
 
     engine::Event<> OnTapDown;

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -16,6 +15,7 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/level/level_theme.h"
 #include "game/level/pre_run_obstacle.h"
@@ -40,8 +40,8 @@ const LevelTheme* FirstTheme() {
 }  // namespace
 
 void MergeableController::Awake() {
-    nLayerPlayer = engine::Layers::NameToLayer(strLayerPlayer);
-    nLayerPreRunObstacle = engine::Layers::NameToLayer(strLayerPreRunObstacle);
+    nLayerPlayer = PhysicsLayer::kPlayer;
+    nLayerPreRunObstacle = PhysicsLayer::kPreRunObstacle;
 }
 
 void MergeableController::OnEnable() {
@@ -157,7 +157,7 @@ void MergeableController::OnTriggerEnter(engine::Object& other) {
     if (!gm || !gm->IsPlaying() || !bIsEnabled || !lm || lm->stage != Stage::PreRun) return;
     if (other.layer == nLayerPreRunObstacle) {
         if (auto* obstacle = other.GetComponent<PreRunObstacle>()) {
-            OnMergeableTriggeredPreRunObstacle(this, obstacle);
+            OnMergeableTriggeredPreRunObstacle(*obstacle);
             return;
         }
     }
@@ -167,10 +167,9 @@ void MergeableController::OnTriggerEnter(engine::Object& other) {
     }
 }
 
-void MergeableController::OnMergeableTriggeredPreRunObstacle(MergeableController* mergeable,
-                                                             PreRunObstacle* preRunObstacle) {
-    if (mergeable != this || !preRunObstacle || !bIsEnabled) return;
-    int64_t sum = int64_t{nCummulativePreRunObsLevel} + preRunObstacle->nLevel;
+void MergeableController::OnMergeableTriggeredPreRunObstacle(PreRunObstacle& preRunObstacle) {
+    if (!bIsEnabled) return;
+    int64_t sum = int64_t{nCummulativePreRunObsLevel} + preRunObstacle.nLevel;
     nCummulativePreRunObsLevel = static_cast<int>(
         std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     LevelController* hub = Hub();
@@ -185,7 +184,8 @@ void MergeableController::OnMergeableTriggeredPreRunObstacle(MergeableController
             if (hub) hub->MergeableConsumed(this);
         }
     }
-    if (hub) hub->MergeableTriggeredPreRunObstacle(this, preRunObstacle);
+    if (hub) hub->MergeableTriggeredPreRunObstacle(this, &preRunObstacle);
+    preRunObstacle.OnMergeableTriggered(*this);
 }
 
 }  // namespace game

@@ -28,8 +28,6 @@ class MergeableController : public engine::Component {
     static inline const std::string strColorMain = "_Color";
     static inline const std::string strLevelPattern = "{0}";
     static inline const std::string strLayerElectricity = "VFX_Electricity";
-    static inline const std::string strLayerPlayer = "Player";
-    static inline const std::string strLayerPreRunObstacle = "PreRunObstacle";
     static constexpr float kForwardSpeed = 5.0f;  // world units per second along +z
     static constexpr float kSkinScale = 1.35f;
 
@@ -73,8 +71,8 @@ class MergeableController : public engine::Component {
     void UpdateObjectColors(engine::Object* go);
     void ToggleMovement(bool bEnable);
     void PlayDestroyVFX();
-    void OnMergeableTriggeredPreRunObstacle(MergeableController* mergeable,
-                                            PreRunObstacle* preRunObstacle);
+    // This battery ran into a block: its own rule, the hub's event, then the block's rule.
+    void OnMergeableTriggeredPreRunObstacle(PreRunObstacle& preRunObstacle);
 
     // Hub handlers.
     // The level stays on the battery through the pre-run, where the blocks it breaks show

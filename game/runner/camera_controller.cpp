@@ -33,8 +33,6 @@ constexpr float kBoardStandHeight = 2.1f;
 // the interface.
 constexpr float kPanelTopShare = 700.0f / 1920, kHudBottomShare = 1 - 240.0f / 1920;
 
-using engine::Wire;
-
 // The play view, whose interface the merge view frames the board around.
 const ViewPlayController* PlayView() {
     const auto* ui = UIManager::Instance();
@@ -49,24 +47,18 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnEnable() {
-    Subscribe(true);
-}
-
-void CameraController::OnDisable() {
-    Subscribe(false);
-}
-
-void CameraController::Subscribe(bool on) {
+    // A camera rig also stands in scenes without the level (the world-label views), where
+    // there is nothing to follow.
     if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &CameraController::OnPrepareNewGame);
-        Wire(on, gm->OnFinishGame, this, &CameraController::OnFinishGame);
+        Listen(gm->OnPrepareNewGame, this, &CameraController::OnPrepareNewGame);
+        Listen(gm->OnFinishGame, this, &CameraController::OnFinishGame);
     }
     auto* lm = LevelManager::Instance();
     if (!lm || !lm->controller) return;
     LevelController& c = *lm->controller;
-    Wire(on, c.OnStageChanged, this, &CameraController::OnStageChanged);
-    Wire(on, c.OnFirstTouchOccured, this, &CameraController::OnFirstTouchOccured);
-    Wire(on, c.OnPlayerReachedRoadEnd, this, &CameraController::OnPlayerReachedRoadEnd);
+    Listen(c.OnStageChanged, this, &CameraController::OnStageChanged);
+    Listen(c.OnFirstTouchOccured, this, &CameraController::OnFirstTouchOccured);
+    Listen(c.OnPlayerReachedRoadEnd, this, &CameraController::OnPlayerReachedRoadEnd);
 }
 
 void CameraController::SetPlayer(engine::Object* go, bool bResetPosition) {

@@ -48,7 +48,6 @@ class CameraController : public engine::SceneSingleton<CameraController> {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void LateUpdate() override;
 
     // A destroyed (or destroy-pending) object counts as none.
@@ -77,7 +76,6 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     void OnPlayerReachedRoadEnd(double dPercent);
 
   private:
-    void Subscribe(bool on);
     engine::Sequence Shake(float fDelay, float fDuration, float fStrength, int nVibrato,
                            float fRandomness, bool bFadeOut);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -16,11 +15,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
-#include "game/level/collectible_controller.h"
-#include "game/level/gate_option_controller.h"
-#include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_spawner.h"
-#include "game/level/meltable_controller.h"
 #include "game/storage/stored_int_range.h"
 #include "game/ui/object_label_controller.h"
 
@@ -31,11 +26,6 @@ namespace {
 bool IsPlaying() {
     const GameMotor* gm = GameMotor::Instance();
     return gm && gm->IsPlaying();
-}
-
-LevelController* Hub() {
-    LevelManager* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
 }
 
 const LevelMetaDataSO& Meta() {
@@ -55,19 +45,15 @@ void LaserBeamController::Awake() {
     Laser = object().GetComponent<engine::LineRenderer>();
     if (Laser && Laser->positionCount() < 2) Laser->SetPositionCount(2);
     CollectEffects();
-    nLayerMeltable = engine::Layers::NameToLayer(strLayerMeltable);
-    nLayerCollectible = engine::Layers::NameToLayer(strLayerCollectible);
-    nLayerGate = engine::Layers::NameToLayer(strLayerGate);
-    nLayerLevelEndLineItem = engine::Layers::NameToLayer(strLayerLevelEndLineItem);
-    lmRaycast = engine::Physics::kAllLayers & ~engine::Layers::GetMask(strLayerIgnoreRaycast);
 }
 
 void LaserBeamController::OnEnable() {
-    Subscribe(true);
-}
-
-void LaserBeamController::OnDisable() {
-    Subscribe(false);
+    LevelController& hub = LevelManager::Hub();
+    Listen(hub.OnStageChanged, this, &LaserBeamController::OnStageChanged);
+    Listen(hub.OnPlayerStoppedAtLevelEndLine, this,
+           &LaserBeamController::OnPlayerStoppedAtLevelEndLine);
+    Listen(hub.OnPowerLevelUpgraded, this, &LaserBeamController::OnPowerLevelUpgraded);
+    Listen(hub.OnExtraPowerIncreased, this, &LaserBeamController::OnExtraPowerIncreased);
 }
 
 void LaserBeamController::CollectEffects() {
@@ -84,24 +70,6 @@ void LaserBeamController::Start() {
     CollectEffects();
     SetEnabled(false);
     UpdateColors();
-}
-
-void LaserBeamController::Subscribe(bool on) {
-    LevelController* hub = Hub();
-    if (!hub) return;
-    if (on) {
-        hub->OnStageChanged.Subscribe(this, &LaserBeamController::OnStageChanged);
-        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
-            this, &LaserBeamController::OnPlayerStoppedAtLevelEndLine);
-        hub->OnPowerLevelUpgraded.Subscribe(this, &LaserBeamController::OnPowerLevelUpgraded);
-        hub->OnExtraPowerIncreased.Subscribe(this, &LaserBeamController::OnExtraPowerIncreased);
-    } else {
-        hub->OnStageChanged.Unsubscribe(this, &LaserBeamController::OnStageChanged);
-        hub->OnPlayerStoppedAtLevelEndLine.Unsubscribe(
-            this, &LaserBeamController::OnPlayerStoppedAtLevelEndLine);
-        hub->OnPowerLevelUpgraded.Unsubscribe(this, &LaserBeamController::OnPowerLevelUpgraded);
-        hub->OnExtraPowerIncreased.Unsubscribe(this, &LaserBeamController::OnExtraPowerIncreased);
-    }
 }
 
 // --- Hub handlers ------------------------------------------------------------------------
@@ -175,7 +143,8 @@ void LaserBeamController::FixedUpdate() {
 
     const engine::Transform& tr = transform();
     const engine::Ray ray{tr.position(), tr.forward()};
-    bIsHitExists = engine::Physics::Raycast(scene(), ray, CalculateRange(), lmRaycast, hit);
+    bIsHitExists =
+        engine::Physics::Raycast(scene(), ray, CalculateRange(), engine::Physics::kAllLayers, hit);
     if (bIsHitExists && hit.collider) {
         const LevelManager* lm = LevelManager::Instance();
         if (lm && lm->datas && lm->datas->bIsFirstTouchOccured) ReportHit(*hit.collider);
@@ -187,34 +156,33 @@ void LaserBeamController::FixedUpdate() {
     }
 }
 
+float& LaserBeamController::LastHitTime(LaserHitClock clock) {
+    switch (clock) {
+        case LaserHitClock::Collectible:
+            return fCollectibleLastHitTime;
+        case LaserHitClock::GateValue:
+            return fGateValueLastHitTime;
+        case LaserHitClock::LevelEndLineItemValue:
+            return fLevelEndLineItemValueLastHitTime;
+        case LaserHitClock::Meltable:
+        case LaserHitClock::kCount:
+            break;
+    }
+    return fMeltableLastHitTime;
+}
+
 void LaserBeamController::ReportHit(engine::Collider& collider) {
-    LevelManager* lm = LevelManager::Instance();
-    LevelController* hub = lm ? lm->controller : nullptr;
-    if (!hub) return;
     engine::Object& target = collider.object();
-    const int layer = target.layer;
-    const float now = engine::Time::time();
-    // Layers a scene never named (-1) match nothing.
-    if (layer == nLayerMeltable) {
-        auto* meltable = target.GetComponent<MeltableController>();
-        if (meltable &&
-            IntervalPassed(fMeltableLastHitTime, now, lm->CalculateMeltableHitInterval()))
-            hub->LaserMeltableHit(meltable, this);
-    } else if (layer == nLayerCollectible) {
-        auto* collectible = target.GetComponent<CollectibleController>();
-        if (collectible &&
-            IntervalPassed(fCollectibleLastHitTime, now, lm->CalculateMeltableHitInterval()))
-            hub->LaserCollectibleHit(collectible, this);
-    } else if (layer == nLayerGate) {
-        auto* option = target.GetComponent<GateOptionController>();
-        if (option &&
-            IntervalPassed(fGateValueLastHitTime, now, lm->CalculateGateValueHitInterval()))
-            hub->LaserGateOptionHit(option, this);
-    } else if (layer == nLayerLevelEndLineItem) {
-        auto* item = target.GetComponent<LevelEndLineItemController>();
-        if (item && IntervalPassed(fLevelEndLineItemValueLastHitTime, now,
-                                   lm->CalculateLevelEndLineItemValueHitInterval()))
-            hub->LaserLevelEndLineItemHit(item, this);
+    // The target of the layer the object sits on: an object carries one per layer at most.
+    // A switched-off target hears nothing.
+    for (const auto& component : target.components()) {
+        auto* t = dynamic_cast<LaserTarget*>(component.get());
+        if (!t || t->LaserLayer() != target.layer) continue;
+        if (!component->isActiveAndEnabled()) return;
+        if (IntervalPassed(LastHitTime(t->LaserClock()), engine::Time::time(),
+                           t->LaserHitInterval(LevelManager::Get())))
+            t->OnLaserHit(*this);
+        return;
     }
 }
 

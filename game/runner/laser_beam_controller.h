@@ -1,9 +1,9 @@
 #pragma once
 // One laser gun of a sub-character: a two-point beam from the gun forward to whatever it
-// meets, up to the current range. Each physics step it casts a ray and reports a hit on a
-// meltable, a collectible, a gate option or an end-line block through the hub, at most once
-// per hit interval for each kind of target. What a hit does is the target's business; the
-// beam's own power only picks its colour and width.
+// meets, up to the current range. Each physics step it casts a ray and hands a hit to the
+// LaserTarget on the collider it met, at most once per hit interval for each kind of target.
+// What a hit does is the target's business; the beam's own power only picks its colour and
+// width.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mat4.h"
 #include "game/core/stage.h"
+#include "game/runner/laser_target.h"
 
 namespace engine {
 class LineRenderer;
@@ -26,13 +27,6 @@ class LevelEndLineController;
 
 class LaserBeamController : public engine::Component {
   public:
-    static inline const std::string strLayerMeltable = "Meltable";
-    static inline const std::string strLayerCollectible = "Collectible";
-    static inline const std::string strLayerGate = "Gate";
-    static inline const std::string strLayerLevelEndLineItem = "LevelEndLineItem";
-    // Colliders on this layer, when the scene names it, never stop a beam.
-    static inline const std::string strLayerIgnoreRaycast = "Ignore Raycast";
-
     engine::Handle<engine::Object> HitEffect;  // stands where the beam ends
     float HitOffset = 0;                       // off the hit surface along its normal
     bool useLaserRotation = false;          // the hit effect turns with the beam, not the surface
@@ -46,11 +40,7 @@ class LaserBeamController : public engine::Component {
     std::vector<engine::ParticleSystem*> Effects;    // on the beam and below it
     std::vector<engine::ParticleSystem*> Hit;        // on the hit effect and below it
     std::vector<engine::ParticleSystem*> apsSparks;  // coloured paler
-    int nLayerMeltable = -1;
-    int nLayerCollectible = -1;
-    int nLayerGate = -1;
-    int nLayerLevelEndLineItem = -1;
-    int nInitialPowerLevel = 0;      // from the batteries of the gun's column
+    int nInitialPowerLevel = 0;                      // from the batteries of the gun's column
     float fMeltableLastHitTime = 0;  // game seconds of the last reported hit per kind
     float fCollectibleLastHitTime = 0;
     float fGateValueLastHitTime = 0;
@@ -61,7 +51,6 @@ class LaserBeamController : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
     void FixedUpdate() override;
     void LateUpdate() override;
 
@@ -89,14 +78,12 @@ class LaserBeamController : public engine::Component {
     void OnExtraPowerIncreased();
 
   private:
-    void Subscribe(bool on);
     void CollectEffects();
     void ReportHit(engine::Collider& collider);
     // True when the hit interval has passed since `fLastHitTime`; then it becomes now.
     static bool IntervalPassed(float& fLastHitTime, float fNow, float fInterval);
+    float& LastHitTime(LaserHitClock clock);
     float ColorLevelPowerAmount() const;
-
-    engine::LayerMask lmRaycast = engine::Physics::kAllLayers;
 };
 
 }  // namespace game

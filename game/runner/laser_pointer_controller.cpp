@@ -17,21 +17,8 @@ void LaserPointerController::Awake() {
 }
 
 void LaserPointerController::OnEnable() {
-    Subscribe(true);
-}
-
-void LaserPointerController::OnDisable() {
-    Subscribe(false);
-}
-
-void LaserPointerController::Subscribe(bool on) {
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->controller) return;
-    auto& e = lm->controller->OnPlayerStoppedAtLevelEndLine;
-    if (on)
-        e.Subscribe(this, &LaserPointerController::OnPlayerStoppedAtLevelEndLine);
-    else
-        e.Unsubscribe(this, &LaserPointerController::OnPlayerStoppedAtLevelEndLine);
+    Listen(LevelManager::Hub().OnPlayerStoppedAtLevelEndLine, this,
+           &LaserPointerController::OnPlayerStoppedAtLevelEndLine);
 }
 
 void LaserPointerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController*, int) {

@@ -23,13 +23,11 @@ class LaserPointerController : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void Drop();
     void OnPlayerStoppedAtLevelEndLine(LevelEndLineController* levelEndLine, int nDamageLevel);
 
   private:
-    void Subscribe(bool on);
 };
 
 }  // namespace game

@@ -42,8 +42,6 @@ namespace {
 
 constexpr engine::Color kRopeActiveColor{0, 1, 0, 1};
 
-using engine::Wire;
-
 // Levels add up without wrapping round: a huge collectible or battery sum stays huge.
 int SaturatedSum(int64_t a, int64_t b) {
     return static_cast<int>(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(),
@@ -96,24 +94,36 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnEnable() {
-    Subscribe(true);
+    GameMotor& gm = GameMotor::Get();
+    Listen(gm.OnPrepareNewGame, this, &PlayerController::OnPrepareNewGame);
+    Listen(gm.OnFinishGame, this, &PlayerController::OnFinishGame);
+    LevelController& c = LevelManager::Hub();
+    Listen(c.OnFirstTouchOccured, this, &PlayerController::OnFirstTouchOccured);
+    Listen(c.OnStageChanged, this, &PlayerController::OnStageChanged);
+    Listen(c.OnPlayerLevelChanged, this, &PlayerController::OnPlayerLevelChanged);
+    Listen(c.OnPlayerGrabbedCollectible, this, &PlayerController::OnPlayerGrabbedCollectible);
+    Listen(c.OnPlayerHitMovingObstacle, this, &PlayerController::OnPlayerHitMovingObstacle);
+    Listen(c.OnPlayerHitObstacle, this, &PlayerController::OnPlayerHitObstacle);
+    Listen(c.OnPlayerHitPlatformTrigger, this, &PlayerController::OnPlayerHitPlatformTrigger);
+    Listen(c.OnPlayerSwitchedSpline, this, &PlayerController::OnPlayerSwitchedSpline);
+    Listen(c.OnGateTriggered, this, &PlayerController::OnGateTriggered);
+    Listen(c.OnMergeableActivatedPlayerSubCharacter, this,
+           &PlayerController::OnMergeableActivatedPlayerSubCharacter);
+    Listen(c.OnPlayerStoppedAtLevelEndLine, this, &PlayerController::OnPlayerStoppedAtLevelEndLine);
+    Listen(c.OnLevelEndPodiumReached, this, &PlayerController::OnLevelEndPodiumReached);
+    Listen(c.OnLevelCompleted, this, &PlayerController::OnLevelCompleted);
+    Listen(c.OnLevelFailed, this, &PlayerController::OnLevelFailed);
+    Listen(StorageEventsManager::Get().OnStorageStartingLevelChanged, this,
+           &PlayerController::OnStorageStartingLevelChanged);
 }
 
 void PlayerController::OnDisable() {
-    Subscribe(false);
-    if (bRoadEndSubscribed && movementController) {
-        movementController->OnRoadEndReached.Unsubscribe(this, &PlayerController::OnRoadEndReached);
-        bRoadEndSubscribed = false;
-    }
+    // Its connection closes with the others; the next Initialize listens again.
+    bRoadEndSubscribed = false;
 }
 
 void PlayerController::Start() {
     if (auto* cc = CameraController::Instance()) cameraMain = cc->camera;
-    lmObstacle = engine::Layers::GetMask(strLayerObstacle);
-    lmCollectible = engine::Layers::GetMask(strLayerCollectible);
-    nLayerCollectible = engine::Layers::NameToLayer(strLayerCollectible);
-    nLayerObstacle = engine::Layers::NameToLayer(strLayerObstacle);
-    nLayerCleaningArea = engine::Layers::NameToLayer(strLayerCleaningArea);
     // The level put the runner at its start before this first frame; that is where it
     // waits for the batteries and where a new game brings it back.
     v3StartPosition = transform().position();
@@ -126,35 +136,6 @@ void PlayerController::OnDestroy() {
     tweens.Kill(&transform());
 }
 
-void PlayerController::Subscribe(bool on) {
-    if (auto* gm = GameMotor::Instance()) {
-        Wire(on, gm->OnPrepareNewGame, this, &PlayerController::OnPrepareNewGame);
-        Wire(on, gm->OnFinishGame, this, &PlayerController::OnFinishGame);
-    }
-    if (LevelController* hub = Hub()) {
-        LevelController& c = *hub;
-        Wire(on, c.OnFirstTouchOccured, this, &PlayerController::OnFirstTouchOccured);
-        Wire(on, c.OnStageChanged, this, &PlayerController::OnStageChanged);
-        Wire(on, c.OnPlayerLevelChanged, this, &PlayerController::OnPlayerLevelChanged);
-        Wire(on, c.OnPlayerGrabbedCollectible, this, &PlayerController::OnPlayerGrabbedCollectible);
-        Wire(on, c.OnPlayerHitMovingObstacle, this, &PlayerController::OnPlayerHitMovingObstacle);
-        Wire(on, c.OnPlayerHitObstacle, this, &PlayerController::OnPlayerHitObstacle);
-        Wire(on, c.OnPlayerHitPlatformTrigger, this, &PlayerController::OnPlayerHitPlatformTrigger);
-        Wire(on, c.OnPlayerSwitchedSpline, this, &PlayerController::OnPlayerSwitchedSpline);
-        Wire(on, c.OnGateTriggered, this, &PlayerController::OnGateTriggered);
-        Wire(on, c.OnMergeableActivatedPlayerSubCharacter, this,
-             &PlayerController::OnMergeableActivatedPlayerSubCharacter);
-        Wire(on, c.OnPlayerStoppedAtLevelEndLine, this,
-             &PlayerController::OnPlayerStoppedAtLevelEndLine);
-        Wire(on, c.OnLevelEndPodiumReached, this, &PlayerController::OnLevelEndPodiumReached);
-        Wire(on, c.OnLevelCompleted, this, &PlayerController::OnLevelCompleted);
-        Wire(on, c.OnLevelFailed, this, &PlayerController::OnLevelFailed);
-    }
-    if (auto* se = StorageEventsManager::Instance())
-        Wire(on, se->OnStorageStartingLevelChanged, this,
-             &PlayerController::OnStorageStartingLevelChanged);
-}
-
 void PlayerController::Initialize(bool bInitialize) {
     if (!bInitialize) {
         bIsEnabled = false;
@@ -163,7 +144,7 @@ void PlayerController::Initialize(bool bInitialize) {
     characterState = CharacterState::Idle;
     movementController = object().GetOrAddComponent<PlayerMovementController>();
     if (movementController && !bRoadEndSubscribed) {
-        movementController->OnRoadEndReached.Subscribe(this, &PlayerController::OnRoadEndReached);
+        Listen(movementController->OnRoadEndReached, this, &PlayerController::OnRoadEndReached);
         bRoadEndSubscribed = true;
     }
     interactionController = object().GetOrAddComponent<PlayerInteractionController>();

@@ -13,6 +13,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/scene_singleton.h"
 #include "engine/seq/sequence.h"
+#include "game/core/physics_layers.h"
 #include "game/core/stage.h"
 
 namespace engine {
@@ -59,9 +60,6 @@ class MergeableColumnActivationData {
 class PlayerController : public engine::SceneSingleton<PlayerController> {
   public:
     static inline const std::string strTagPlayer = "Player";
-    static inline const std::string strLayerCollectible = "Collectible";
-    static inline const std::string strLayerObstacle = "Obstacle";
-    static inline const std::string strLayerCleaningArea = "CleaningArea";
     static inline const std::string strLayerObstacleHit = "VFX_Obstacle_Hit";
     static inline const std::string strLayerMoneySplash = "VFX_Money_Splash";
     static inline const std::string strLayerVFXPlayerDestroySplash = "VFX_Player_Destroy_Splash";
@@ -79,11 +77,11 @@ class PlayerController : public engine::SceneSingleton<PlayerController> {
     PlayerAnimationsController* animationsController = nullptr;
     CharacterLevelBarController* levelBarController = nullptr;
     engine::Camera* cameraMain = nullptr;
-    engine::LayerMask lmObstacle = 0;
-    engine::LayerMask lmCollectible = 0;
-    int nLayerCollectible = -1;
-    int nLayerObstacle = -1;
-    int nLayerCleaningArea = -1;
+    engine::LayerMask lmObstacle = MaskOf(PhysicsLayer::kObstacle);
+    engine::LayerMask lmCollectible = MaskOf(PhysicsLayer::kCollectible);
+    int nLayerCollectible = PhysicsLayer::kCollectible;
+    int nLayerObstacle = PhysicsLayer::kObstacle;
+    int nLayerCleaningArea = PhysicsLayer::kCleaningArea;
 
     // Set by the scene.
     engine::Prefab trSubCharacterPrefab;  // none: no sub-characters
@@ -149,7 +147,6 @@ class PlayerController : public engine::SceneSingleton<PlayerController> {
     void OnStorageStartingLevelChanged(int n);
 
   private:
-    void Subscribe(bool on);
     void InitSubCharacters();
     void ActivateSubCharacters();
     engine::Sequence LevelCompleteAnimation(bool bIsPodiumReached);

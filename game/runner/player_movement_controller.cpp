@@ -86,12 +86,14 @@ void PlayerMovementController::Awake() {
 }
 
 void PlayerMovementController::OnEnable() {
-    Subscribe(true);
-    if (bStarted) SubscribeFollower(true);
+    if (dragSource) Listen(dragSource->OnDelta, this, &PlayerMovementController::TranslateAB);
+    if (splineFollower)
+        Listen(splineFollower->OnEndReached, this, &PlayerMovementController::OnFollowerEndReached);
+    if (bStarted) ListenToFollower();
 }
 
 void PlayerMovementController::Start() {
-    SubscribeFollower(true);
+    ListenToFollower();
     bStarted = true;
     const LevelManager* lm = LevelManager::Instance();
     const float fRoadWidth = lm && lm->datas ? lm->datas->fRoadChunksWidth : 10.0f;
@@ -103,41 +105,15 @@ void PlayerMovementController::Start() {
     bIsFollowing = true;
 }
 
-void PlayerMovementController::OnDisable() {
-    Subscribe(false);
-    SubscribeFollower(false);
-}
-
-void PlayerMovementController::Subscribe(bool on) {
-    if (on) {
-        if (dragSource) dragSource->OnDelta.Subscribe(this, &PlayerMovementController::TranslateAB);
-        if (splineFollower)
-            splineFollower->OnEndReached.Subscribe(this,
-                                                   &PlayerMovementController::OnFollowerEndReached);
-    } else {
-        if (dragSource)
-            dragSource->OnDelta.Unsubscribe(this, &PlayerMovementController::TranslateAB);
-        if (splineFollower)
-            splineFollower->OnEndReached.Unsubscribe(
-                this, &PlayerMovementController::OnFollowerEndReached);
-    }
-}
-
-void PlayerMovementController::SubscribeFollower(bool on) {
-    if (!splineFollower || on == bFollowerSubscribed) return;
-    bFollowerSubscribed = on;
+// The follower's steps are heard from the first frame on, after the runner stands where the
+// level put it.
+void PlayerMovementController::ListenToFollower() {
+    if (!splineFollower) return;
     engine::SplineFollower& f = *splineFollower;
-    if (on) {
-        f.OnNodePassed.Subscribe(this, &PlayerMovementController::OnFollowerNodePassed);
-        f.OnMotionApplied.Subscribe(this, &PlayerMovementController::StorePercent);
-        f.OnBeginningReached.Subscribe(this, &PlayerMovementController::StorePercentAt);
-        f.OnEndReached.Subscribe(this, &PlayerMovementController::StorePercentAt);
-    } else {
-        f.OnNodePassed.Unsubscribe(this, &PlayerMovementController::OnFollowerNodePassed);
-        f.OnMotionApplied.Unsubscribe(this, &PlayerMovementController::StorePercent);
-        f.OnBeginningReached.Unsubscribe(this, &PlayerMovementController::StorePercentAt);
-        f.OnEndReached.Unsubscribe(this, &PlayerMovementController::StorePercentAt);
-    }
+    Listen(f.OnNodePassed, this, &PlayerMovementController::OnFollowerNodePassed);
+    Listen(f.OnMotionApplied, this, &PlayerMovementController::StorePercent);
+    Listen(f.OnBeginningReached, this, &PlayerMovementController::StorePercentAt);
+    Listen(f.OnEndReached, this, &PlayerMovementController::StorePercentAt);
 }
 
 void PlayerMovementController::StorePercent() {
@@ -162,9 +138,14 @@ float PlayerMovementController::GetFollowSpeed() const {
     return splineFollower ? splineFollower->followSpeed() : 0.0f;
 }
 
-void PlayerMovementController::SetFollowing(bool b, bool bSetSplineFollow) {
-    bIsFollowing = b;
-    if (bSetSplineFollow) SetFollowSpeed(b ? fDefaultFollowSpeed : 0.0f);
+void PlayerMovementController::StartFollowing() {
+    bIsFollowing = true;
+    SetFollowSpeed(fDefaultFollowSpeed);
+}
+
+void PlayerMovementController::StopFollowing() {
+    bIsFollowing = false;
+    SetFollowSpeed(0.0f);
 }
 
 void PlayerMovementController::SetSplineFollowing(bool b) {
@@ -175,7 +156,7 @@ void PlayerMovementController::OnFirstTouchOccured() {
     engine::Log("splineMovement OnLevelRunStarted");
     StartFromWhereItStands();
     SetFollowSpeed(fDefaultFollowSpeed);
-    SetFollowing(true, true);
+    StartFollowing();
 }
 
 void PlayerMovementController::StartFromWhereItStands() {

@@ -72,7 +72,6 @@ class PlayerMovementController : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
     // Called each frame by the player: on the road, then past its end.
     void SplineMove(float fDeltaTime);
@@ -93,7 +92,9 @@ class PlayerMovementController : public engine::Component {
     void SetFollowSpeed(float f);
     float GetFollowSpeed() const;
     float GetDefaultFollowSpeed() const { return fDefaultFollowSpeed; }
-    void SetFollowing(bool b, bool bSetSplineFollow);
+    // Along the spline at the default speed, or held where it is.
+    void StartFollowing();
+    void StopFollowing();
     bool IsFollowing() const { return bIsFollowing; }
     void SetSplineFollowing(bool b);
     void SetTarget(engine::Object* go) { goTarget.Reset(go); }
@@ -110,8 +111,7 @@ class PlayerMovementController : public engine::Component {
 
   private:
     void StartFromWhereItStands();
-    void Subscribe(bool on);
-    void SubscribeFollower(bool on);
+    void ListenToFollower();
     engine::Transform& MovedTransform();
     engine::Transform* ModelHolder();
     bool InsideBand(float x) const;
@@ -130,7 +130,6 @@ class PlayerMovementController : public engine::Component {
 
     float fFinishBlocksSpeed = 6;  // units per second across the finish blocks
     bool bStarted = false;         // the start-time subscriptions are in place
-    bool bFollowerSubscribed = false;
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -17,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
@@ -146,7 +146,7 @@ engine::Prefab MakeGridCellPrefab() {
     // A lighter tile with a pale rim on the board's dark base: the cells read one by one.
     auto tile = MakeMaterial("GridCell", kBoardCellColor);
     auto rim = MakeMaterial("GridCellRim", kBoardCellRimColor);
-    int layer = engine::Layers::NameToLayer(GridManager::strLayerGridCell);
+    const int layer = PhysicsLayer::kGridCell;
     return [tile, rim, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("GridCell", parent);
         go.layer = layer;
@@ -182,7 +182,7 @@ engine::Prefab MakeBoardBasePrefab() {
 
 engine::Prefab MakeMergeablePrefab() {
     std::vector<engine::Prefab> skins = MakeMergeableSkinPrefabs();
-    int layer = engine::Layers::NameToLayer("Mergeable");
+    const int layer = PhysicsLayer::kMergeable;
     return [skins, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("Mergeable", parent);
         go.layer = layer;
@@ -250,7 +250,7 @@ void AddBoardAssets(engine::Scene& scene) {
 
     // The bin: shown (scaled up) only while a battery is dragged.
     engine::Object& bin = scene.CreateObject("MergeableThrash");
-    bin.layer = engine::Layers::NameToLayer(GridManager::strLayerMergeableThrash);
+    bin.layer = PhysicsLayer::kMergeableThrash;
     bin.transform().SetPosition(kBoardThrashPosition);
     bin.transform().SetLocalScale(Vec3::Zero());
     auto* binCol = bin.AddComponent<engine::BoxCollider>();

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -15,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_end_line_controller.h"
 #include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_end_multiplier_controller.h"
@@ -35,8 +35,6 @@ using engine::PrimitiveMesh;
 using engine::Scene;
 using engine::Transform;
 using engine::Vec3;
-
-const char* const kLayerLevelEndLineItem = "LevelEndLineItem";
 
 constexpr Vec3 kBlockSize{3.2f, 2.5f, 2.0f};
 constexpr float kPriceModelHeight = 3.0f;
@@ -63,7 +61,7 @@ struct EndLineLook {
 LevelEndLineItemController& Block(Scene& s, Transform* parent, std::string name, Vec3 at,
                                   const EndLineLook& look) {
     Object& o = s.CreateObject(std::move(name), parent);
-    o.layer = engine::Layers::NameToLayer(kLayerLevelEndLineItem);
+    o.layer = PhysicsLayer::kLevelEndLineItem;
     o.transform().SetLocalPosition(at);
 
     // The block stands on the item's origin, so squashing the item keeps it on the road.

@@ -3,13 +3,13 @@
 #include <array>
 #include <string_view>
 
-#include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
 #include "game/audio/haptics_helper.h"
 #include "game/audio/sound_cues.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/fx/effect_looks.h"
 #include "game/fx/feedback_effects.h"
 #include "game/merge/input_helper.h"
@@ -34,18 +34,6 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::string_view, 8> kEffectLayers = {
-    "VFX_Player_Destroy_Splash",
-    "VFX_Collectible_Destroy_Splash",
-    "VFX_Money_Splash",
-    "VFX_Merge",
-    "VFX_Level_End_Item_Splash",
-    "VFX_Electricity",
-    "VFX_Moving_Obstacle_Destroy_Splash",
-    "VFX_Bonus_Road_Destroy",
-};
-constexpr int kFirstEffectLayer = 16;
-
 // How many of each effect a busy moment needs at once (each lives 3 s): a full pre-run breaks
 // up to 15 blocks a second.
 int EffectCount(std::string_view layerName) {
@@ -61,7 +49,7 @@ PoolObject EffectKind(std::string_view layerName, bool bLooks) {
     kind.strLayerName = std::string(layerName);
     kind.nCount = EffectCount(layerName);
     kind.bExpandableList = true;
-    int layer = engine::Layers::NameToLayer(layerName);
+    const int layer = EffectLayer(layerName);
     kind.goToBePooled.push_back(
         [layer, bLooks, name = kind.strLayerName](engine::Scene& s,
                                                   engine::Transform* parent) -> engine::Object& {
@@ -76,25 +64,7 @@ PoolObject EffectKind(std::string_view layerName, bool bLooks) {
 }  // namespace
 
 void DefineGameLayers() {
-    engine::Layers::Define(5, "UI");
-    engine::Layers::Define(6, "UI-Joystick");
-    engine::Layers::Define(8, "Player");
-    engine::Layers::Define(9, "GridCell");
-    engine::Layers::Define(10, "Mergeable");
-    engine::Layers::Define(11, "MergeableThrash");
-    engine::Layers::Define(12, "PreRunObstacle");
-    engine::Layers::Define(13, "Collectible");
-    engine::Layers::Define(14, "Obstacle");
-    engine::Layers::Define(15, "Meltable");
-    engine::Layers::Define(25, "CleaningArea");
-    engine::Layers::Define(26, "Bullet");
-    engine::Layers::Define(24, "LevelEndLineItem");
-    engine::Layers::Define(27, "Gate");
-    engine::Layers::Define(29, "ArmyGate");
-    engine::Layers::Define(30, "PowerGate");
-    engine::Layers::Define(31, "Ballista");
-    for (size_t i = 0; i < kEffectLayers.size(); ++i)
-        engine::Layers::Define(kFirstEffectLayer + static_cast<int>(i), kEffectLayers[i]);
+    DefinePhysicsLayers();
 }
 
 void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/gate_controller.h"
 #include "game/level/gate_option_controller.h"
 #include "game/level/level_end_line_item_controller.h"
@@ -38,9 +38,6 @@ namespace ui = engine::ui;
 using assets::MakeMaterial;
 using assets::MaterialPtr;
 using assets::Part;
-
-const char* const kLayerGate = "Gate";
-const char* const kLayerLevelEndLineItem = "LevelEndLineItem";
 
 // The option panel stands on the road: its centre at the height the amount text sits.
 constexpr float kPanelCentreY = 1.75f;
@@ -118,7 +115,7 @@ void ChargeDisplay(Scene& s, Transform& option, GateOptionController& c) {
 void GateOption(Scene& s, Transform& gate, const GateLook& look, const char* name, float x) {
     Object& o = s.CreateObject(name, &gate);
     o.transform().SetLocalPosition({x, 0, 0});
-    o.layer = engine::Layers::NameToLayer(kLayerGate);
+    o.layer = PhysicsLayer::kGate;
     // One trigger for both the lasers' rays and the runner's pass.
     auto* trigger = o.AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
@@ -168,7 +165,7 @@ engine::Prefab BonusItem(const char* name, float fCapacity, Vec3 size, MaterialP
                          MaterialPtr cash, MaterialPtr coin) {
     return [=](Scene& s, Transform* parent) -> Object& {
         Object& o = s.CreateObject(name, parent);
-        o.layer = engine::Layers::NameToLayer(kLayerLevelEndLineItem);
+        o.layer = PhysicsLayer::kLevelEndLineItem;
         // The block stands on the item's origin, so squashing the item keeps it on the road.
         Object& model = Part(s, o.transform(), "Model", PrimitiveMesh::RoundedBox,
                              {0, size.y * 0.5f, 0}, size, block);

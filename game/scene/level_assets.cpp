@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/layers.h"
 #include "engine/core/prefab.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -21,6 +20,7 @@
 #include "engine/spline/spline.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/level/level_theme.h"
 #include "game/level/pre_run_obstacle.h"
@@ -106,7 +106,7 @@ engine::Spline& MakeSpline(Scene& scene, const char* name, float x, float z0, fl
 engine::Prefab PreRunBlock(const char* name, PrimitiveMesh mesh, MaterialPtr mat) {
     return [name, mesh, mat](Scene& s, Transform* parent) -> Object& {
         Object& o = s.CreateObject(name, parent);
-        o.layer = engine::Layers::NameToLayer("PreRunObstacle");
+        o.layer = PhysicsLayer::kPreRunObstacle;
         auto* box = o.AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {1.5f, 0.8f, 1.5f};

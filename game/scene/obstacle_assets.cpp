@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -22,6 +21,7 @@
 #include "engine/spline/node.h"
 #include "engine/spline/spline.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/bonus_spline_controller.h"
 #include "game/level/enemy_controller.h"
 #include "game/level/junction_switch.h"
@@ -46,10 +46,10 @@ using engine::Vec3;
 
 // Templates are built inactive and switched on last, so their components wake with every
 // field set, as a copy of a finished template would.
-Object& BeginTemplate(Scene& s, const char* name, Transform* parent, const char* layer) {
+Object& BeginTemplate(Scene& s, const char* name, Transform* parent, int layer) {
     Object& o = s.CreateObject(name, parent);
     o.SetActive(false);
-    o.layer = std::max(engine::Layers::NameToLayer(layer), 0);
+    o.layer = layer;
     return o;
 }
 
@@ -71,7 +71,7 @@ engine::Prefab MakeCollectiblePrefab(CollectibleType type) {
     MaterialPtr shell = MakeMaterial("CollectibleShell", {1.0f, 0.84f, 0.25f, 1});
     MaterialPtr cap = MakeMaterial("CollectibleCap", {0.2f, 0.2f, 0.24f, 1});
     return [type, shell, cap](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, "Collectible", parent, "Collectible");
+        Object& o = BeginTemplate(s, "Collectible", parent, PhysicsLayer::kCollectible);
         auto* sphere = o.AddComponent<engine::SphereCollider>();
         sphere->isTrigger = true;
         sphere->center = {0, 0.6f, 0};
@@ -92,7 +92,7 @@ engine::Prefab MakeCollectiblePrefab(CollectibleType type) {
         c->collectibleType = type;
         c->trBatteryHolder = &holder.transform();
         c->trail = trail;
-        c->lmCleaningArea = engine::Layers::GetMask("CleaningArea");
+        c->lmCleaningArea = MaskOf(PhysicsLayer::kCleaningArea);
         o.SetActive(true);
         return o;
     };
@@ -102,7 +102,7 @@ engine::Prefab MakeObstaclePrefab(int nHealth) {
     MaterialPtr barrier = MakeMaterial("ObstacleBarrier", {0.9f, 0.27f, 0.27f, 1});
     MaterialPtr stripe = MakeMaterial("ObstacleStripe", {0.97f, 0.97f, 0.97f, 1});
     return [nHealth, barrier, stripe](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, "Obstacle", parent, "Obstacle");
+        Object& o = BeginTemplate(s, "Obstacle", parent, PhysicsLayer::kObstacle);
         TriggerBox(o, {0, 1, 0}, {2.5f, 2, 1});
         Part(s, o.transform(), "Barrier", PrimitiveMesh::RoundedBox, {0, 1, 0}, {2.5f, 2, 1},
              barrier);
@@ -123,7 +123,7 @@ engine::Prefab MakeMovingObstaclePrefab() {
     MaterialPtr body = MakeMaterial("MovingObstacleBody", {0.55f, 0.25f, 0.75f, 1});
     MaterialPtr armour = MakeMaterial("MovingObstacleArmour", {0.35f, 0.12f, 0.5f, 1});
     return [body, armour](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, "MovingObstacle", parent, "Obstacle");
+        Object& o = BeginTemplate(s, "MovingObstacle", parent, PhysicsLayer::kObstacle);
         TriggerBox(o, {0, 1, 0}, {1.6f, 2, 1.6f});
         Object& holder = s.CreateObject("ModelHolder", &o.transform());
         // Bulkier the further the runner is behind it.
@@ -157,7 +157,8 @@ engine::Prefab MakePlatformTriggerPrefab(PlatformTriggerType type) {
     MaterialPtr look = bRamp ? MakeMaterial("JumpRamp", {0.98f, 0.6f, 0.15f, 1})
                              : MakeMaterial("SpeedUpPad", {0.2f, 0.85f, 0.95f, 1});
     return [type, bRamp, look](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, bRamp ? "JumpRamp" : "SpeedUp", parent, "Default");
+        Object& o =
+            BeginTemplate(s, bRamp ? "JumpRamp" : "SpeedUp", parent, PhysicsLayer::kDefault);
         if (bRamp)
             TriggerBox(o, {0, 0.5f, 0}, {2.5f, 1, 3});
         else
@@ -174,7 +175,7 @@ engine::Prefab MakePlatformTriggerPrefab(PlatformTriggerType type) {
 engine::Prefab MakeMeltablePrefab() {
     MaterialPtr wax = MakeMaterial("MeltableBlock", {0.95f, 0.9f, 0.75f, 1});
     return [wax](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, "Meltable", parent, "Meltable");
+        Object& o = BeginTemplate(s, "Meltable", parent, PhysicsLayer::kMeltable);
         auto* box = o.AddComponent<engine::BoxCollider>();
         box->center = {0, 1, 0};
         box->size = {2, 2, 2};
@@ -190,7 +191,7 @@ engine::Prefab MakeMeltablePrefab() {
 engine::Prefab MakeEnemyPrefab() {
     MaterialPtr rubber = MakeMaterial("Rubberband", Color::White());
     return [rubber](Scene& s, Transform* parent) -> Object& {
-        Object& o = BeginTemplate(s, "Enemy", parent, "Default");
+        Object& o = BeginTemplate(s, "Enemy", parent, PhysicsLayer::kDefault);
         Object& root = s.CreateObject("Armature", &o.transform());
         struct Piece {
             const char* name;

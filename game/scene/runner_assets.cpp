@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/anim/animator.h"
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -19,6 +18,7 @@
 #include "engine/render/text_label.h"
 #include "engine/spline/spline_follower.h"
 #include "game/core/level_manager.h"
+#include "game/core/physics_layers.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_meta_so.h"
 #include "game/runner/character_animations_controller.h"
@@ -47,10 +47,6 @@ using engine::Vec3;
 constexpr float kHandX = 0.4f;        // hands either side of a sub-character
 constexpr float kHandHeight = 1.35f;  // above its origin, which stands 0.65 below its feet
 constexpr float kMinScale = 0.25f;    // the smallest runner the catch area still spans for
-
-int PlayerLayer() {
-    return std::max(engine::Layers::NameToLayer("Player"), 0);
-}
 
 // The strip across every board column that the pre-run batteries run into. It keeps its
 // world width whatever the runner's level-driven scale, and stands down for the run, where
@@ -127,11 +123,11 @@ engine::Prefab MakeSubCharacterPrefab() {
         // Built inactive so its components wake with every field set.
         Object& o = s.CreateObject("SubCharacter", parent);
         o.SetActive(false);
-        o.layer = PlayerLayer();
+        o.layer = PhysicsLayer::kPlayer;
 
         // First capsule below the sub-character: the left hand's collider.
         Object& leftHand = s.CreateObject("LeftHand", &o.transform());
-        leftHand.layer = PlayerLayer();
+        leftHand.layer = PhysicsLayer::kPlayer;
         leftHand.transform().SetLocalPosition({-kHandX, kHandHeight, 0.1f});
         auto* hand = leftHand.AddComponent<engine::CapsuleCollider>();
         hand->isTrigger = true;
@@ -183,7 +179,7 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
                Scene& s, Transform* parent) -> Object& {
         Object& o = s.CreateObject("Player", parent);
         o.SetActive(false);
-        o.layer = PlayerLayer();
+        o.layer = PhysicsLayer::kPlayer;
         o.tag = PlayerController::strTagPlayer;
 
         // The body: a narrow core under the deck, clear of the sub-characters' guns.
@@ -197,7 +193,7 @@ engine::Prefab MakePlayerPrefab(const GridMetaSO& grid) {
         rb->useGravity = false;
 
         Object& catchArea = s.CreateObject("CatchArea", &o.transform());
-        catchArea.layer = PlayerLayer();
+        catchArea.layer = PhysicsLayer::kPlayer;
         auto* strip = catchArea.AddComponent<engine::BoxCollider>();
         strip->isTrigger = true;
         strip->center = {0, 0.5f, 0};

@@ -1,8 +1,8 @@
 #include "game/scene/view_assets_builder.h"
 
-#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/core/physics_layers.h"
 #include "game/ui/button_state_look.h"
 #include "game/ui/meta_button_controller.h"
 
@@ -11,8 +11,7 @@ namespace game::view_assets {
 namespace ui = engine::ui;
 using engine::Object;
 
-Builder::Builder(engine::Scene& scene)
-    : scene_(scene), layerUi_(engine::Layers::NameToLayer("UI")) {}
+Builder::Builder(engine::Scene& scene) : scene_(scene), layerUi_(PhysicsLayer::kUI) {}
 
 Object& Builder::Canvas() {
     Object& o = scene_.CreateObject("Canvas");

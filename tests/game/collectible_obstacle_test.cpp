@@ -352,20 +352,20 @@ TEST_F(RoadContentTest, LaserHitsWobbleACollectibleWithOneLightPulseATenthOfASec
     Frames(10);
     engine::TweenManager& tweens = eng->scene().tweens();
     const int64_t before = eng->haptics().playedCount();
-    hub().LaserCollectibleHit(c, nullptr);
+    c->OnLaserHit(TestBeam());
     EXPECT_FALSE(tweens.IsTweening(c->trBatteryHolder)) << "not before the run";
     EXPECT_EQ(eng->haptics().playedCount(), before);
 
     FirstTouch();
-    hub().LaserCollectibleHit(c, nullptr);
+    c->OnLaserHit(TestBeam());
     EXPECT_TRUE(tweens.IsTweening(c->trBatteryHolder));
     EXPECT_FALSE(tweens.IsTweening(other->trBatteryHolder)) << "only the one hit";
     Frames(3);  // 0.05 s
-    hub().LaserCollectibleHit(c, nullptr);
+    c->OnLaserHit(TestBeam());
     EXPECT_TRUE(tweens.IsTweening(c->trBatteryHolder)) << "the second wobble";
     EXPECT_EQ(eng->haptics().playedCount(), before + 1);
     Frames(6);  // 0.1 s since the pulse
-    hub().LaserCollectibleHit(c, nullptr);
+    c->OnLaserHit(TestBeam());
     EXPECT_EQ(eng->haptics().playedCount(), before + 2);
     Frames(20);
     EXPECT_EQ(c->trBatteryHolder->localScale(), Vec3::One()) << "a wobble ends where it began";

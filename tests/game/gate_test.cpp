@@ -62,7 +62,7 @@ class GateTest : public testsupport::GameFixture {
         ADD_FAILURE() << "every option started full";
         return nullptr;
     }
-    void Hit(GateOptionController* o) { hub().LaserGateOptionHit(o, nullptr); }
+    void Hit(GateOptionController* o) { o->OnLaserHit(TestBeam()); }
     int FulledCount(GateOptionController* o) {
         int n = 0;
         for (GateOptionController* f : fulled) n += f == o;

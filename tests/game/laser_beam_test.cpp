@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -18,6 +19,7 @@
 #include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/meltable_controller.h"
+#include "game/runner/laser_target.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -225,6 +227,57 @@ TEST_F(LaserBeamTest, OnlyTargetsOfTheirOwnKindAndLayerAreReported) {
     StepAt(t += 2);
     EXPECT_FALSE(beam->bIsHitExists);
     EXPECT_TRUE(hits.empty());
+}
+
+// A kind of target the beam has never heard of: only the interface joins them.
+class Signpost : public engine::Component, public game::LaserTarget {
+  public:
+    int LaserLayer() const override { return game::PhysicsLayer::kObstacle; }
+    game::LaserHitClock LaserClock() const override { return game::LaserHitClock::Meltable; }
+    float LaserHitInterval(const game::LevelManager&) const override { return 1.5f; }
+    void OnLaserHit(LaserBeamController& laserBeam) override { beams.push_back(&laserBeam); }
+    std::vector<LaserBeamController*> beams;
+};
+
+TEST_F(LaserBeamTest, ANewKindOfTargetIsHitThroughItsInterfaceOnItsOwnTerms) {
+    beam->SetEnabled(true);
+    Object& post = Target<Signpost>("Obstacle", 4);
+    auto* s = post.GetComponent<Signpost>();
+    StepAt(400);
+    EXPECT_EQ(s->beams, std::vector<LaserBeamController*>{beam});
+    EXPECT_TRUE(hits.empty()) << "no hub event of the known kinds";
+    EXPECT_EQ(beam->fMeltableLastHitTime, 400.0f) << "the clock it asked for";
+    StepAt(401.4);
+    EXPECT_EQ(s->beams.size(), 1u) << "its own interval, not the level's";
+    StepAt(401.5);
+    EXPECT_EQ(s->beams.size(), 2u);
+
+    // It shares the meltable clock: a meltable right after waits out that clock too.
+    post.SetActive(false);
+    Object& block = Target<game::MeltableController>("Meltable", 4);
+    StepAt(401.6);
+    EXPECT_TRUE(hits.empty());
+    block.SetActive(false);
+
+    // Off its layer, or switched off, it hears nothing and still stops the beam.
+    post.SetActive(true);
+    struct Row {
+        const char* name;
+        int layer;
+        bool bEnabled;
+    };
+    double t = 500;
+    for (Row r : {Row{"on another layer", game::PhysicsLayer::kMeltable, true},
+                  Row{"switched off", game::PhysicsLayer::kObstacle, false}}) {
+        SCOPED_TRACE(r.name);
+        post.layer = r.layer;
+        s->SetEnabled(r.bEnabled);
+        s->beams.clear();
+        StepAt(t += 10);
+        EXPECT_TRUE(beam->bIsHitExists);
+        EXPECT_NEAR(beam->hit.point.z, kOrigin.z + 4, 1e-4f);
+        EXPECT_TRUE(s->beams.empty());
+    }
 }
 
 TEST_F(LaserBeamTest, TheBeamIsDrawnToWhatItMeetsOrToItsRange) {

@@ -67,7 +67,7 @@ class LevelEndLineTest : public testsupport::GameFixture {
         return *line;
     }
     void FirstTouch() { datas().OnFirstTouchOccured(); }
-    void Hit(LevelEndLineItemController* item) { hub().LaserLevelEndLineItemHit(item, nullptr); }
+    void Hit(LevelEndLineItemController* item) { item->OnLaserHit(TestBeam()); }
     double Money() { return inventory().GetMoneyAmount(); }
     int Pulses(float amplitude) {
         int n = 0;

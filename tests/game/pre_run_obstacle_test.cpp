@@ -41,9 +41,7 @@ class PreRunObstacleTest : public testsupport::GameFixture {
     Color ColorOf(const PreRunObstacle* b) {
         return b->amrPrimary.front()->EffectiveColor(engine::PropertyToId("_Color"), 0);
     }
-    void Touch(MergeableController* m, PreRunObstacle* b) {
-        hub().MergeableTriggeredPreRunObstacle(m, b);
-    }
+    void Touch(MergeableController* m, PreRunObstacle* b) { b->OnMergeableTriggered(*m); }
 
     PreRunObstacle* block = nullptr;
     std::vector<PreRunObstacle*> destroyed;
@@ -82,15 +80,13 @@ TEST_F(PreRunObstacleTest, ABrokenBlockFadesToGreenThenReportsAndStopsBlocking) 
     EXPECT_EQ(destroyed.size(), 1u);
 }
 
-TEST_F(PreRunObstacleTest, OnlyTheTouchedBlockReactsAndOnlyToABattery) {
+TEST_F(PreRunObstacleTest, OnlyTheTouchedLiveBlockReacts) {
     PreRunObstacle* other = spawner().listPreRunObstacles[1];
     Touch(Battery(5), other);
-    Touch(nullptr, block);
-    Touch(Battery(5), nullptr);
     EXPECT_TRUE(block->IsEnabled());
     EXPECT_FALSE(other->IsEnabled());
 
-    // A disabled block is not listening; enabling it makes it whole again.
+    // A switched-off block ignores a touch; enabling it makes it whole again.
     block->object().SetActive(false);
     Touch(Battery(5), block);
     block->object().SetActive(true);

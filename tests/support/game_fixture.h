@@ -12,6 +12,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/runner/laser_beam_controller.h"
 #include "game/scene/game_scene.h"
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
@@ -26,6 +27,7 @@ class GameFixture : public testing::Test {
         config.store = engine::MakeMemoryBackend(std::move(stored));
         config.drawn = drawn;
         eng.reset();  // one engine at a time: a second Boot replaces the first
+        testBeam_ = nullptr;
         eng = std::make_unique<engine::Engine>(std::move(config));
         eng->RegisterScene(game::kGameSceneName, [parts = sceneParts](engine::Scene& scene) {
             game::BuildGameSceneWith(scene, parts);
@@ -60,9 +62,19 @@ class GameFixture : public testing::Test {
     game::InventoryManager& inventory() { return *game::InventoryManager::Instance(); }
     game::PlayerStatsManager& stats() { return *game::PlayerStatsManager::Instance(); }
     engine::Store& store() { return eng->store(); }
+    // A beam of the test's own, for handing a laser hit straight to a target.
+    game::LaserBeamController& TestBeam() {
+        if (!testBeam_)
+            testBeam_ =
+                eng->scene().CreateObject("TestBeam").AddComponent<game::LaserBeamController>();
+        return *testBeam_;
+    }
 
     LogCapture log;  // before the engine, so it outlives it
     std::unique_ptr<engine::Engine> eng;
+
+  private:
+    game::LaserBeamController* testBeam_ = nullptr;  // lives with eng's scene
 };
 
 }  // namespace testsupport
