@@ -50,7 +50,9 @@ bool SlotAlive(SlotRef ref) {
            slots[ref.index].generation == ref.generation;
 }
 
-SlotRef SlotOf(const Object& object) { return {object.slot_, object.generation_}; }
+SlotRef SlotOf(const Object& object) {
+    return {object.slot_, object.generation_};
+}
 }  // namespace detail
 
 Object::Object(Scene& scene, std::string name_)
@@ -58,7 +60,9 @@ Object::Object(Scene& scene, std::string name_)
     slot_ = detail::AllocateSlot(this, generation_);
 }
 
-Object::~Object() { detail::ReleaseSlot(slot_); }
+Object::~Object() {
+    detail::ReleaseSlot(slot_);
+}
 
 bool Object::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())

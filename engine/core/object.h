@@ -14,7 +14,7 @@ class Scene;
 
 // A named thing in the scene with a transform and the components that give it behaviour.
 class Object {
-public:
+  public:
     Object(Scene& scene, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -72,7 +72,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend detail::SlotRef detail::SlotOf(const Object&);

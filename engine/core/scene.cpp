@@ -6,9 +6,12 @@
 
 namespace engine {
 
-Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
+Scene::Scene(std::string name)
+    : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
 
-Scene::~Scene() { Unload(); }
+Scene::~Scene() {
+    Unload();
+}
 
 void Scene::Unload() {
     if (unloaded_) return;

@@ -14,7 +14,7 @@ class TweenManager;
 // Structural changes during a walk are safe: new components join the next walk and
 // destroyed objects stay in place until the end-of-frame sweep.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::string& name() const { return name_; }
 
     Object& CreateObject(std::string name, Transform* parent = nullptr);
-    void Destroy(Object& object);  // at the end of the frame, with its children
+    void Destroy(Object& object);                 // at the end of the frame, with its children
     Object* Find(const std::string& name) const;  // first active root-to-leaf match
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -51,7 +51,7 @@ public:
     void BroadcastPause(bool paused);
     void BroadcastQuit();
 
-private:
+  private:
     friend class Object;
     friend class Component;
     friend class Engine;

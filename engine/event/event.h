@@ -147,14 +147,4 @@ class Event {
     std::shared_ptr<Core> core_;
 };
 
-// Subscribes when `on`, else takes that same subscription out: a component wires one set of
-// handlers when it is enabled and the same set when it is disabled.
-template <class E, class T, class M>
-void Wire(bool on, E& event, T* owner, M method) {
-    if (on)
-        event.Subscribe(owner, method);
-    else
-        event.Unsubscribe(owner, method);
-}
-
 }  // namespace engine

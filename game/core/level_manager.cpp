@@ -22,7 +22,6 @@
 
 namespace game {
 
-
 void LevelManager::Awake() {
     // The hub and the run data subscribe to the state machine before this object does,
     // so they reset before PrepareLevel runs.

@@ -21,11 +21,12 @@ std::string ButtonStateLook::Usable(std::string_view sprite) {
 
 void ButtonStateLook::Awake() {
     button_ = object().GetComponent<engine::ui::Button>();
-    if (button_) button_->onRefused.Subscribe(this, &ButtonStateLook::OnRefused);
+    // For the look's whole life, enabled or not.
+    if (button_) refused_ = button_->onRefused.Subscribe(this, &ButtonStateLook::OnRefused);
 }
 
 void ButtonStateLook::OnDestroy() {
-    if (button_) button_->onRefused.Unsubscribe(this, &ButtonStateLook::OnRefused);
+    refused_.Close();
 }
 
 // After the views have set this frame's interactable flags and sprites.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/event/connection.h"
 
 namespace engine::ui {
 class Button;
@@ -35,6 +36,7 @@ class ButtonStateLook : public engine::Component {
     void OnRefused();
 
     engine::ui::Button* button_ = nullptr;
+    engine::ScopedConnection refused_;
     bool greyed_ = false;
     std::vector<std::pair<engine::ui::Text*, float>> dimmed_;  // with their own alpha
 };

@@ -55,11 +55,10 @@ void MissionButtonController::SubscribeMoney(bool on) {
     auto* events = StorageEventsManager::Instance();
     if (!events) return;
     if (on)
-        events->OnStorageMoneyAmountChanged.Subscribe(
+        money_ = events->OnStorageMoneyAmountChanged.Subscribe(
             this, &MissionButtonController::OnStorageMoneyAmountChanged);
     else
-        events->OnStorageMoneyAmountChanged.Unsubscribe(
-            this, &MissionButtonController::OnStorageMoneyAmountChanged);
+        money_.Close();
     bSubscribed = on;
 }
 

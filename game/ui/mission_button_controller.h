@@ -62,6 +62,7 @@ class MissionButtonController : public engine::Component {
     void SubscribeMoney(bool on);
     bool bInitialized = false;
     bool bSubscribed = false;
+    engine::ScopedConnection money_;
 };
 
 }  // namespace game

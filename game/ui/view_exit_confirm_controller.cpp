@@ -13,7 +13,7 @@ void ViewExitConfirmController::Awake() {
 }
 
 void ViewExitConfirmController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 // A player who left the application while asked comes back to a paused level: cancelling

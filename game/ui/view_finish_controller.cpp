@@ -41,7 +41,7 @@ void ViewFinishController::Awake() {
 }
 
 void ViewFinishController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewFinishController::OnEnable() {

@@ -16,7 +16,7 @@ void ViewIdleArcadeController::Awake() {
 }
 
 void ViewIdleArcadeController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewIdleArcadeController::OnEnable() {

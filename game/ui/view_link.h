@@ -1,8 +1,8 @@
 #pragma once
 // Keeps a view controller on its view's visibility progress for as long as both live, shown
 // or not, so a view shown in the middle of an event still reaches its controller.
-#include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/event/connection.h"
 #include "engine/ui/view.h"
 
 namespace game {
@@ -14,17 +14,13 @@ class ViewLink {
     void Bind(Controller& owner, engine::ui::View*& view) {
         if (!view) view = owner.object().template GetComponent<engine::ui::View>();
         if (!view) return;
-        view->OnVisibilityProgress.Subscribe(&owner, &Controller::OnVisibilityChanged);
-        bound_ = view;
+        connection_ =
+            view->OnVisibilityProgress.Subscribe(&owner, &Controller::OnVisibilityChanged);
     }
-    void Unbind(Controller& owner) {
-        if (engine::ui::View* v = bound_.Get())
-            v->OnVisibilityProgress.Unsubscribe(&owner, &Controller::OnVisibilityChanged);
-        bound_.Reset();
-    }
+    void Unbind() { connection_.Close(); }
 
   private:
-    engine::Handle<engine::ui::View> bound_;
+    engine::ScopedConnection connection_;
 };
 
 // The progress ends as the controllers read them: fully shown and settled, fully hidden.

@@ -9,7 +9,7 @@ void ViewLoadingController::Awake() {
 }
 
 void ViewLoadingController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewLoadingController::OnVisibilityChanged(float f) {

@@ -11,7 +11,7 @@ void ViewMainController::Awake() {
 }
 
 void ViewMainController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewMainController::OnVisibilityChanged(float f) {

@@ -14,7 +14,7 @@ void ViewPauseController::Awake() {
 }
 
 void ViewPauseController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewPauseController::OnEnable() {

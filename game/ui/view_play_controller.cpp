@@ -51,7 +51,7 @@ void ViewPlayController::Awake() {
 }
 
 void ViewPlayController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewPlayController::OnEnable() {

@@ -42,7 +42,7 @@ void ViewSettingsController::Awake() {
 }
 
 void ViewSettingsController::OnDestroy() {
-    link_.Unbind(*this);
+    link_.Unbind();
 }
 
 void ViewSettingsController::OnVisibilityChanged(float f) {
