@@ -146,10 +146,9 @@ engine::Prefab MakeGridCellPrefab() {
     // A lighter tile with a pale rim on the board's dark base: the cells read one by one.
     auto tile = MakeMaterial("GridCell", kBoardCellColor);
     auto rim = MakeMaterial("GridCellRim", kBoardCellRimColor);
-    const int layer = PhysicsLayer::kGridCell;
-    return [tile, rim, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
+    return [tile, rim](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("GridCell", parent);
-        go.layer = layer;
+        go.layer = PhysicsLayer::kGridCell;
         // A thin slab the board sizes to the cell pitch plus the overlap; it takes the touches.
         go.transform().SetLocalScale(Vec3{1, 0.2f, 1});
         go.AddComponent<engine::BoxCollider>();
@@ -182,10 +181,9 @@ engine::Prefab MakeBoardBasePrefab() {
 
 engine::Prefab MakeMergeablePrefab() {
     std::vector<engine::Prefab> skins = MakeMergeableSkinPrefabs();
-    const int layer = PhysicsLayer::kMergeable;
-    return [skins, layer](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
+    return [skins](engine::Scene& scene, engine::Transform* parent) -> engine::Object& {
         engine::Object& go = scene.CreateObject("Mergeable", parent);
-        go.layer = layer;
+        go.layer = PhysicsLayer::kMergeable;
         auto* rb = go.AddComponent<engine::Rigidbody>();
         rb->isKinematic = true;
         rb->useGravity = false;
