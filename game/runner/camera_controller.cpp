@@ -35,8 +35,8 @@ constexpr float kPanelTopShare = 700.0f / 1920, kHudBottomShare = 1 - 240.0f / 1
 
 // The play view, whose interface the merge view frames the board around.
 const ViewPlayController* PlayView() {
-    const auto* ui = UIManager::Instance();
-    return ui && ui->viewPlay ? ui->viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
+    const UIManager& ui = UIManager::Get();
+    return ui.viewPlay ? ui.viewPlay->object().GetComponent<ViewPlayController>() : nullptr;
 }
 }  // namespace
 
@@ -125,8 +125,8 @@ float CameraController::MergeHintBottom() const {
 
 void CameraController::MergeBoardPoints(std::vector<engine::Vec3>& points) const {
     points.clear();
-    auto* lm = LevelManager::Instance();
-    GridManager* grid = lm && lm->levelSpawner ? lm->levelSpawner->gridManager : nullptr;
+    const LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    GridManager* grid = spawner ? spawner->gridManager : nullptr;
     auto box = [&points](engine::Vec3 lo, engine::Vec3 hi) {
         for (int i = 0; i < 8; ++i)
             points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
@@ -294,8 +294,8 @@ void CameraController::OnStageChanged(Stage s) {
                        v3StartOffset = {0, 13.5f, -8 - 4 * engine::Clamp01(x)};
                    })
             .SetTarget(this);
-        auto* lm = LevelManager::Instance();
-        SetPlayer(lm && lm->player ? &lm->player->object() : nullptr, false);
+        PlayerController* player = LevelManager::Get().GetPlayer();
+        SetPlayer(player ? &player->object() : nullptr, false);
         fFromAngle = 65;
         fToAngle = 38.5f;
         if (camera) camera->fieldOfView = fRunFieldOfView;
@@ -316,8 +316,7 @@ void CameraController::LateUpdate() {
     engine::Vec3 o = v3StartOffset;
     const engine::Transform& t = target->transform();
     engine::Vec3 P = t.position();
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->stage == Stage::PreRun) P.x = 0;
+    if (LevelManager::Get().stage == Stage::PreRun) P.x = 0;
     engine::Vec3 F = t.forward(), R = t.right(), U = t.up();
     if (bIsInCleaningStage) {
         o.z += 7.5f;

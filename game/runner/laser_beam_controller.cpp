@@ -24,14 +24,11 @@ namespace game {
 namespace {
 
 bool IsPlaying() {
-    const GameMotor* gm = GameMotor::Instance();
-    return gm && gm->IsPlaying();
+    return GameMotor::Get().IsPlaying();
 }
 
 const LevelMetaDataSO& Meta() {
-    static const LevelMetaDataSO defaults;
-    const LevelManager* lm = LevelManager::Instance();
-    return lm ? lm->levelMetaData : defaults;
+    return LevelManager::Get().levelMetaData;
 }
 
 // The power per colour step divides; one that cannot falls back to the record's own.
@@ -108,14 +105,12 @@ void LaserBeamController::SetInitialPowerLevel(int n) {
 }
 
 int LaserBeamController::GetAdditivePowerLevel() const {
-    const LevelManager* lm = LevelManager::Instance();
-    const int nCummulative = lm && lm->datas ? lm->GetCummulativePowerLevel() : 1;
+    const int nCummulative = LevelManager::Get().GetCummulativePowerLevel();
     return SaturatingAdd(nCummulative, nInitialPowerLevel);
 }
 
 float LaserBeamController::CalculateRange() const {
-    const LevelManager* lm = LevelManager::Instance();
-    const int nLevel = lm && lm->datas ? lm->GetCummulativeRangeLevel() : 1;
+    const int nLevel = LevelManager::Get().GetCummulativeRangeLevel();
     const LevelMetaDataSO& m = Meta();
     const float fRange = std::min(
         m.fRangeMin + m.fRangeIncreasePerRangeLevel * static_cast<float>(nLevel), m.fRangeMax);
@@ -146,8 +141,7 @@ void LaserBeamController::FixedUpdate() {
     bIsHitExists =
         engine::Physics::Raycast(scene(), ray, CalculateRange(), engine::Physics::kAllLayers, hit);
     if (bIsHitExists && hit.collider) {
-        const LevelManager* lm = LevelManager::Instance();
-        if (lm && lm->datas && lm->datas->bIsFirstTouchOccured) ReportHit(*hit.collider);
+        if (LevelManager::Get().datas->bIsFirstTouchOccured) ReportHit(*hit.collider);
     }
 
     if (!Laser->enabled() && !LaserSaver) {
@@ -262,8 +256,7 @@ void LaserBeamController::UpdateColors() {
     const float A = ColorLevelPowerAmount();
 
     engine::Color col = engine::Color::White();
-    const LevelManager* lm = LevelManager::Instance();
-    const LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    const LevelSpawner* spawner = LevelManager::Get().levelSpawner;
     if (spawner && !spawner->aLevelThemes.empty()) {
         const std::vector<Color32>& table = spawner->aLevelThemes.front().acolLaserColors;
         if (!table.empty()) {

@@ -29,8 +29,8 @@ void LaserPointerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineControlle
 }
 
 void LaserPointerController::Drop() {
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->trLevelPlatformHolder) transform().SetParent(lm->trLevelPlatformHolder, true);
+    if (engine::Transform* holder = LevelManager::Get().trLevelPlatformHolder)
+        transform().SetParent(holder, true);
     if (!rb) rb = object().GetComponent<engine::Rigidbody>();
     if (!rb) rb = object().AddComponent<engine::Rigidbody>();
     rb->useGravity = true;

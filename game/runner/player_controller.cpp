@@ -49,13 +49,7 @@ int SaturatedSum(int64_t a, int64_t b) {
 }
 
 bool IsPlaying() {
-    auto* gm = GameMotor::Instance();
-    return gm && gm->IsPlaying();
-}
-
-LevelController* Hub() {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
+    return GameMotor::Get().IsPlaying();
 }
 
 // (right, forward) of the m-th sub-character that joins the run: the first leads, the next
@@ -123,7 +117,7 @@ void PlayerController::OnDisable() {
 }
 
 void PlayerController::Start() {
-    if (auto* cc = CameraController::Instance()) cameraMain = cc->camera;
+    cameraMain = CameraController::Get().camera;
     // The level put the runner at its start before this first frame; that is where it
     // waits for the batteries and where a new game brings it back.
     v3StartPosition = transform().position();
@@ -168,8 +162,7 @@ void PlayerController::InitSubCharacters() {
     listLeftPointerHolders.clear();
     listRightPointerHolders.clear();
 
-    auto* lm = LevelManager::Instance();
-    LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
     if (!spawner) spawner = scene().FindObjectOfType<LevelSpawner>(true);
     static const GridMetaSO kDefaultGrid;
     const GridMetaSO& grid = spawner ? spawner->gridMeta : kDefaultGrid;
@@ -225,7 +218,7 @@ void PlayerController::SetPlayerLevel(int n, bool bTriggerEvent) {
             });
     }
     if (bTriggerEvent)
-        if (LevelController* hub = Hub()) hub->PlayerLevelChanged(nPlayerLevel);
+        LevelManager::Hub().PlayerLevelChanged(nPlayerLevel);
 }
 
 void PlayerController::IncreasePlayerLevel(int n) {
@@ -233,9 +226,8 @@ void PlayerController::IncreasePlayerLevel(int n) {
 }
 
 void PlayerController::UpdateVisuals() {
-    auto* inv = InventoryManager::Instance();
     // A stored level below 1 is not a level the shop sells: the runner starts at 1 then.
-    nPlayerStartingLevel = std::max(inv ? inv->GetStartingLevel() : 1, 1);
+    nPlayerStartingLevel = std::max(InventoryManager::Get().GetStartingLevel(), 1);
     SetPlayerLevel(nPlayerStartingLevel, true);
     const float s = CalculateScaleFactor(nPlayerLevel);
     transform().SetLocalScale({s, s, s});
@@ -255,13 +247,12 @@ void PlayerController::OnPlayerLevelChanged(int nLevel) {
         object().SetActive(false);
     });
     // The effect is only a look: the level fails whether or not the pool lends one.
-    if (auto* pool = PoolingManager::Instance()) {
-        if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXPlayerDestroySplash)) {
-            vfx->transform().SetPosition(transform().position() + engine::Vec3::Up());
-            vfx->SetActive(true);
-        }
+    if (engine::Object* vfx =
+            PoolingManager::Get().GetPooledObject(strLayerVFXPlayerDestroySplash)) {
+        vfx->transform().SetPosition(transform().position() + engine::Vec3::Up());
+        vfx->SetActive(true);
     }
-    if (LevelController* hub = Hub()) hub->FailLevel();
+    LevelManager::Hub().FailLevel();
 }
 
 void PlayerController::SetShootingMode(ShootingMode sm) {
@@ -280,8 +271,7 @@ engine::Sequence PlayerController::ReapplyLasers() {
     // Guns shown for the first time switch themselves off on their first frame; once that
     // frame has run, the sub-characters that fire hand their guns the state again.
     co_await engine::NextFrame();
-    auto* lm = LevelManager::Instance();
-    if (!lm || lm->stage != Stage::LevelRun) co_return;
+    if (LevelManager::Get().stage != Stage::LevelRun) co_return;
     for (const auto& h : listSubCharacters)
         if (SubCharacterController* sub = h.Get(); sub && sub->IsToggledOn()) sub->Toggle(true);
 }
@@ -307,8 +297,7 @@ void PlayerController::OnFinishGame(bool bWin) {
 }
 
 void PlayerController::OnFirstTouchOccured() {
-    auto* lm = LevelManager::Instance();
-    if (!IsPlaying() || !lm || lm->stage != Stage::LevelRun) return;
+    if (!IsPlaying() || LevelManager::Get().stage != Stage::LevelRun) return;
     bIsEnabled = true;
     bIsPlayerReachedLevelEndMultipliers = false;
     if (movementController) movementController->OnFirstTouchOccured();
@@ -316,8 +305,8 @@ void PlayerController::OnFirstTouchOccured() {
 }
 
 void PlayerController::Update() {
-    auto* lm = LevelManager::Instance();
-    if (!lm || lm->stage != Stage::LevelRun || !IsPlaying() || !bIsEnabled || !movementController)
+    if (LevelManager::Get().stage != Stage::LevelRun || !IsPlaying() || !bIsEnabled ||
+        !movementController)
         return;
     const float dt = engine::Time::deltaTime();
     if (bIsPlayerReachedLevelEndMultipliers)
@@ -347,8 +336,8 @@ void PlayerController::ActivateSubCharacters() {
             it->second = SaturatedSum(it->second, d.nMergeableLevel);
     }
 
-    auto* lm = LevelManager::Instance();
-    LevelSpawner* spawner = lm ? lm->levelSpawner : nullptr;
+    LevelManager& lm = LevelManager::Get();
+    LevelSpawner* spawner = lm.levelSpawner;
     auto& tweens = scene().tweens();
     int m = 0;
     for (size_t i = 0; i < listSubCharacters.size(); ++i) {
@@ -359,8 +348,8 @@ void PlayerController::ActivateSubCharacters() {
         const bool bFound = group != groups.end();
         sub->Toggle(bFound);
         if (!bFound) {
-            if (lm && lm->trLevelPlatformHolder)
-                sub->transform().SetParent(lm->trLevelPlatformHolder, true);
+            if (lm.trLevelPlatformHolder)
+                sub->transform().SetParent(lm.trLevelPlatformHolder, true);
             sub->LeaveRunner();
             continue;
         }
@@ -435,22 +424,21 @@ void PlayerController::OnPlayerSwitchedSpline(PlayerController* character,
 void PlayerController::OnGateTriggered(GateController* gate, GateOptionController* gateOption) {
     engine::Log("OnGateTriggered");
     if (!gate || !gateOption) return;
-    auto* lm = LevelManager::Instance();
-    LevelData* datas = lm ? lm->datas : nullptr;
-    LevelController* hub = Hub();
+    LevelData& datas = *LevelManager::Get().datas;
+    LevelController& hub = LevelManager::Hub();
     const int c = gateOption->nOperationCoefficient;
     switch (gateOption->operationType) {
         case GateOperationType::ExtraRange:
-            if (datas) datas->IncreaseExtraRange(c);
-            if (hub) hub->ExtraRangeIncreased();
+            datas.IncreaseExtraRange(c);
+            hub.ExtraRangeIncreased();
             break;
         case GateOperationType::ExtraFireRate:
-            if (datas) datas->IncreaseExtraFireRate(c);
-            if (hub) hub->ExtraFireRateIncreased();
+            datas.IncreaseExtraFireRate(c);
+            hub.ExtraFireRateIncreased();
             break;
         case GateOperationType::ExtraPower:
-            if (datas) datas->IncreaseExtraPower(c);
-            if (hub) hub->ExtraPowerIncreased();
+            datas.IncreaseExtraPower(c);
+            hub.ExtraPowerIncreased();
             break;
         case GateOperationType::DoubleShot:
             SetShootingMode(ShootingMode::DOUBLE);
@@ -463,13 +451,13 @@ void PlayerController::OnGateTriggered(GateController* gate, GateOptionControlle
 // ---- The end of the run -------------------------------------------------------------------
 
 void PlayerController::OnRoadEndReached(double dPercent) {
-    auto* lm = LevelManager::Instance();
+    LevelManager& lm = LevelManager::Get();
     engine::SplineFollower* follower =
         movementController ? movementController->splineFollower : nullptr;
     // The end of a bonus road is not the end of the level's road.
-    if (!lm || (follower && follower->spline() != lm->spline)) return;
+    if (follower && follower->spline() != lm.spline) return;
     bIsPlayerReachedLevelEndMultipliers = true;
-    if (lm->controller) lm->controller->PlayerReachedRoadEnd(dPercent);
+    LevelManager::Hub().PlayerReachedRoadEnd(dPercent);
     if (movementController) movementController->OnPlayerReachedRoadEnd(dPercent);
 }
 
@@ -483,23 +471,20 @@ void PlayerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController* lev
 
 void PlayerController::OnLevelEndPodiumReached() {
     bIsEnabled = false;
-    auto* lm = LevelManager::Instance();
-    if (auto* inv = InventoryManager::Instance(); inv && lm) {
-        // An income level below 1 pays as level 1.
-        const int nIncome = std::max(inv->GetIncomeLevel(), 1);
-        const LevelMetaDataSO& meta = lm->levelMetaData;
-        inv->IncreaseMoneyAmount(meta.fIncomeUpgradeLevelEarningMultiplier *
-                                 static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
-                                 static_cast<float>(nIncome));
-    }
-    if (auto* stats = PlayerStatsManager::Instance()) stats->UpdateIfHighscore(nPlayerLevel);
+    InventoryManager& inv = InventoryManager::Get();
+    // An income level below 1 pays as level 1.
+    const int nIncome = std::max(inv.GetIncomeLevel(), 1);
+    const LevelMetaDataSO& meta = LevelManager::Get().levelMetaData;
+    inv.IncreaseMoneyAmount(meta.fIncomeUpgradeLevelEarningMultiplier *
+                            static_cast<float>(meta.nMoneyEarningForReachingToPodium) *
+                            static_cast<float>(nIncome));
+    PlayerStatsManager::Get().UpdateIfHighscore(nPlayerLevel);
     StartSequence(LevelCompleteAnimation(true));
 }
 
 engine::Sequence PlayerController::LevelCompleteAnimation(bool bIsPodiumReached) {
-    auto* lm = LevelManager::Instance();
-    LevelEndPodiumController* podium =
-        lm && lm->levelSpawner ? lm->levelSpawner->levelEndPodiumController : nullptr;
+    LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    LevelEndPodiumController* podium = spawner ? spawner->levelEndPodiumController : nullptr;
     if (bIsPodiumReached && podium && podium->trPlayerPodium) {
         auto& tweens = scene().tweens();
         tweens.Complete(&transform(), true);
@@ -512,7 +497,7 @@ engine::Sequence PlayerController::LevelCompleteAnimation(bool bIsPodiumReached)
         co_await engine::WaitSeconds{2};
     }
     co_await engine::NextFrame();
-    if (LevelController* hub = Hub()) hub->CompleteLevel();
+    LevelManager::Hub().CompleteLevel();
 }
 
 void PlayerController::OnLevelCompleted() {

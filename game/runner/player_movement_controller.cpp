@@ -37,13 +37,7 @@ float ForwardSpeedOr(const char* field, float value, float fallback) {
 }
 
 bool IsPlaying() {
-    const GameMotor* gm = GameMotor::Instance();
-    return gm && gm->IsPlaying();
-}
-
-LevelController* Hub() {
-    LevelManager* lm = LevelManager::Instance();
-    return lm ? lm->controller : nullptr;
+    return GameMotor::Get().IsPlaying();
 }
 
 std::string F2(float v) {
@@ -64,9 +58,9 @@ void PlayerMovementController::Awake() {
     dragSource = object().GetOrAddComponent<engine::DragGesture>();
     splineFollower = object().GetOrAddComponent<engine::SplineFollower>();
 
-    LevelManager* lm = LevelManager::Instance();
+    const LevelManager& lm = LevelManager::Get();
     const LevelMetaDataSO defaults;
-    const LevelMetaDataSO& meta = lm ? lm->levelMetaData : defaults;
+    const LevelMetaDataSO& meta = lm.levelMetaData;
     fDefaultFollowSpeed =
         ForwardSpeedOr("fPlayerForwardSpeedDefault", meta.fPlayerForwardSpeedDefault,
                        defaults.fPlayerForwardSpeedDefault);
@@ -76,7 +70,7 @@ void PlayerMovementController::Awake() {
                                         meta.fPlayerForwardSpeedInMultipliersStep,
                                         defaults.fPlayerForwardSpeedInMultipliersStep);
 
-    if (lm && lm->spline) splineFollower->SetSpline(lm->spline);
+    if (lm.spline) splineFollower->SetSpline(lm.spline);
     splineFollower->SetDirection(engine::SplineDirection::Forward);
     splineFollower->SetFollow(true);
     splineFollower->SetApplyRotation(true);
@@ -95,8 +89,7 @@ void PlayerMovementController::OnEnable() {
 void PlayerMovementController::Start() {
     ListenToFollower();
     bStarted = true;
-    const LevelManager* lm = LevelManager::Instance();
-    const float fRoadWidth = lm && lm->datas ? lm->datas->fRoadChunksWidth : 10.0f;
+    const float fRoadWidth = LevelManager::Get().datas->fRoadChunksWidth;
     const float fHalf = fRoadWidth * 0.5f - 1;
     // A road narrower than the margins leaves no room to steer, not a band inside out.
     fAllowedHorizontalMovementLength = std::isfinite(fHalf) && fHalf > 0 ? fHalf : 0;
@@ -232,9 +225,9 @@ bool PlayerMovementController::InsideBand(float x) const {
 void PlayerMovementController::SplineMove(float fDeltaTime) {
     if (!bIsFollowing || !splineFollower) return;
     engine::SplineFollower& f = *splineFollower;
-    const LevelManager* lm = LevelManager::Instance();
+    const LevelManager& lm = LevelManager::Get();
 
-    if (lm && lm->datas && lm->datas->bIsLevelFinished) {
+    if (lm.datas->bIsLevelFinished) {
         // Drift back to the centre line, upright, as the level winds down.
         const float t = engine::Clamp01(3 * fDeltaTime);
         const engine::Vec2 offset = f.motionOffset();
@@ -255,7 +248,7 @@ void PlayerMovementController::SplineMove(float fDeltaTime) {
     const float factor = SmoothingFactor(Dampening, fDeltaTime);
     const engine::Vec2 newRemaining = remainingDelta * (1 - factor);
     engine::Vec2 offset = f.motionOffset();
-    offset.y = lm ? lm->fVertOffset : 0.0f;
+    offset.y = lm.fVertOffset;
     // A step that would leave the band is dropped whole rather than clipped at its edge.
     const float x = offset.x + (remainingDelta.x - newRemaining.x);
     if (InsideBand(x)) offset.x = x;
@@ -278,13 +271,12 @@ void PlayerMovementController::TransformMove(float /*fDeltaTime*/) {
     tr.SetPosition(tr.position() + tr.forward() * (fFinishBlocksSpeed * dt));
     remainingDelta = newRemaining;
 
-    const LevelManager* lm = LevelManager::Instance();
-    const float fBlockLength = lm && lm->datas ? lm->datas->fRoadFinishPtsBlockLength : 10.0f;
-    const float fBlocks = static_cast<float>(lm ? lm->levelMetaData.nRoadFinishPtsBlocksCount
-                                                : LevelMetaDataSO{}.nRoadFinishPtsBlocksCount);
+    const LevelManager& lm = LevelManager::Get();
+    const float fBlockLength = lm.datas->fRoadFinishPtsBlockLength;
+    const float fBlocks = static_cast<float>(lm.levelMetaData.nRoadFinishPtsBlocksCount);
     if (tr.position().z >= v3RoadEndPosition.z + fBlockLength * fBlocks) {
         bIsPlayerStoppedAtLevelEndLine = true;
-        if (LevelController* hub = Hub()) hub->LevelEndPodiumReached();
+        LevelManager::Hub().LevelEndPodiumReached();
     }
 }
 
@@ -313,7 +305,7 @@ void PlayerMovementController::OnFollowerNodePassed(std::span<const engine::Node
     const std::vector<engine::Node::Connection>& connections = node.connections();
     const int nConnections = static_cast<int>(connections.size());
     const engine::Spline* current = splineFollower->spline();
-    const LevelManager* lm = LevelManager::Instance();
+    const LevelManager& lm = LevelManager::Get();
 
     for (JunctionSwitch::Bridge& bridge : junction->bridges) {
         if (!bridge.active || bridge.a == bridge.b) continue;
@@ -331,10 +323,10 @@ void PlayerMovementController::OnFollowerNodePassed(std::span<const engine::Node
 
         engine::Spline* T = connections[static_cast<size_t>(bridge.b)].spline;
         const float x = splineFollower->motionOffset().x;
-        if (lm && T != lm->spline) {
+        if (T != lm.spline) {
             // The wrong side of the centre line for this bonus road: it goes by.
-            if ((T == lm->ascBonusRoadSplines[0] && x >= 0) ||
-                (T == lm->ascBonusRoadSplines[1] && x <= 0)) {
+            if ((T == lm.ascBonusRoadSplines[0] && x >= 0) ||
+                (T == lm.ascBonusRoadSplines[1] && x <= 0)) {
                 PassBonusRoad(T);
                 return;
             }
@@ -361,7 +353,7 @@ void PlayerMovementController::PassBonusRoad(engine::Spline* spline) {
     auto* bsc = spline->object().GetComponent<BonusSplineController>();
     if (!bsc) return;
     bsc->SetEnabled(false);
-    if (LevelController* hub = Hub()) hub->PlayerPassedBonusRoad(bsc);
+    LevelManager::Hub().PlayerPassedBonusRoad(bsc);
 }
 
 void PlayerMovementController::SwitchSpline(const engine::Node::Connection& from,
@@ -384,22 +376,21 @@ void PlayerMovementController::SwitchSpline(const engine::Node::Connection& from
                            : engine::SplineDirection::Forward);
     f.SetPercent(f.Travel(p, d, f.direction()));
 
-    if (LevelController* hub = Hub())
-        hub->PlayerSwitchedSpline(PlayerController::Instance(), from.spline, to.spline);
+    LevelManager::Hub().PlayerSwitchedSpline(&PlayerController::Get(), from.spline, to.spline);
 }
 
 void PlayerMovementController::OnPlayerSwitchedSpline(PlayerController* /*character*/,
                                                       engine::Spline* /*splineFrom*/,
                                                       engine::Spline* splineTo) {
-    const LevelManager* lm = LevelManager::Instance();
-    if (!lm || !splineTo) return;
-    if (splineTo == lm->spline) {
+    const LevelManager& lm = LevelManager::Get();
+    if (!splineTo) return;
+    if (splineTo == lm.spline) {
         movementSpline = MovementSpline::MAIN;
         SetFollowSpeed(fDefaultFollowSpeed);
-    } else if (splineTo == lm->ascBonusRoadSplines[0]) {
+    } else if (splineTo == lm.ascBonusRoadSplines[0]) {
         movementSpline = MovementSpline::LEFT;
         SetFollowSpeed(fBonusRoadFollowSpeed);
-    } else if (splineTo == lm->ascBonusRoadSplines[1]) {
+    } else if (splineTo == lm.ascBonusRoadSplines[1]) {
         movementSpline = MovementSpline::RIGHT;
         SetFollowSpeed(fBonusRoadFollowSpeed);
     }

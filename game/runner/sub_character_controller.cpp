@@ -38,9 +38,9 @@ void SubCharacterController::ToggleLeftHandCollider(bool bEnable) {
 }
 
 void SubCharacterController::BreakRopeConnection() {
-    auto* lm = LevelManager::Instance();
-    if (!trRopeConnectionPoint || !lm || !lm->trLevelDestructiblesHolder) return;
-    trRopeConnectionPoint->SetParent(lm->trLevelDestructiblesHolder, true);
+    if (!trRopeConnectionPoint) return;
+    if (engine::Transform* holder = LevelManager::Get().trLevelDestructiblesHolder)
+        trRopeConnectionPoint->SetParent(holder, true);
 }
 
 namespace {
