@@ -17,9 +17,7 @@ namespace game {
 
 namespace {
 void ShowPooled(const std::string& strLayer, engine::Vec3 v3Position) {
-    auto* pool = PoolingManager::Instance();
-    if (!pool) return;
-    if (engine::Object* vfx = pool->GetPooledObject(strLayer)) {
+    if (engine::Object* vfx = PoolingManager::Get().GetPooledObject(strLayer)) {
         vfx->transform().SetPosition(v3Position);
         vfx->SetActive(true);
     }

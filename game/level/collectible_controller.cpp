@@ -22,10 +22,10 @@
 namespace game {
 
 void CollectibleController::Awake() {
-    auto* lm = LevelManager::Instance();
-    if (lm) fDefaultFollowSpeed = lm->levelMetaData.fMovingCollectibleForwardSpeedDefault;
+    const LevelManager& lm = LevelManager::Get();
+    fDefaultFollowSpeed = lm.levelMetaData.fMovingCollectibleForwardSpeedDefault;
     splineFollower = object().GetOrAddComponent<engine::SplineFollower>();
-    splineFollower->SetSpline(lm ? lm->spline : nullptr);
+    splineFollower->SetSpline(lm.spline);
     splineFollower->SetDirection(engine::SplineDirection::Forward);
     splineFollower->SetFollow(true);
     splineFollower->SetApplyRotation(true);
@@ -107,10 +107,7 @@ void CollectibleController::OnSplineEndReached(double /*dPercent*/) {
 
 void CollectibleController::FixedUpdate() {
     if (!bIsEnabled) return;
-    auto* motor = GameMotor::Instance();
-    auto* lm = LevelManager::Instance();
-    if (!motor || !motor->IsPlaying() || !lm || !lm->datas || !lm->datas->bIsFirstTouchOccured)
-        return;
+    if (!GameMotor::Get().IsPlaying() || !LevelManager::Get().datas->bIsFirstTouchOccured) return;
     const int n = engine::Physics::OverlapSphere(
         scene(), transform().position(), kCleaningAreaRadius, acolCleaningArea, lmCleaningArea);
     if (n <= 0) return;
@@ -120,11 +117,9 @@ void CollectibleController::FixedUpdate() {
 
 void CollectibleController::OnRunnerContact(engine::Object& /*runnerPart*/) {
     if (!bIsEnabled) return;
-    auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying()) return;
+    if (!GameMotor::Get().IsPlaying()) return;
     // Raised while still enabled: the runner's handler checks that before adding the level.
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->PlayerGrabbedCollectible(PlayerController::Instance(), this);
+    LevelManager::Hub().PlayerGrabbedCollectible(&PlayerController::Get(), this);
     StopFollowing();
     bIsEnabled = false;
     SetTrailEmitting(false);
@@ -135,11 +130,10 @@ void CollectibleController::DestroyAnimated() {
     scene().tweens().Scale(tr, engine::Vec3::Zero(), 0.25f).OnComplete([this] {
         object().SetActive(false);
     });
-    if (auto* pool = PoolingManager::Instance()) {
-        if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXCollectibleDestroySplash)) {
-            vfx->transform().SetPosition(tr.position() + engine::Vec3::Up());
-            vfx->SetActive(true);
-        }
+    if (engine::Object* vfx =
+            PoolingManager::Get().GetPooledObject(strLayerVFXCollectibleDestroySplash)) {
+        vfx->transform().SetPosition(tr.position() + engine::Vec3::Up());
+        vfx->SetActive(true);
     }
     HapticsHelper::ShortStrongPulse();
 }

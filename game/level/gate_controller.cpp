@@ -91,8 +91,8 @@ engine::Sequence GateController::Move() {
     // play stays where it stands. A pause only holds it: frames that pass no time (those of a
     // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
     while (bIsMoving) {
-        auto* gm = GameMotor::Instance();
-        if (!gm || (!gm->IsPlaying() && gm->GetState() != GameState::PAUSED)) co_return;
+        const GameMotor& gm = GameMotor::Get();
+        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) co_return;
         const float dt = engine::Time::deltaTime();
         if (dt > 0) {
             const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;

@@ -78,13 +78,9 @@ void GateOptionController::Awake() {
     for (engine::Transform* t = &transform(); t && !gate; t = t->parent())
         gate = t->object().GetComponent<GateController>();
 
-    auto* lm = LevelManager::Instance();
-    const int nLevel = lm && lm->datas ? lm->datas->nLevelNumber : 1;
-    int nPower = 1, nFireRate = 1;
-    if (auto* inv = InventoryManager::Instance()) {
-        nPower = inv->GetPowerLevel();
-        nFireRate = inv->GetFireRateLevel();
-    }
+    const int nLevel = LevelManager::Get().datas->nLevelNumber;
+    const InventoryManager& inv = InventoryManager::Get();
+    const int nPower = inv.GetPowerLevel(), nFireRate = inv.GetFireRateLevel();
 
     bIsBuilding = true;
     SetCapacity(static_cast<float>(engine::Random::RangeInclusive(5, 24)));
@@ -190,8 +186,7 @@ void GateOptionController::OnFillAmountChanged(float f) {
 void GateOptionController::OnFulled() {
     if (bIsFulledHandled) return;
     bIsFulledHandled = true;
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->GateOptionCapacityFulled(this);
+    LevelManager::Hub().GateOptionCapacityFulled(this);
     SetCoefficient(nOperationCoefficient);  // the panel turns positive or negative
     if (goIndicatorsCanvas) {
         engine::Transform& tr = goIndicatorsCanvas->transform();
@@ -204,8 +199,7 @@ void GateOptionController::OnFulled() {
 
 void GateOptionController::UpdateChargeLevelSlider(float fMin, float fMax, float fVal) {
     if (!sliderChargeLevel) return;
-    auto* lm = LevelManager::Instance();
-    float fDuration = lm ? lm->CalculateGateValueHitInterval() : 0;
+    float fDuration = LevelManager::Get().CalculateGateValueHitInterval();
     if (fVal >= 1) fDuration = std::min(fDuration, kFullSliderSeconds);
     auto& tweens = scene().tweens();
     tweens.Kill(hSlider);  // the newest goal wins
@@ -221,10 +215,9 @@ void GateOptionController::UpdateChargeLevelSlider(float fMin, float fMax, float
 }
 
 void GateOptionController::InjectPower() {
-    auto* lm = LevelManager::Instance();
-    if (!lm) return;
-    const float a = lm->CalculateCurrentFillAmount();
-    const float d = lm->CalculateGateValueHitInterval();
+    const LevelManager& lm = LevelManager::Get();
+    const float a = lm.CalculateCurrentFillAmount();
+    const float d = lm.CalculateGateValueHitInterval();
     if (IsFulled()) {
         SetCoefficient(nOperationCoefficient + 1);
     } else {
@@ -272,9 +265,9 @@ engine::Color GateOptionController::PanelColor() const {
 }
 
 void GateOptionController::SetMaterial() {
-    auto* lm = LevelManager::Instance();
-    engine::Color c = lm ? lm->colGateDischarged : engine::Color::White();
-    if (IsFulled() && lm) c = nOperationCoefficient > 0 ? lm->colGatePositive : lm->colGateNegative;
+    const LevelManager& lm = LevelManager::Get();
+    engine::Color c = lm.colGateDischarged;
+    if (IsFulled()) c = nOperationCoefficient > 0 ? lm.colGatePositive : lm.colGateNegative;
     engine::Hsv hsv = engine::RgbToHsv(c);
     hsv.v *= 0.75f;
     colState = c;

@@ -43,8 +43,7 @@ void LevelEndLineController::SetDamageLevel(int n) {
         item->SetText(label);
         item->SetCapacity(fDamageLevel);
     }
-    auto* stats = PlayerStatsManager::Instance();
-    if (!stats || n != stats->GetHighscore()) return;
+    if (n != PlayerStatsManager::Get().GetHighscore()) return;
     for (LevelEndLineItemController* item : listLineItems) {
         if (!item) continue;
         ShowHighscoreIndicatorAt(*item);
@@ -82,21 +81,17 @@ void LevelEndLineController::OnPlayerHitLevelEndLineItem(
     if (bIsPlayerStopped || !levelEndLineItem) return;
     bIsPlayerStopped = true;
     const int nDamageLevel = GetDamageLevel();
-    auto* lm = LevelManager::Instance();
-    if (lm && lm->controller)
-        lm->controller->OnPlayerStoppedAtLevelEndLine.Raise(this, nDamageLevel);
+    LevelManager::Hub().OnPlayerStoppedAtLevelEndLine.Raise(this, nDamageLevel);
 
-    auto* stats = PlayerStatsManager::Instance();
-    if (!stats || !stats->IsHighscore(nDamageLevel)) return;
-    stats->UpdateIfHighscore(nDamageLevel);
+    PlayerStatsManager& stats = PlayerStatsManager::Get();
+    if (!stats.IsHighscore(nDamageLevel)) return;
+    stats.UpdateIfHighscore(nDamageLevel);
     ShowHighscoreIndicatorAt(*levelEndLineItem);
 }
 
 void LevelEndLineController::ShowHighscoreIndicatorAt(const LevelEndLineItemController& item) {
-    auto* lm = LevelManager::Instance();
-    if (!lm) return;
     const engine::Vec3 p = item.transform().position();
-    lm->ShowHighscoreIndicator({kHighscoreIndicatorX, p.y, p.z});
+    LevelManager::Get().ShowHighscoreIndicator({kHighscoreIndicatorX, p.y, p.z});
 }
 
 }  // namespace game

@@ -72,9 +72,8 @@ void LevelEndLineItemController::IncreaseFillAmount(float f) {
 }
 
 void LevelEndLineItemController::InjectPower() {
-    auto* lm = LevelManager::Instance();
-    if (!lm || IsFulled()) return;
-    IncreaseFillAmount(lm->CalculateCurrentFillAmount());
+    if (IsFulled()) return;
+    IncreaseFillAmount(LevelManager::Get().CalculateCurrentFillAmount());
 }
 
 void LevelEndLineItemController::OnFillAmountChanged(float f) {
@@ -93,8 +92,7 @@ void LevelEndLineItemController::UpdateIndicators(float f) {
 
 void LevelEndLineItemController::OnFulled() {
     bIsFulledHandled = true;
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->LevelEndLineItemCapacityFulled(this);
+    LevelManager::Hub().LevelEndLineItemCapacityFulled(this);
     HapticsHelper::ShortStrongPulse();
 
     if (mc) mc->SetEnabled(false);
@@ -116,11 +114,9 @@ void LevelEndLineItemController::PopPriceModel() {
     tweens.LocalMoveY(*trPriceModel, kPriceModelRise, kPriceModelRiseSeconds).OnComplete([model] {
         engine::Object* go = model.Get();
         if (!go) return;
-        if (auto* pool = PoolingManager::Instance()) {
-            if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXMoneySplash)) {
-                vfx->transform().SetPosition(go->transform().position() + kMoneySplashOffset);
-                vfx->SetActive(true);
-            }
+        if (engine::Object* vfx = PoolingManager::Get().GetPooledObject(strLayerVFXMoneySplash)) {
+            vfx->transform().SetPosition(go->transform().position() + kMoneySplashOffset);
+            vfx->SetActive(true);
         }
         engine::TweenManager& t = go->scene().tweens();
         t.Complete(&go->transform(), true);
@@ -132,23 +128,20 @@ void LevelEndLineItemController::PopPriceModel() {
 }
 
 void LevelEndLineItemController::Pay() {
-    auto* lm = LevelManager::Instance();
-    auto* inv = InventoryManager::Instance();
-    if (!lm || !inv) return;
-    const LevelMetaDataSO& meta = lm->levelMetaData;
+    const LevelMetaDataSO& meta = LevelManager::Get().levelMetaData;
+    InventoryManager& inv = InventoryManager::Get();
     // A stored income level below 1 earns like level 1.
-    const int nIncomeLevel = std::max(1, inv->GetIncomeLevel());
-    inv->IncreaseMoneyAmount(meta.fIncomeUpgradeLevelEarningMultiplier *
-                             static_cast<float>(meta.nMoneyEarningPerLevelEndItem) *
-                             static_cast<float>(nIncomeLevel));
+    const int nIncomeLevel = std::max(1, inv.GetIncomeLevel());
+    inv.IncreaseMoneyAmount(meta.fIncomeUpgradeLevelEarningMultiplier *
+                            static_cast<float>(meta.nMoneyEarningPerLevelEndItem) *
+                            static_cast<float>(nIncomeLevel));
 }
 
 void LevelEndLineItemController::OnFirstTouchOccured() {
     bIsEnabled = true;
     // Off the block, so the money model no longer squashes with it.
-    auto* lm = LevelManager::Instance();
-    if (trPriceModel && lm && lm->trLevelDestructiblesHolder)
-        trPriceModel->SetParent(lm->trLevelDestructiblesHolder, true);
+    engine::Transform* holder = LevelManager::Get().trLevelDestructiblesHolder;
+    if (trPriceModel && holder) trPriceModel->SetParent(holder, true);
 }
 
 float LevelEndLineItemController::LaserHitInterval(const LevelManager& lm) const {
@@ -159,8 +152,7 @@ void LevelEndLineItemController::OnLaserHit(LaserBeamController& laserBeam) {
     LevelManager::Hub().LaserLevelEndLineItemHit(this, &laserBeam);
     if (!bIsEnabled) return;
     InjectPower();
-    const auto* lm = LevelManager::Instance();
-    if (lm && lm->bIsPodiumReached) return;
+    if (LevelManager::Get().bIsPodiumReached) return;
     const float now = engine::Time::time();
     if (now - fLastHapticTime >= kHapticInterval) {
         fLastHapticTime = now;
@@ -169,8 +161,7 @@ void LevelEndLineItemController::OnLaserHit(LaserBeamController& laserBeam) {
 }
 
 void LevelEndLineItemController::OnRunnerContact(engine::Object& /*runnerPart*/) {
-    auto* gm = GameMotor::Instance();
-    if (!gm || !gm->IsPlaying()) return;
+    if (!GameMotor::Get().IsPlaying()) return;
     if (!bIsEnabled || bIsLevelRunItem || IsFulled()) return;
     OnPlayerHitLevelEndLineItem.Raise(this);
 }

@@ -30,8 +30,7 @@ namespace {
 constexpr const char* kOnboardingKey = "Onboarding";
 
 engine::Transform* Holder(engine::Transform* LevelManager::*holder) {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->*holder : nullptr;
+    return LevelManager::Get().*holder;
 }
 }  // namespace
 
@@ -40,15 +39,14 @@ void LevelSpawner::Awake() {
 }
 
 void LevelSpawner::BindLevelManager() {
-    auto* lm = LevelManager::Instance();
-    if (!lm) return;
+    LevelManager& lm = LevelManager::Get();
     // The scene hands the level manager its road after the spawner was created, so what
     // was missing then is taken again when a level is built.
-    if (!levelMeta) levelMeta = &lm->levelMetaData;
-    if (!datas) datas = lm->datas;
-    if (!spline) spline = lm->spline;
-    if (!spLeft) spLeft = lm->ascBonusRoadSplines[0];
-    if (!spRight) spRight = lm->ascBonusRoadSplines[1];
+    if (!levelMeta) levelMeta = &lm.levelMetaData;
+    if (!datas) datas = lm.datas;
+    if (!spline) spline = lm.spline;
+    if (!spLeft) spLeft = lm.ascBonusRoadSplines[0];
+    if (!spRight) spRight = lm.ascBonusRoadSplines[1];
 }
 
 int LevelSpawner::LevelNumber() const {
@@ -110,7 +108,7 @@ void LevelSpawner::SetRandomLevelThemeGround() {
 engine::Sequence LevelSpawner::InitLevel() {
     co_await InitSpline();
     // One runner at a time: a level started between frames still has the last one until
-    // the end of the next frame.
+    // the end of the next frame (and the first level has none, hence Instance()).
     if (PlayerController* old = PlayerController::Instance()) {
         if (!old->object().IsDestroyPending()) scene().Destroy(old->object());
         co_await engine::WaitUntil{[] { return PlayerController::Instance() == nullptr; }};
@@ -217,13 +215,12 @@ float LevelSpawner::CreatePreRunRoad() {
 
 void LevelSpawner::CreatePlayer(float fPreRunRoadFinishDistance) {
     if (!trPlayerPrefab) return;
-    auto* lm = LevelManager::Instance();
-    engine::Transform* holder = lm ? lm->trLevelPlayerHolder : nullptr;
-    engine::Object& go = engine::Instantiate(trPlayerPrefab, scene(), holder);
-    if (lm) lm->player = go.GetComponent<PlayerController>();
+    LevelManager& lm = LevelManager::Get();
+    engine::Object& go = engine::Instantiate(trPlayerPrefab, scene(), lm.trLevelPlayerHolder);
+    lm.player = go.GetComponent<PlayerController>();
     go.transform().SetLocalPosition(
         {0, 0, fPreRunRoadFinishDistance - 0.5f * gridMeta.nPreRunRoadEndOffset});
-    if (auto* cam = CameraController::Instance()) cam->SetPlayer(&go, true);
+    CameraController::Get().SetPlayer(&go, true);
 
     auto* follower = go.GetOrAddComponent<engine::SplineFollower>();
     if (!follower) return;
@@ -241,7 +238,7 @@ engine::Sequence LevelSpawner::CreateRoad(float fPreRunRoadFinishDistance) {
     co_await engine::NextFrame();
     CreateCollectiblesAndObstacles(fPreRunRoadFinishDistance, false);
     co_await engine::NextFrame();
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller) lm->controller->LevelSpawned();
+    LevelManager::Hub().LevelSpawned();
 }
 
 void LevelSpawner::CreateRoadStartChunk(bool bOffsetBehindStart) {
@@ -355,7 +352,7 @@ void LevelSpawner::LoadSavedGrid() {
 std::optional<SaveData> LevelSpawner::GetSaveData() {
     // A new player always starts on an empty board.
     if (engine::Prefs::GetInt(kOnboardingKey, 0) == 0) {
-        if (auto* inv = InventoryManager::Instance()) inv->SetMergeableSpawnGoalSpawnedAmount(0);
+        InventoryManager::Get().SetMergeableSpawnGoalSpawnedAmount(0);
         SetSavedGridData("");
         return std::nullopt;
     }

@@ -32,8 +32,7 @@ constexpr float kLanes[] = {-2.75f, 0.0f, 2.75f};
 constexpr int kDamageLevelStep = 5;  // between neighbouring level-end lines
 
 engine::Transform* PlatformHolder() {
-    auto* lm = LevelManager::Instance();
-    return lm ? lm->trLevelPlatformHolder : nullptr;
+    return LevelManager::Get().trLevelPlatformHolder;
 }
 
 // A spawn step that would never reach the road's end is replaced by the record's default.
@@ -177,15 +176,14 @@ engine::Transform* LevelSpawner::CreateLevelRunBonusItem(int /*nStepCount*/, flo
 
 void LevelSpawner::CreateRoadFinishMultipliers(bool /*bUseSpline*/) {
     if (!trLevelEndMultiplierPrefab) return;
-    auto* lm = LevelManager::Instance();
-    engine::Transform* holder = PlatformHolder();
+    LevelManager& lm = LevelManager::Get();
+    engine::Transform* holder = lm.trLevelPlatformHolder;
     const int nLines = std::max(0, levelMeta ? levelMeta->nRoadFinishPtsBlocksCount : 20);
     const float fBlock = datas ? datas->fRoadFinishPtsBlockLength : 10.0f;
     const float z0 = MainSplineLastPointZ();
 
     // A stored power level below 1 counts as 1, and power 1 starts the lines at 2.
-    int nPower = 1;
-    if (auto* inv = InventoryManager::Instance()) nPower = std::max(1, inv->GetPowerLevel());
+    const int nPower = std::max(1, InventoryManager::Get().GetPowerLevel());
     long long d = nPower == 1 ? 2 : nPower;
 
     for (int i = 0; i <= nLines; ++i, d += kDamageLevelStep) {
@@ -200,7 +198,7 @@ void LevelSpawner::CreateRoadFinishMultipliers(bool /*bUseSpline*/) {
             line->ToggleLinesItems(false);
             continue;
         }
-        if (lm) lm->listLevelEndLines.push_back(line);
+        lm.listLevelEndLines.push_back(line);
         line->SetDamageLevel(static_cast<int>(std::min<long long>(d, INT_MAX)));
         if (aLevelThemes.empty()) break;
         const auto& colors = aLevelThemes.front().acolLevelEndMultiplierColors;

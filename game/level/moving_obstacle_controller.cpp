@@ -22,19 +22,16 @@ namespace game {
 
 namespace {
 int CurrentPlayerLevel() {
-    PlayerController* p = PlayerController::Instance();
-    return p ? p->GetPlayerLevel() : 0;
+    return PlayerController::Get().GetPlayerLevel();
 }
 bool Playing() {
-    auto* motor = GameMotor::Instance();
-    return motor && motor->IsPlaying();
+    return GameMotor::Get().IsPlaying();
 }
 }  // namespace
 
 void MovingObstacleController::Awake() {
     splineFollower = object().GetOrAddComponent<engine::SplineFollower>();
-    auto* lm = LevelManager::Instance();
-    splineFollower->SetSpline(lm ? lm->spline : nullptr);
+    splineFollower->SetSpline(LevelManager::Get().spline);
     splineFollower->SetDirection(engine::SplineDirection::Forward);
     splineFollower->SetFollow(true);
     splineFollower->SetApplyRotation(true);
@@ -54,8 +51,7 @@ void MovingObstacleController::OnEnable() {
 }
 
 void MovingObstacleController::Start() {
-    auto* inventory = InventoryManager::Instance();
-    const int s = inventory ? inventory->GetStartingLevel() : 1;
+    const int s = InventoryManager::Get().GetStartingLevel();
     int level = 0;
     int c = 50;
     if (s < 30) {
@@ -134,8 +130,7 @@ void MovingObstacleController::OnRunnerContact(engine::Object& runnerPart) {
     if (!counted.Add(RunnerOf(runnerPart))) return;
     if (CurrentPlayerLevel() >= nLevel) DestroyAnimated();
     HapticsHelper::ShortStrongPulse();
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->PlayerHitMovingObstacle(this);
+    LevelManager::Hub().PlayerHitMovingObstacle(this);
 }
 
 void MovingObstacleController::DestroyAnimated() {
@@ -143,11 +138,10 @@ void MovingObstacleController::DestroyAnimated() {
     scene().tweens().Scale(tr, engine::Vec3::Zero(), 0.25f).OnComplete([this] {
         object().SetActive(false);
     });
-    if (auto* pool = PoolingManager::Instance()) {
-        if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXMovingObstacleDestroySplash)) {
-            vfx->transform().SetPosition(tr.position() + engine::Vec3::Up());
-            vfx->SetActive(true);
-        }
+    if (engine::Object* vfx =
+            PoolingManager::Get().GetPooledObject(strLayerVFXMovingObstacleDestroySplash)) {
+        vfx->transform().SetPosition(tr.position() + engine::Vec3::Up());
+        vfx->SetActive(true);
     }
 }
 

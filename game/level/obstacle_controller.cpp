@@ -42,8 +42,7 @@ void ObstacleController::FixedUpdate() {
 }
 
 void ObstacleController::OnRunnerContact(engine::Object& runnerPart) {
-    auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
+    if (!GameMotor::Get().IsPlaying() || !bIsEnabled) return;
     // The runner's other colliders arriving while it is still against us are the same hit.
     if (!touching.Add(RunnerOf(runnerPart))) return;
 
@@ -60,8 +59,7 @@ void ObstacleController::OnRunnerContact(engine::Object& runnerPart) {
         if (animator) animator->SetTrigger(strAnimCrash);
         bIsEnabled = false;
     }
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->PlayerHitObstacle(this);
+    LevelManager::Hub().PlayerHitObstacle(this);
 }
 
 }  // namespace game

@@ -35,12 +35,10 @@ void PlatformTriggerController::PlayerHitPlatformTrigger() {
 }
 
 void PlatformTriggerController::OnRunnerContact(engine::Object& runnerPart) {
-    auto* motor = GameMotor::Instance();
-    if (!motor || !motor->IsPlaying() || !bIsEnabled) return;
+    if (!GameMotor::Get().IsPlaying() || !bIsEnabled) return;
     if (!counted.Add(RunnerOf(runnerPart))) return;
     HapticsHelper::ShortStrongPulse();
-    if (auto* lm = LevelManager::Instance(); lm && lm->controller)
-        lm->controller->PlayerHitPlatformTrigger(this);
+    LevelManager::Hub().PlayerHitPlatformTrigger(this);
 }
 
 }  // namespace game

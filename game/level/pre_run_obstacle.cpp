@@ -41,10 +41,10 @@ void PreRunObstacle::SetLevelLabel(int n) {
 }
 
 void PreRunObstacle::UpdateObjectColors() {
-    auto* lm = LevelManager::Instance();
-    if (!lm || !lm->levelSpawner || lm->levelSpawner->aLevelThemes.empty()) return;
+    const LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    if (!spawner || spawner->aLevelThemes.empty()) return;
     const engine::Color* c =
-        LevelColor(lm->levelSpawner->aLevelThemes.front().acolPreRunObstacleColors, nLevel);
+        LevelColor(spawner->aLevelThemes.front().acolPreRunObstacleColors, nLevel);
     if (c) SetPrimaryColor(*c);
 }
 
@@ -62,11 +62,9 @@ void PreRunObstacle::OnMergeableTriggered(const MergeableController& mergeable) 
     bIsEnabled = false;
     LevelManager::Hub().PreRunObstacleBroken(this);
 
-    if (auto* pool = PoolingManager::Instance()) {
-        if (engine::Object* vfx = pool->GetPooledObject(strLayerVFXDestroySplash)) {
-            vfx->transform().SetPosition(transform().position() + engine::Vec3{0, 0.5f, 0});
-            vfx->SetActive(true);
-        }
+    if (engine::Object* vfx = PoolingManager::Get().GetPooledObject(strLayerVFXDestroySplash)) {
+        vfx->transform().SetPosition(transform().position() + engine::Vec3{0, 0.5f, 0});
+        vfx->SetActive(true);
     }
 
     // Towards opaque green from the material's own colour; the block's transform owns the

@@ -147,8 +147,7 @@ void CameraController::MergeBoardPoints(std::vector<engine::Vec3>& points) const
         if (any) box(lo, hi);
     }
     // The bin as it shows while a battery is dragged.
-    if (engine::Transform* bin =
-            lm && lm->levelSpawner ? lm->levelSpawner->trMergeableThrash : nullptr) {
+    if (engine::Transform* bin = spawner ? spawner->trMergeableThrash : nullptr) {
         const engine::Vec3 s = GridManager::kThrashShownScale;
         engine::Vec3 c{0, 0.5f, 0}, size = engine::Vec3::One();
         if (auto* col = bin->object().GetComponent<engine::BoxCollider>()) {
