@@ -55,12 +55,12 @@ class GameFixture : public testing::Test {
     game::GameSceneParts sceneParts;  // what Boot builds
     bool drawn = false;               // as a front end that draws would say
 
-    game::GameMotor& motor() { return *game::GameMotor::Instance(); }
-    game::LevelManager& lm() { return *game::LevelManager::Instance(); }
-    game::LevelController& hub() { return *lm().controller; }
+    game::GameMotor& motor() { return game::GameMotor::Get(); }
+    game::LevelManager& lm() { return game::LevelManager::Get(); }
+    game::LevelController& hub() { return game::LevelManager::Hub(); }
     game::LevelData& datas() { return *lm().datas; }
-    game::InventoryManager& inventory() { return *game::InventoryManager::Instance(); }
-    game::PlayerStatsManager& stats() { return *game::PlayerStatsManager::Instance(); }
+    game::InventoryManager& inventory() { return game::InventoryManager::Get(); }
+    game::PlayerStatsManager& stats() { return game::PlayerStatsManager::Get(); }
     engine::Store& store() { return eng->store(); }
     // A beam of the test's own, for handing a laser hit straight to a target.
     game::LaserBeamController& TestBeam() {
