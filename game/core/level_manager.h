@@ -51,7 +51,8 @@ class LevelManager : public engine::SceneSingleton<LevelManager> {
     // The level's runner goes with the level it was spawned for.
     engine::Handle<PlayerController> player;
     engine::Color colGatePositive, colGateNegative, colGateDischarged;
-    std::vector<LevelEndLineController*> listLevelEndLines;
+    // The end lines belong to the level that spawned them and go with it.
+    std::vector<engine::Handle<LevelEndLineController>> listLevelEndLines;
     engine::SequenceHandle crFailCutScene;
     engine::SequenceHandle crWinAnimation;  // the wait before a won game finishes
     float fVertOffset = 0;

@@ -62,8 +62,8 @@ void BuildMainView(Builder& b, ui::View& view) {
     settings->onClick.Subscribe(c, &ViewMainController::OnButtonSettingsClick);
     // The settings view opens over this one; the main view stays on screen under it.
     settings->onClick.Subscribe(c, [] {
-        if (auto* manager = UIManager::Instance())
-            manager->ShowView(manager->viewSettings, ViewTransition::Animated);
+        UIManager& manager = UIManager::Get();
+        manager.ShowView(manager.viewSettings, ViewTransition::Animated);
     });
 }
 

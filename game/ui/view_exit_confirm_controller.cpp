@@ -44,40 +44,37 @@ bool ViewExitConfirmController::IsAsking() const {
 }
 
 void ViewExitConfirmController::Ask() {
-    auto* gm = GameMotor::Instance();
-    if (!gm) return;
+    GameMotor& gm = GameMotor::Get();
     if (IsAsking()) return;
     bResumeOnCancel = false;
-    if (gm->IsPlaying()) {
+    if (gm.IsPlaying()) {
         // The level holds still while the player decides; the pause lands at the frame's end.
-        if (auto* pauser = GamePauser::Instance()) {
-            pauser->RequestPause();
-            bResumeOnCancel = true;
-        }
-    } else if (gm->GetState() != GameState::PAUSED) {
-        gm->ExitGame(true);
+        GamePauser::Get().RequestPause();
+        bResumeOnCancel = true;
+    } else if (gm.GetState() != GameState::PAUSED) {
+        gm.ExitGame(true);
         return;
     }
-    if (auto* ui = UIManager::Instance()) ui->ShowView(view, ViewTransition::Animated);
+    UIManager::Get().ShowView(view, ViewTransition::Animated);
 }
 
 // What X did before it asked. The main view the exit brings takes this one away with the rest.
 void ViewExitConfirmController::OnButtonConfirmClick() {
     bResumeOnCancel = false;
-    if (auto* gm = GameMotor::Instance()) gm->ExitGame(true);
+    GameMotor::Get().ExitGame(true);
 }
 
 void ViewExitConfirmController::OnButtonCancelClick() {
     const bool bResume = bResumeOnCancel;
     bResumeOnCancel = false;
-    auto* ui = UIManager::Instance();
-    if (ui) ui->HideView(view, ViewTransition::Animated);
-    auto* gm = GameMotor::Instance();
-    if (!gm || gm->GetState() != GameState::PAUSED) return;
+    UIManager& ui = UIManager::Get();
+    ui.HideView(view, ViewTransition::Animated);
+    GameMotor& gm = GameMotor::Get();
+    if (gm.GetState() != GameState::PAUSED) return;
     if (bResume)
-        gm->ResumeGame();
-    else if (ui)
-        ui->ShowView(viewPause, ViewTransition::Animated);
+        gm.ResumeGame();
+    else
+        ui.ShowView(viewPause, ViewTransition::Animated);
 }
 
 }  // namespace game

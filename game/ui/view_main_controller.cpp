@@ -29,7 +29,7 @@ void ViewMainController::OnHide() {
 }
 
 void ViewMainController::OnButtonPlayClick() {
-    if (auto* gm = GameMotor::Instance()) gm->StartGame();
+    GameMotor::Get().StartGame();
 }
 
 }  // namespace game

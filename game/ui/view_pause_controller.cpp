@@ -50,20 +50,19 @@ void ViewPauseController::OnResumeGame() {
 }
 
 void ViewPauseController::OnButtonResumeClick() {
-    if (auto* gm = GameMotor::Instance()) gm->ResumeGame();
+    GameMotor::Get().ResumeGame();
 }
 
 void ViewPauseController::OnButtonSettingsClick() {
-    if (auto* ui = UIManager::Instance()) ui->ShowView(ui->viewSettings, ViewTransition::Animated);
+    UIManager& ui = UIManager::Get();
+    ui.ShowView(ui.viewSettings, ViewTransition::Animated);
 }
 
 // The question takes this view's place; a cancel brings it back.
 void ViewPauseController::OnButtonExitClick() {
-    auto* confirm = ViewExitConfirmController::Instance();
-    if (!confirm) return;
-    confirm->Ask();
-    if (auto* ui = UIManager::Instance(); ui && confirm->IsAsking())
-        ui->HideView(view, ViewTransition::Animated);
+    ViewExitConfirmController& confirm = ViewExitConfirmController::Get();
+    confirm.Ask();
+    if (confirm.IsAsking()) UIManager::Get().HideView(view, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -110,7 +110,7 @@ void ViewPlayController::ToggleSubMenusPanel(bool bShow) {
 
 // The pause view comes with the pause and covers this button; its RESUME brings the level back.
 void ViewPlayController::OnButtonPauseClick() {
-    if (auto* pauser = GamePauser::Instance()) pauser->RequestPause();
+    GamePauser::Get().RequestPause();
 }
 
 // Leaving throws the level away, so the player is asked first.

@@ -64,25 +64,25 @@ void ViewSettingsController::UpdateToggles() {
 }
 
 void ViewSettingsController::OnButtonMusicClick() {
-    if (auto* gs = GameSettingsManager::Instance())
-        gs->SetMusicIsEnabled(Flipped(gs->GetMusicIsEnabled()));
+    GameSettingsManager& gs = GameSettingsManager::Get();
+    gs.SetMusicIsEnabled(Flipped(gs.GetMusicIsEnabled()));
     UpdateToggles();
 }
 
 void ViewSettingsController::OnButtonSFXClick() {
-    if (auto* gs = GameSettingsManager::Instance())
-        gs->SetSoundFxIsEnabled(Flipped(gs->GetSoundFxIsEnabled()));
+    GameSettingsManager& gs = GameSettingsManager::Get();
+    gs.SetSoundFxIsEnabled(Flipped(gs.GetSoundFxIsEnabled()));
     UpdateToggles();
 }
 
 void ViewSettingsController::OnButtonHapticsClick() {
-    if (auto* gs = GameSettingsManager::Instance())
-        gs->SetVibrationIsEnabled(Flipped(gs->GetVibrationIsEnabled()));
+    GameSettingsManager& gs = GameSettingsManager::Get();
+    gs.SetVibrationIsEnabled(Flipped(gs.GetVibrationIsEnabled()));
     UpdateToggles();
 }
 
 void ViewSettingsController::OnButtonCloseClick() {
-    if (auto* ui = UIManager::Instance()) ui->HideView(view, ViewTransition::Animated);
+    UIManager::Get().HideView(view, ViewTransition::Animated);
 }
 
 }  // namespace game

@@ -336,7 +336,7 @@ TEST_P(LevelEndLinesTest, LinesRiseByFiveFromThePowerLevelWithATailLineLast) {
             continue;
         }
         EXPECT_EQ(line->object().name, "LevelEnd_Line" + std::to_string(i + 1));
-        EXPECT_EQ(lm().listLevelEndLines[static_cast<size_t>(i)], line);
+        EXPECT_EQ(lm().listLevelEndLines[static_cast<size_t>(i)].Get(), line);
         EXPECT_EQ(line->GetDamageLevel(), c.nFirstDamage + 5 * i);
     }
 }
@@ -361,7 +361,8 @@ TEST_F(ContentPlacementTest, LineColoursAreDrawnFromTheFirstThemeAndNoThemeStops
     engine::RandomGenerator g;
     g.InitState(9);
     ASSERT_EQ(lm().listLevelEndLines.size(), 4u);
-    for (game::LevelEndLineController* line : lm().listLevelEndLines) {
+    for (const engine::Handle<game::LevelEndLineController>& line : lm().listLevelEndLines) {
+        ASSERT_TRUE(line);
         const engine::Color want =
             table[static_cast<size_t>(g.Range(0, static_cast<int>(table.size())))].ToColor();
         ASSERT_FALSE(line->listLineItems.empty());
