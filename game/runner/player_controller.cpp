@@ -217,8 +217,7 @@ void PlayerController::SetPlayerLevel(int n, bool bTriggerEvent) {
                 transform().SetLocalScale({s, s, s});
             });
     }
-    if (bTriggerEvent)
-        LevelManager::Hub().PlayerLevelChanged(nPlayerLevel);
+    if (bTriggerEvent) LevelManager::Hub().PlayerLevelChanged(nPlayerLevel);
 }
 
 void PlayerController::IncreasePlayerLevel(int n) {
