@@ -33,7 +33,7 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 struct RecordedRun {
     const char* name;
     const char* setup;  // store commands run first, one per line
-    const char* play;   // how the run is driven
+    std::string play;   // how the run is driven
 };
 
 void PlayAndCompare(const RecordedRun& run) {
@@ -43,11 +43,9 @@ void PlayAndCompare(const RecordedRun& run) {
     for (std::string line; std::getline(setup, line);)
         ASSERT_EQ(RunVoltrun("store --store " + store + " " + line).status, 0) << line;
 
-    std::string play = run.play;
-    if (play.rfind("--script", 0) == 0) play += ShellQuote(kRecordings + run.name + ".script");
     const std::string out = dir + "/" + run.name;
     const auto played = RunVoltrun(
-        "play --headless --store " + store + " " + play + " --log " + ShellQuote(out + ".log") +
+        "play --headless --store " + store + " " + run.play + " --log " + ShellQuote(out + ".log") +
             " --analytics " + ShellQuote(out + ".analytics") + " --sounds " +
             ShellQuote(out + ".sounds") + " --report " + ShellQuote(out + ".report.json"),
         dir + "/stderr");
@@ -73,7 +71,7 @@ TEST(WholeRun, AScriptedSessionPlaysAsRecorded) {
     PlayAndCompare(
         {"session",
          "set MoneyAmount float 3000\nset Onboarding int 1\nset Stats_MaxFinishedLevel int 3\n",
-         "--script "});
+         "--script " + ShellQuote(kRecordings + "session.script")});
 }
 
 }  // namespace
