@@ -1,6 +1,7 @@
 #include "game/runner/camera_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "engine/core/scene.h"
@@ -180,6 +181,13 @@ void CameraController::FrameMergeBoard() {
         return;
     }
     engine::Transform& rig = transform();
+    const bool keyed = FramingKey(f, framingKey_);
+    if (keyed && framingKey_ == memoKey_) {
+        f.position = memoPosition_;
+        rig.SetPosition(f.position);
+        framed_ = std::move(f);
+        return;
+    }
     const engine::Camera& cam = *camera;
     const FramingCamera fc{[&rig](engine::Vec3 p) { rig.SetPosition(p); },
                            [&cam](engine::Vec3 w) { return cam.WorldToScreenPoint(w); }};
@@ -196,7 +204,43 @@ void CameraController::FrameMergeBoard() {
             f.position = FramePointsInBand(f.points, eye.forward(), eye.up(), lower, fc);
     }
     fc.place(f.position);
+    if (keyed) {
+        memoKey_.swap(framingKey_);
+        memoPosition_ = f.position;
+    }
     framed_ = std::move(f);
+}
+
+bool CameraController::FramingKey(const Framing& f, std::vector<uint32_t>& key) const {
+    // Only a root rig with the camera right under it: then nothing else moves the eye.
+    const engine::Transform& rig = transform();
+    const engine::Transform& eye = camera->transform();
+    if (rig.parent() || eye.parent() != &rig) return false;
+    key.clear();
+    auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    auto putVec = [&put](engine::Vec3 v) {
+        put(v.x);
+        put(v.y);
+        put(v.z);
+    };
+    auto putQuat = [&put](engine::Quat q) {
+        put(q.x);
+        put(q.y);
+        put(q.z);
+        put(q.w);
+    };
+    key.push_back(static_cast<uint32_t>(f.nWidth));
+    key.push_back(static_cast<uint32_t>(f.nHeight));
+    for (float v : {f.band.xMin, f.band.xMax, f.band.yMin, f.band.yMax, f.fHintBottom}) put(v);
+    for (engine::Vec3 p : f.points) putVec(p);
+    putQuat(rig.localRotation());
+    putVec(rig.localScale());
+    putVec(eye.localPosition());
+    putQuat(eye.localRotation());
+    putVec(eye.localScale());
+    key.push_back(static_cast<uint32_t>(camera->projection));
+    for (float v : {camera->fieldOfView, camera->orthographicSize, camera->referenceAspect}) put(v);
+    return true;
 }
 
 void CameraController::HoldMergeView() {

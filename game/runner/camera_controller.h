@@ -2,6 +2,7 @@
 // The camera rig. In the merge stage it holds the whole board at a tilt in the screen's free
 // band between the HUD and the meta panel; then it follows a target from behind and above,
 // tilting as the stages change. Perspective throughout, so a stage change never jumps.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,13 @@ class CameraController : public engine::SceneSingleton<CameraController> {
     std::optional<Framing> framed_;
     Framing frameCheck_;
     void HoldMergeView();
+
+    // The framing search places the rig some 1,600 times, yet its answer depends only on the
+    // framing and the camera's own pose and lens: the bits of those, and the answer for them.
+    // A level that shows the same board on the same screen takes the answer again.
+    std::vector<uint32_t> framingKey_, memoKey_;
+    engine::Vec3 memoPosition_;
+    bool FramingKey(const Framing& f, std::vector<uint32_t>& key) const;
 };
 
 }  // namespace game

@@ -69,6 +69,29 @@ TEST_F(CameraControllerTest, TheBoardIsSeenAtATiltInPerspective) {
     EXPECT_EQ(rig().position(), framed);
 }
 
+// The framing search is taken again for a board and screen it has seen; anything the answer
+// depends on must search anew.
+TEST_F(CameraControllerTest, AReframedBoardLandsWhereAFreshSearchWould) {
+    const Vec3 first = rig().position();
+    eng->SetScreenSize(540, 1200);
+    Frames(2);
+    const Vec3 tall = rig().position();
+    EXPECT_NE(tall, first) << "another screen's shape frames the board anew";
+    eng->SetScreenSize(1080, 1920);
+    Frames(2);
+    EXPECT_EQ(rig().position(), first);
+
+    engine::Transform& eye = cam().camera->transform();
+    const Vec3 eyeAt = eye.localPosition();
+    eye.SetLocalPosition(eyeAt + Vec3{0, 3, 0});
+    cam().FrameMergeBoard();
+    EXPECT_NE(rig().position(), first) << "a moved eye needs a new search";
+    eye.SetLocalPosition(eyeAt);
+    cam().camera->fieldOfView = CameraController::kMergeFieldOfView + 10;
+    cam().FrameMergeBoard();  // puts the merge lens back first, so the answer is the first one
+    EXPECT_EQ(rig().position(), first);
+}
+
 TEST_F(CameraControllerTest, EachStageFramesItsViewStartingFromTheOneBefore) {
     struct Row {
         Stage stage;
