@@ -158,13 +158,14 @@ class CasualBot final : public Bot {
         if (gm->GetState() == game::GameState::FINISHED) {
             LiftFinger(driver);
             ++finishedFrames_;
+            // A look at the result first: nothing to search for before then.
+            if (finishedFrames_ < kAfterLevelFrames) return;
             auto play = FindVisibleButtonCentre(eng.scene(), "play");
             if (!play) {
                 if (finishedFrames_ > kFinishViewLimitFrames)
                     Finish("the level finished but no play button came up (" + play.error() + ")");
                 return;
             }
-            if (finishedFrames_ < kAfterLevelFrames) return;
             finishedFrames_ = 0;
             driver.Tap(*play);
             driver.Wait(kPauseFrames);
@@ -182,7 +183,7 @@ class CasualBot final : public Bot {
     }
 
   private:
-    static constexpr int kAfterLevelFrames = 30;        // a look at the result first
+    static constexpr int kAfterLevelFrames = 30;
     static constexpr int kFinishViewLimitFrames = 600;  // ten seconds without a play button
     static constexpr float kLookAhead = 45;  // world units: gates nearer than this are aimed at
     static constexpr float kMaxStep = 40;    // pixels a finger moves in one frame

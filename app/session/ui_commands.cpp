@@ -35,18 +35,20 @@ std::string JsonRect(const engine::ui::Rect& r) {
 engine::Result<engine::Vec2> FindVisibleButtonCentre(engine::Scene& scene,
                                                      const std::string& name) {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Of(scene);
-    std::optional<engine::Vec2> found;
+    const std::vector<engine::ui::WidgetInfo>& buttons = engine::ui::FindButtons(scene);
+    // Covered (by the loading view, say): a touch there would press nothing or another. A hit
+    // test walks the whole interface, so only the buttons that could answer are tested, and
+    // every one only when naming the visible ones in the error.
+    auto uncovered = [events](const engine::ui::WidgetInfo& w) {
+        return events &&
+               events->ButtonUnder(w.center()) == w.object->GetComponent<engine::ui::Button>();
+    };
+    for (auto w = buttons.rbegin(); w != buttons.rend(); ++w)  // drawn later is on top
+        if (w->name == name && uncovered(*w)) return w->center();
     std::vector<std::string> visible;
-    for (const engine::ui::WidgetInfo& w : engine::ui::FindButtons(scene)) {
-        auto* button = w.object->GetComponent<engine::ui::Button>();
-        const engine::Vec2 centre = w.center();
-        // Covered (by the loading view, say): a touch there would press nothing or another.
-        if (!events || events->ButtonUnder(centre) != button) continue;
-        if (std::find(visible.begin(), visible.end(), w.name) == visible.end())
+    for (const engine::ui::WidgetInfo& w : buttons)
+        if (std::find(visible.begin(), visible.end(), w.name) == visible.end() && uncovered(w))
             visible.push_back(w.name);
-        if (w.name == name) found = centre;  // drawn later is on top
-    }
-    if (found) return *found;
     std::string error = "no visible button \"" + name + "\"; ";
     if (visible.empty()) {
         error += "no button is visible";
