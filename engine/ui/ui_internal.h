@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the ui .cpp files only: the registries of live canvases, views and event systems,
 // and the one layout walk that ray casts, widget lists and draw lists all go through.
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -55,10 +56,15 @@ Inherited InheritedAt(const Object& object);
 void RootCanvases(const Scene& scene, RenderMode mode, std::vector<Canvas*>& out);
 
 // Visits a canvas's subtree in draw order (parents before children, later siblings later),
-// skipping inactive objects and those waiting to be destroyed.
+// skipping inactive objects and those waiting to be destroyed. A visitor that returns a bool
+// says with false that nothing below the object concerns it: the walk leaves that subtree out.
 template <class Visit>
 void WalkSubtree(Object& object, const Frame& frame, const Inherited& inherited, Visit& visit) {
-    visit(object, frame, inherited);
+    if constexpr (std::is_same_v<decltype(visit(object, frame, inherited)), bool>) {
+        if (!visit(object, frame, inherited)) return;
+    } else {
+        visit(object, frame, inherited);
+    }
     for (Transform* t : object.transform().children()) {
         Object& child = t->object();
         if (!child.activeSelf() || child.IsDestroyPending()) continue;

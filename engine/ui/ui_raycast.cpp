@@ -21,12 +21,15 @@ const Graphic* TargetGraphic(const Object& o) {
 void RaycastAll(Scene& scene, Vec2 screenPoint, std::vector<Object*>& out) {
     out.clear();
     // Walk in draw order, then turn the list round: the last drawn is on top.
-    detail::WalkCanvases(scene, RenderMode::ScreenSpace,
-                         [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
-                             if (!in.blocksRaycasts || in.viewHidden || in.viewHiding) return;
-                             if (!TargetGraphic(o)) return;
-                             if (detail::ToScreen(f).Contains(screenPoint)) out.push_back(&o);
-                         });
+    detail::WalkCanvases(
+        scene, RenderMode::ScreenSpace,
+        [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
+            // A hidden or hiding view hides all it holds.
+            if (in.viewHidden || in.viewHiding) return false;
+            if (in.blocksRaycasts && TargetGraphic(o) && detail::ToScreen(f).Contains(screenPoint))
+                out.push_back(&o);
+            return true;
+        });
     std::reverse(out.begin(), out.end());
 }
 

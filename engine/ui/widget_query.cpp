@@ -67,12 +67,18 @@ Rect DrawnTextBlock(const Text& t, const Rect& r, float sizePx) {
 
 }  // namespace
 
-void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
+namespace {
+
+enum class Kinds { All, Buttons };
+
+void CollectWidgets(Scene& scene, Kinds kinds, std::vector<WidgetInfo>& out) {
     out.clear();
     detail::WalkCanvases(scene, RenderMode::ScreenSpace,
                          [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
-                             if (in.viewHidden || in.viewHiding || in.alpha <= 0) return;
-                             if (f.scale.x == 0 || f.scale.y == 0) return;
+                             // A hidden or hiding view hides all it holds; a group's alpha may come
+                             // back below.
+                             if (in.viewHidden || in.viewHiding) return false;
+                             if (in.alpha <= 0 || f.scale.x == 0 || f.scale.y == 0) return true;
                              const Rect rect = detail::ToScreen(f);
                              for (const auto& c : o.components()) {
                                  if (!c->enabled()) continue;
@@ -82,6 +88,8 @@ void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
                                      info.interactable = b->interactable && in.interactable;
                                      if (const Text* label = o.GetComponentInChildren<Text>())
                                          info.text = label->PlainText();
+                                 } else if (kinds == Kinds::Buttons) {
+                                     continue;
                                  } else if (auto* s = dynamic_cast<Slider*>(c.get())) {
                                      info.kind = WidgetKind::Slider;
                                      info.interactable = s->interactable && in.interactable;
@@ -106,14 +114,20 @@ void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
                                  info.rect = rect;
                                  out.push_back(std::move(info));
                              }
+                             return true;
                          });
 }
 
+}  // namespace
+
+void ListVisibleWidgets(Scene& scene, std::vector<WidgetInfo>& out) {
+    CollectWidgets(scene, Kinds::All, out);
+}
+
 std::vector<WidgetInfo> FindButtons(Scene& scene) {
-    std::vector<WidgetInfo> all, buttons;
-    ListVisibleWidgets(scene, all);
-    for (auto& w : all)
-        if (w.kind == WidgetKind::Button) buttons.push_back(std::move(w));
+    // Without laying out every text on the screen, which the full list does.
+    std::vector<WidgetInfo> buttons;
+    CollectWidgets(scene, Kinds::Buttons, buttons);
     return buttons;
 }
 
@@ -135,12 +149,13 @@ void CollectDrawList(Scene& scene, std::vector<DrawItem>& out) {
         detail::RootCanvases(scene, mode, roots);
         for (const Canvas* canvas : roots) {
             auto visit = [&](Object& o, const detail::Frame& f, const detail::Inherited& in) {
-                if (in.viewHidden) return;
+                if (in.viewHidden) return false;  // and all below it
                 for (const auto& c : o.components()) {
                     const auto* g = dynamic_cast<const Graphic*>(c.get());
                     if (!g || !g->enabled()) continue;
                     out.push_back({g, canvas, detail::ToScreen(f), in.alpha * g->color.a});
                 }
+                return true;
             };
             detail::WalkSubtree(canvas->object(), detail::CanvasFrame(*canvas),
                                 detail::InheritedAt(canvas->object()), visit);

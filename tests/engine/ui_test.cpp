@@ -347,6 +347,12 @@ TEST(RaycastTest, ListsEveryTargetUnderThePointTopmostFirst) {
         {"view on its way out",
          [](RaycastWorld& t) { t["second"].AddComponent<ui::View>()->Hide(); }, mid,
          "badge first panel"},
+        {"a group ignoring the groups above stays inside a leaving view",
+         [](RaycastWorld& t) {
+             t["panel"].AddComponent<ui::View>()->Hide();
+             t["second"].AddComponent<ui::CanvasGroup>()->ignoreParentGroups = true;
+         },
+         mid, "badge"},
     };
     for (const Row& r : rows) {
         RaycastWorld t;
