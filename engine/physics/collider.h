@@ -51,6 +51,15 @@ class Collider : public Component {
     mutable uint64_t centerVersion_ = ~uint64_t{0};
     mutable Vec3 centerLocal_;
     mutable Vec3 centerWorld_;
+    // The first body of each object from here up, as GetComponent finds them: found again
+    // only when a body is made or destroyed or a parent changes anywhere, while the live one
+    // among them is picked at each call (enabling and disabling leave the list alone).
+    static constexpr int kBodySlots = 4;
+    void FindBodies() const;
+    mutable uint64_t bodiesStamp_ = 0;
+    mutable uint64_t bodiesParentStamp_ = 0;
+    mutable Rigidbody* bodies_[kBodySlots] = {};
+    mutable int8_t bodyCount_ = 0;  // -1: more bodies up the chain than slots, walk each time
 };
 
 class BoxCollider final : public Collider {
@@ -82,8 +91,14 @@ class CapsuleCollider final : public Collider {
 // them. A disabled body counts as absent.
 class Rigidbody final : public Component {
   public:
+    Rigidbody() { ++made_; }
+    ~Rigidbody() override { ++made_; }
     bool isKinematic = false;  // kept for code that sets it; nothing simulates either kind
     bool useGravity = true;    // likewise: kept, no effect
+
+  private:
+    friend class Collider;
+    static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
 
 }  // namespace engine
