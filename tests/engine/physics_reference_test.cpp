@@ -81,7 +81,6 @@ class World {
         const int n = Int(30, 90);
         for (int i = 0; i < n; ++i) {
             Object& o = scene_.CreateObject("o" + std::to_string(i));
-            objects_.push_back(&o);
             if (i > 0 && Chance(0.25f))
                 o.transform().SetParent(&RandomObject().transform(), Chance(0.5f));
             o.layer = Int(0, 3);
@@ -99,6 +98,7 @@ class World {
                     c->center = b->center;
                     c->size = b->size;
                     c->isTrigger = b->isTrigger;
+                    objects_.push_back(&o);
                     Track();
                     continue;
                 }
@@ -106,6 +106,7 @@ class World {
             Place(o);
             if (Chance(0.85f)) AddCollider(o);
             if (Chance(0.15f)) o.AddComponent<Rigidbody>();
+            objects_.push_back(&o);
             Track();
         }
     }

@@ -999,21 +999,22 @@ TEST_F(PhysicsTest, ChangesWithoutAStepAreSeenByTheNextQueryAndStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Object& block = Static("block", {{0, 0, 10}}, c.shape, /*trigger=*/true);
+        block.layer = 8;  // the queries look for it alone
+        const engine::LayerMask mask = 1u << 8;
         Collider& collider = *block.GetComponent<Collider>();
         Body("body", {{0, 0, 12.2f}}, Sphere(0.5f));
         std::array<Collider*, 2> found{};
         RaycastHit hit;
         Step();
         ASSERT_EQ(TakeLog(), "");
-        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit));
-        ASSERT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, Physics::kAllLayers), 1);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask, hit));
+        ASSERT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, mask), 1);
 
         c.change(block, collider);
-        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit));
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask, hit));
         EXPECT_EQ(NameOf(hit), "block");
         EXPECT_NEAR(hit.distance, c.distance, kEps);
-        EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, Physics::kAllLayers),
-                  c.stillThere ? 1 : 0);
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, mask), c.stillThere ? 1 : 0);
         Step();
         EXPECT_EQ(TakeLog(), c.touches ? "block<-body body<-block" : "");
         Reload();
