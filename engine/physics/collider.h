@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ class Collider : public Component {
     // among them is picked at each call (enabling and disabling leave the list alone).
     static constexpr int kBodySlots = 4;
     void FindBodies() const;
+    Rigidbody* LiveBody() const;
     mutable uint64_t bodiesStamp_ = 0;
     mutable uint64_t bodiesParentStamp_ = 0;
     mutable Rigidbody* bodies_[kBodySlots] = {};
@@ -100,5 +102,13 @@ class Rigidbody final : public Component {
     friend class Collider;
     static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
+
+// Most colliders have no body anywhere up their chain: that answer costs two compares.
+inline Rigidbody* Collider::attachedRigidbody() const {
+    if (bodyCount_ == 0 && bodiesStamp_ == Rigidbody::made_ &&
+        bodiesParentStamp_ == Transform::parentChanges())
+        return nullptr;
+    return LiveBody();
+}
 
 }  // namespace engine

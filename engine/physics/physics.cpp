@@ -87,6 +87,9 @@ class PhysicsWorld {
         // Room for every collider in the lists a step or query fills, so neither allocates.
         if (candidates_.capacity() < colliders_.size()) {
             candidates_.reserve(colliders_.capacity());
+            resort_.reserve(colliders_.capacity());
+            merged_.reserve(colliders_.capacity());
+            order_.reserve(colliders_.capacity());
             movers_.reserve(colliders_.capacity());
             wide_.reserve(colliders_.capacity());
         }
@@ -217,8 +220,18 @@ class PhysicsWorld {
         bool seen = false;
         Rigidbody* body = nullptr;
         bool trigger = false;
-        bool moved = true;  // this step: changed since the last one
-        bool wide = false;  // too long on the sweep axis for the neighbour scan
+        bool moved = true;    // this step: changed since the last one
+        bool wide = false;    // too long on the sweep axis for the neighbour scan
+        bool listed = false;  // in wide_
+        bool resort = false;  // this sync: its place in the sorted list is out of date
+    };
+    // A collider's place in the list sorted along the sweep axis.
+    struct Entry {
+        float key;  // low end of its box on the axis
+        uint32_t index;
+        bool operator<(const Entry& o) const {
+            return key < o.key || (key == o.key && index < o.index);
+        }
     };
 
     static std::vector<std::unique_ptr<PhysicsWorld>>& Worlds() {
@@ -243,13 +256,25 @@ class PhysicsWorld {
     Proxy& Of(size_t i) { return pool_[slots_[i]]; }
     const Proxy& Of(size_t i) const { return pool_[slots_[i]]; }
 
-    float SortKey(uint32_t i) const {
+    Entry EntryOf(uint32_t i) const {
         const float v = AxisOf(Of(i).cache.box().min, axis_);
-        return std::isnan(v) ? INFINITY : v;  // a broken transform sorts last and meets nothing
+        // A broken transform sorts last and meets nothing.
+        return {std::isnan(v) ? INFINITY : v, i};
     }
-    bool SortsBefore(uint32_t i, uint32_t j) const {
-        const float ki = SortKey(i), kj = SortKey(j);
-        return ki < kj || (ki == kj && i < j);
+
+    // Wide ones are taken by every scan; the rest widen the scan back from a low end.
+    void NoteExtent(uint32_t i) {
+        constexpr float kWide = 64;
+        Proxy& p = Of(i);
+        const geom::Aabb& box = p.cache.box();
+        const float extent = AxisOf(box.max, axis_) - AxisOf(box.min, axis_);
+        p.wide = !(extent <= kWide);
+        if (!p.wide) {
+            maxExtent_ = std::max(maxExtent_, extent);  // never shrinks until the next full sort
+        } else if (!p.listed) {
+            p.listed = true;
+            wide_.push_back(i);
+        }
     }
 
     // Both ends already checked as a new pair candidate: the same test the sweep has always
@@ -287,46 +312,41 @@ class PhysicsWorld {
     // whose transform or shape fields changed, which is what a check costs for the rest.
     void Sync() {
         const size_t n = colliders_.size();
-        bool changed = false;
+        resort_.clear();
         for (size_t i = 0; i < n; ++i) {
             Proxy& p = Of(i);
             if (p.cache.Refresh()) {
                 p.reshaped = true;
-                changed = true;
+                p.resort = true;
+                resort_.push_back(EntryOf(static_cast<uint32_t>(i)));
             }
         }
         if (orderDirty_ || order_.size() != n) {
             ChooseAxis();
-            order_.resize(n);
-            std::iota(order_.begin(), order_.end(), 0u);
-            std::sort(order_.begin(), order_.end(),
-                      [this](uint32_t i, uint32_t j) { return SortsBefore(i, j); });
-            orderDirty_ = false;
-            changed = true;
-        } else if (changed) {
-            // Things move a little at a time: the old order is nearly sorted already.
-            for (size_t i = 1; i < n; ++i) {
-                const uint32_t v = order_[i];
-                size_t j = i;
-                for (; j > 0 && SortsBefore(v, order_[j - 1]); --j) order_[j] = order_[j - 1];
-                order_[j] = v;
+            order_.clear();
+            wide_.clear();
+            maxExtent_ = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                Proxy& p = Of(i);
+                p.resort = false;
+                p.listed = false;
+                order_.push_back(EntryOf(i));
+                NoteExtent(i);
             }
+            std::sort(order_.begin(), order_.end());
+            orderDirty_ = false;
+            return;
         }
-        if (!changed) return;
-        // A scan from a low end goes back by the longest collider's length; the few longer
-        // than kWide (or broken) are taken by every scan instead.
-        constexpr float kWide = 64;
-        wide_.clear();
-        maxExtent_ = 0;
-        for (size_t i = 0; i < n; ++i) {
-            Proxy& p = Of(i);
-            const geom::Aabb& box = p.cache.box();
-            const float extent = AxisOf(box.max, axis_) - AxisOf(box.min, axis_);
-            p.wide = !(extent <= kWide);
-            if (p.wide)
-                wide_.push_back(static_cast<uint32_t>(i));
-            else
-                maxExtent_ = std::max(maxExtent_, extent);
+        if (resort_.empty()) return;
+        // The rest keep their order: take the changed ones out and merge them back in.
+        std::erase_if(order_, [this](const Entry& e) { return Of(e.index).resort; });
+        std::sort(resort_.begin(), resort_.end());
+        merged_.resize(n);
+        std::merge(order_.begin(), order_.end(), resort_.begin(), resort_.end(), merged_.begin());
+        order_.swap(merged_);
+        for (const Entry& e : resort_) {
+            Of(e.index).resort = false;
+            NoteExtent(e.index);
         }
     }
 
@@ -335,7 +355,7 @@ class PhysicsWorld {
     template <class Fn>
     void ForNear(float lo, float hi, Fn&& fn) const {
         if (std::isnan(lo) || std::isnan(hi)) {
-            for (uint32_t j = 0; j < order_.size(); ++j) fn(j);
+            for (uint32_t j = 0; j < colliders_.size(); ++j) fn(j);
             return;
         }
         // Slack for the rounding of extents and ray ends: it only lets more through to the
@@ -343,10 +363,11 @@ class PhysicsWorld {
         const float slack = 1e-4f * (std::fabs(lo) + std::fabs(hi) + maxExtent_ + 1);
         const float from = lo - maxExtent_ - slack, to = hi + slack;
         auto k = std::lower_bound(order_.begin(), order_.end(), from,
-                                  [this](uint32_t j, float v) { return SortKey(j) < v; });
-        for (; k != order_.end() && SortKey(*k) <= to; ++k)
-            if (!Of(*k).wide) fn(*k);
-        for (const uint32_t j : wide_) fn(j);
+                                  [](const Entry& e, float v) { return e.key < v; });
+        for (; k != order_.end() && k->key <= to; ++k)
+            if (!Of(k->index).wide) fn(k->index);
+        for (const uint32_t j : wide_)
+            if (Of(j).wide) fn(j);  // one that stopped being wide is in the scan above
     }
 
     // The colliders near [lo, hi], in the order they joined.
@@ -404,7 +425,9 @@ class PhysicsWorld {
     std::vector<Proxy> pool_;
     std::vector<uint32_t> slots_;  // pool_ index of each collider, in the same order
     std::vector<uint32_t> freeSlots_;
-    std::vector<uint32_t> order_;       // proxies by their low end on the sweep axis
+    std::vector<Entry> order_;  // colliders by their low end on the sweep axis
+    std::vector<Entry> resort_;
+    std::vector<Entry> merged_;
     std::vector<uint32_t> movers_;      // this step: changed since the last one
     std::vector<uint32_t> wide_;        // longer than the neighbour scan reaches
     std::vector<uint32_t> candidates_;  // a query's, in join order
@@ -438,7 +461,7 @@ void Collider::FindBodies() const {
     }
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::LiveBody() const {
     if (bodiesStamp_ != Rigidbody::made_ || bodiesParentStamp_ != Transform::parentChanges())
         FindBodies();
     if (bodyCount_ < 0) {
