@@ -4,7 +4,9 @@
 // A collider takes part in physics while it is live (enabled, on an active object): it joins
 // its scene's physics world in OnEnable and leaves it in OnDisable/OnDestroy. Its shape is
 // read from the object's world position, rotation and lossy scale, and its layer from the
-// object, each time a query or a step looks at it, so code and tweens may move it freely.
+// object, as they stand each time a query or a step looks at it, so code and tweens may move
+// it and change its fields freely. The world keeps the shape while the transform's pose
+// version and the shape fields stay the same, and builds it again when either changes.
 #include <cstdint>
 
 #include "engine/core/component.h"

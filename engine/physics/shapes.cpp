@@ -179,30 +179,6 @@ Key Cached::KeyNow() const {
     return k;
 }
 
-bool Cached::FieldsKept() const {
-    // The same words KeyNow writes, compared where they stand.
-    auto same = [this](int i, float v) { return key_.fields[i] == std::bit_cast<uint32_t>(v); };
-    auto sameVec = [&same](int i, Vec3 v) {
-        return same(i, v.x) && same(i + 1, v.y) && same(i + 2, v.z);
-    };
-    switch (collider_->kind()) {
-        case Collider::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(*collider_);
-            return sameVec(0, box.center) && sameVec(3, box.size);
-        }
-        case Collider::Kind::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(*collider_);
-            return sameVec(0, sphere.center) && same(3, sphere.radius);
-        }
-        case Collider::Kind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(*collider_);
-            return sameVec(0, cap.center) && same(3, cap.radius) && same(4, cap.height) &&
-                   key_.fields[5] == static_cast<uint32_t>(cap.direction);
-        }
-    }
-    return false;
-}
-
 void Cached::Rebuild() {
     key_ = KeyNow();
     built_ = true;

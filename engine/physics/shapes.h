@@ -1,14 +1,14 @@
 #pragma once
 // A collider's shape in world space, built from its transform and shape fields, and kept
 // between steps and queries while neither changes. Internal to the physics module.
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/geometry.h"
 
 namespace engine {
-
-class Collider;
 
 namespace shapes {
 
@@ -65,6 +65,30 @@ class Cached {
     geom::Aabb box_;
     Reach reach_;
 };
+
+inline bool Cached::FieldsKept() const {
+    // The same words KeyNow writes, compared where they stand.
+    auto same = [this](int i, float v) { return key_.fields[i] == std::bit_cast<uint32_t>(v); };
+    auto sameVec = [&same](int i, Vec3 v) {
+        return same(i, v.x) && same(i + 1, v.y) && same(i + 2, v.z);
+    };
+    switch (collider_->kind()) {
+        case Collider::Kind::Box: {
+            const auto& box = static_cast<const BoxCollider&>(*collider_);
+            return sameVec(0, box.center) && sameVec(3, box.size);
+        }
+        case Collider::Kind::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(*collider_);
+            return sameVec(0, sphere.center) && same(3, sphere.radius);
+        }
+        case Collider::Kind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(*collider_);
+            return sameVec(0, cap.center) && same(3, cap.radius) && same(4, cap.height) &&
+                   key_.fields[5] == static_cast<uint32_t>(cap.direction);
+        }
+    }
+    return false;
+}
 
 }  // namespace shapes
 }  // namespace engine
