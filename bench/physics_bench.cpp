@@ -158,4 +158,60 @@ void BM_PhysicsOverlapSphere25(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsOverlapSphere25);
 
+// A laser ray and a small overlap in levels of 50 and 2,000 colliders at the same density: the
+// cost should stay about the same, as only the colliders near the ray are tested.
+struct Crowd {
+    engine::Scene scene{"crowd"};
+    float length = 0;
+
+    explicit Crowd(int n) {
+        length = static_cast<float>(n) * 0.5f;  // six colliders every three units of road
+        for (int i = 0; i < n; ++i) {
+            engine::Object& o = scene.CreateObject("c");
+            const float z = static_cast<float>(i) * 0.5f;
+            o.transform().SetPosition({kLanes[i % 3], 0.5f, z});
+            o.layer = 8 + i % 4;
+            if (i % 2)
+                o.AddComponent<engine::SphereCollider>()->radius = 0.3f;
+            else
+                o.AddComponent<engine::BoxCollider>()->size = {0.6f, 1, 0.3f};
+        }
+        engine::Physics::Step(scene);
+    }
+};
+
+void BM_PhysicsRaycastCrowd(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    float sink = 0;
+    int k = 0;
+    int64_t before = bench::Allocations();
+    for (auto _ : state) {
+        // From the middle lane, between two rows, down the road for a laser's reach.
+        const float z = std::fmod(static_cast<float>(k++) * 7.25f, crowd.length - 20) + 0.2f;
+        engine::RaycastHit hit;
+        const engine::Ray ray{{0.2f, 0.5f, z}, {0, 0, 1}};
+        if (engine::Physics::Raycast(crowd.scene, ray, 20, engine::Physics::kAllLayers, hit))
+            sink += hit.distance;
+        benchmark::DoNotOptimize(sink);
+    }
+    BENCH_COUNT_ALLOCATIONS(state, before);
+}
+BENCHMARK(BM_PhysicsRaycastCrowd)->Arg(50)->Arg(2000);
+
+void BM_PhysicsOverlapSphereCrowd(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    std::array<engine::Collider*, 4> buffer{};
+    int found = 0;
+    int k = 0;
+    int64_t before = bench::Allocations();
+    for (auto _ : state) {
+        const float z = std::fmod(static_cast<float>(k++) * 7.25f, crowd.length);
+        found += engine::Physics::OverlapSphere(crowd.scene, {0, 0.5f, z}, 0.5f, buffer,
+                                                engine::Physics::kAllLayers);
+        benchmark::DoNotOptimize(found);
+    }
+    BENCH_COUNT_ALLOCATIONS(state, before);
+}
+BENCHMARK(BM_PhysicsOverlapSphereCrowd)->Arg(50)->Arg(2000);
+
 }  // namespace

@@ -74,6 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
+    ++parentChanges_;
     if (parent_) parent_->children_.push_back(this);
     Invalidate();
     if (worldPositionStays) {

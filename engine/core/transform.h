@@ -60,6 +60,9 @@ class Transform {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
     bool IsChildOf(const Transform& ancestor) const;
+    // Changes whenever any transform changes parent, so callers can keep what they found up
+    // a chain.
+    static uint64_t parentChanges() { return parentChanges_; }
 
   private:
     friend class Scene;
@@ -73,6 +76,7 @@ class Transform {
         for (Transform* c : children_) c->Invalidate();
     }
     uint64_t version_ = 0;
+    static inline uint64_t parentChanges_ = 0;
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;

@@ -4,11 +4,14 @@
 // A collider takes part in physics while it is live (enabled, on an active object): it joins
 // its scene's physics world in OnEnable and leaves it in OnDisable/OnDestroy. Its shape is
 // read from the object's world position, rotation and lossy scale, and its layer from the
-// object, each time a query or a step looks at it, so code and tweens may move it freely.
+// object, as they stand each time a query or a step looks at it, so code and tweens may move
+// it and change its fields freely. The world keeps the shape while the transform's pose
+// version and the shape fields stay the same, and builds it again when either changes.
 #include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -51,6 +54,16 @@ class Collider : public Component {
     mutable uint64_t centerVersion_ = ~uint64_t{0};
     mutable Vec3 centerLocal_;
     mutable Vec3 centerWorld_;
+    // The first body of each object from here up, as GetComponent finds them: found again
+    // only when a body is made or destroyed or a parent changes anywhere, while the live one
+    // among them is picked at each call (enabling and disabling leave the list alone).
+    static constexpr int kBodySlots = 4;
+    void FindBodies() const;
+    Rigidbody* LiveBody() const;
+    mutable uint64_t bodiesStamp_ = 0;
+    mutable uint64_t bodiesParentStamp_ = 0;
+    mutable Rigidbody* bodies_[kBodySlots] = {};
+    mutable int8_t bodyCount_ = 0;  // -1: more bodies up the chain than slots, walk each time
 };
 
 class BoxCollider final : public Collider {
@@ -82,8 +95,22 @@ class CapsuleCollider final : public Collider {
 // them. A disabled body counts as absent.
 class Rigidbody final : public Component {
   public:
+    Rigidbody() { ++made_; }
+    ~Rigidbody() override { ++made_; }
     bool isKinematic = false;  // kept for code that sets it; nothing simulates either kind
     bool useGravity = true;    // likewise: kept, no effect
+
+  private:
+    friend class Collider;
+    static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
+
+// Most colliders have no body anywhere up their chain: that answer costs two compares.
+inline Rigidbody* Collider::attachedRigidbody() const {
+    if (bodyCount_ == 0 && bodiesStamp_ == Rigidbody::made_ &&
+        bodiesParentStamp_ == Transform::parentChanges())
+        return nullptr;
+    return LiveBody();
+}
 
 }  // namespace engine

@@ -13,149 +13,17 @@
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/geometry.h"
+#include "engine/physics/shapes.h"
 
 namespace engine {
 
 namespace {
 
-Vec3 Abs(Vec3 v) {
-    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
+using shapes::Reach;
+using shapes::WorldShape;
+
 float AxisOf(Vec3 v, int i) {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);
-}
-struct WorldShape {
-    bool isBox = false;
-    geom::Round round;
-    geom::Obb obb;
-};
-
-// A point of the object's local space in the world, with the object's world rotation and
-// lossy scale: the sums of TransformPoint, rotation() and lossyScale() in one walk up.
-struct WorldPose {
-    Vec3 point;
-    Quat rot;
-    Vec3 scale = Vec3::One();
-};
-WorldPose PoseOf(const Collider& c, Vec3 localPoint) {
-    // The transform keeps its world pose between changes and the collider its centre; these
-    // give the same values as composing the parent chain here would.
-    const Transform& tr = c.transform();
-    WorldPose p;
-    p.rot = tr.rotation();
-    p.scale = tr.lossyScale();
-    p.point = c.CenterInWorld(localPoint);
-    return p;
-}
-
-// Columns of the rotation: the object's local x, y and z axes in the world.
-void AxesOf(Quat q, Vec3 (&u)[3]) {
-    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (!(n > 0)) {
-        u[0] = Vec3::Right();
-        u[1] = Vec3::Up();
-        u[2] = Vec3::Forward();
-        return;
-    }
-    const float x = q.x / n, y = q.y / n, z = q.z / n, w = q.w / n;
-    u[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
-    u[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
-    u[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
-}
-
-WorldShape ShapeOf(const Collider& c) {
-    WorldShape ws;
-    switch (c.kind()) {
-        case Collider::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            const WorldPose p = PoseOf(c, box.center);
-            ws.isBox = true;
-            ws.obb.c = p.point;
-            AxesOf(p.rot, ws.obb.u);
-            ws.obb.e = Abs(Vec3::Scale(box.size, p.scale)) * 0.5f;
-            break;
-        }
-        case Collider::Kind::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            const WorldPose p = PoseOf(c, sphere.center);
-            const Vec3 s = Abs(p.scale);
-            ws.round.a = ws.round.b = p.point;
-            ws.round.r = std::fabs(sphere.radius) * std::max({s.x, s.y, s.z});
-            break;
-        }
-        case Collider::Kind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const WorldPose p = PoseOf(c, cap.center);
-            const Vec3 s = Abs(p.scale);
-            const int k = static_cast<int>(cap.direction);
-            const float along = AxisOf(s, k);
-            const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
-            Vec3 u[3];
-            AxesOf(p.rot, u);
-            ws.round.r = std::fabs(cap.radius) * across;
-            // A capsule shorter than its two caps is a sphere.
-            const float half = std::max(std::fabs(cap.height) * along * 0.5f - ws.round.r, 0.0f);
-            ws.round.a = p.point - u[k] * half;
-            ws.round.b = p.point + u[k] * half;
-            break;
-        }
-    }
-    return ws;
-}
-
-// A sphere around the shape, cheaper than the shape itself (no rotation to build): queries
-// pass over most colliders on it.
-struct Reach {
-    Vec3 c;
-    float r = 0;
-};
-Reach ReachOf(const Collider& c) {
-    Vec3 local;
-    switch (c.kind()) {
-        case Collider::Kind::Box:
-            local = static_cast<const BoxCollider&>(c).center;
-            break;
-        case Collider::Kind::Sphere:
-            local = static_cast<const SphereCollider&>(c).center;
-            break;
-        case Collider::Kind::Capsule:
-            local = static_cast<const CapsuleCollider&>(c).center;
-            break;
-    }
-    Reach out;
-    const Transform& tr = c.transform();
-    out.c = c.CenterInWorld(local);
-    const Vec3 s = Abs(tr.lossyScale());
-    switch (c.kind()) {
-        case Collider::Kind::Box:
-            out.r = 0.5f * Abs(Vec3::Scale(static_cast<const BoxCollider&>(c).size, s)).Length();
-            break;
-        case Collider::Kind::Sphere:
-            out.r =
-                std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
-            break;
-        case Collider::Kind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const int k = static_cast<int>(cap.direction);
-            const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
-            out.r = std::max(std::fabs(cap.height) * AxisOf(s, k) * 0.5f,
-                             std::fabs(cap.radius) * across);
-            break;
-        }
-    }
-    out.r *= 1.0001f;  // rounding: never cut off what the exact test would touch
-    return out;
-}
-
-geom::Aabb BoundsOf(const WorldShape& s) {
-    return s.isBox ? geom::BoundsOf(s.obb) : geom::BoundsOf(s.round);
-}
-
-bool ShapesOverlap(const WorldShape& p, const WorldShape& q) {
-    if (p.isBox && q.isBox) return geom::Overlaps(p.obb, q.obb);
-    if (p.isBox) return geom::Overlaps(q.round, p.obb);
-    if (q.isBox) return geom::Overlaps(p.round, q.obb);
-    return geom::Overlaps(p.round, q.round);
 }
 
 bool Accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) {
@@ -206,7 +74,25 @@ class PhysicsWorld {
         ENGINE_ASSERT(c.physicsId_ == 0, "a collider joined the physics world twice");
         c.physicsId_ = nextId_++;
         colliders_.push_back(&c);  // ids grow, so the list stays sorted by id
+        if (freeSlots_.empty()) {
+            slots_.push_back(static_cast<uint32_t>(pool_.size()));
+            pool_.emplace_back(c);
+            freeSlots_.reserve(pool_.capacity());
+        } else {
+            slots_.push_back(freeSlots_.back());
+            freeSlots_.pop_back();
+            pool_[slots_.back()] = Proxy(c);
+        }
         orderDirty_ = true;
+        // Room for every collider in the lists a step or query fills, so neither allocates.
+        if (candidates_.capacity() < colliders_.size()) {
+            candidates_.reserve(colliders_.capacity());
+            resort_.reserve(colliders_.capacity());
+            merged_.reserve(colliders_.capacity());
+            order_.reserve(colliders_.capacity());
+            movers_.reserve(colliders_.capacity());
+            wide_.reserve(colliders_.capacity());
+        }
     }
 
     // Its remembered pairs fall away at the next step: ids are never reused, so a collider that
@@ -215,26 +101,44 @@ class PhysicsWorld {
         const uint64_t id = c.physicsId_;
         auto it = LowerBound(id);
         ENGINE_ASSERT(it != colliders_.end() && *it == &c, "collider missing from its world");
+        const auto at = slots_.begin() + (it - colliders_.begin());
+        freeSlots_.push_back(*at);
+        slots_.erase(at);
         colliders_.erase(it);
         c.physicsId_ = 0;
         orderDirty_ = true;
     }
 
     bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, RaycastHit& out,
-                 QueryTriggers triggers) const {
+                 QueryTriggers triggers) {
+        Sync();
+        // Only colliders whose box reaches the ray's stretch along the sweep axis can pass the
+        // box test below; they are taken in the order they joined, as the full list would be.
+        const float o = AxisOf(origin, axis_), d = AxisOf(dir, axis_);
+        float lo = o, hi = o;
+        if (d != 0) {
+            const float end =
+                std::isinf(maxDistance) ? (d > 0 ? INFINITY : -INFINITY) : o + d * maxDistance;
+            lo = std::min(o, end);
+            hi = std::max(o, end);
+        }
+        const std::span<const uint32_t> candidates = Candidates(lo, hi);
+
         Collider* best = nullptr;
         geom::RayHit bestHit;
         auto inverse = [](float v) { return v != 0 ? 1 / v : INFINITY; };
         const Vec3 invDir{inverse(dir.x), inverse(dir.y), inverse(dir.z)};
-        for (Collider* c : colliders_) {
+        for (const uint32_t i : candidates) {
+            Collider* c = colliders_[i];
             if (!Accepts(*c, mask, triggers)) continue;
             const float limit = best ? bestHit.t : maxDistance;
-            const Reach reach = ReachOf(*c);
+            const shapes::Cached& p = Of(i).cache;
+            const Reach& reach = p.reach();
             const float along = std::clamp(Vec3::Dot(reach.c - origin, dir), 0.0f, limit);
             const Vec3 off = reach.c - (origin + dir * along);
             if (Vec3::Dot(off, off) > reach.r * reach.r) continue;
-            const WorldShape s = ShapeOf(*c);
-            if (!geom::RayMeetsAabb(origin, invDir, limit, BoundsOf(s))) continue;
+            const WorldShape& s = p.shape();
+            if (!geom::RayMeetsAabb(origin, invDir, limit, p.box())) continue;
             geom::RayHit h;
             const bool hit = s.isBox ? geom::RayObb(origin, dir, limit, s.obb, h)
                                      : geom::RayRound(origin, dir, limit, s.round, h);
@@ -253,18 +157,23 @@ class PhysicsWorld {
     }
 
     int Overlap(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask,
-                QueryTriggers triggers) const {
+                QueryTriggers triggers) {
+        Sync();
         const geom::Round probe{center, center, radius};
         const geom::Aabb probeBox = geom::BoundsOf(probe);
+        const std::span<const uint32_t> candidates =
+            Candidates(AxisOf(probeBox.min, axis_), AxisOf(probeBox.max, axis_));
         size_t n = 0;
-        for (Collider* c : colliders_) {
+        for (const uint32_t i : candidates) {
             if (n == results.size()) break;
+            Collider* c = colliders_[i];
             if (!Accepts(*c, mask, triggers)) continue;
-            const Reach reach = ReachOf(*c);
+            const shapes::Cached& p = Of(i).cache;
+            const Reach& reach = p.reach();
             const Vec3 off = reach.c - center;
             if (Vec3::Dot(off, off) > (reach.r + radius) * (reach.r + radius)) continue;
-            const WorldShape s = ShapeOf(*c);
-            if (!geom::Overlaps(probeBox, BoundsOf(s))) continue;
+            const WorldShape& s = p.shape();
+            if (!geom::Overlaps(probeBox, p.box())) continue;
             const bool touch =
                 s.isBox ? geom::Overlaps(probe, s.obb) : geom::Overlaps(probe, s.round);
             if (touch) results[n++] = c;
@@ -303,11 +212,26 @@ class PhysicsWorld {
         auto operator<=>(const Pair&) const = default;
     };
     struct Proxy {
-        WorldShape shape;
-        geom::Aabb box;
+        explicit Proxy(const Collider& c) : cache(c) {}
+        shapes::Cached cache;
+        bool reshaped = true;  // shape rebuilt since the last step looked
+        // As the last step saw them: a collider whose shape, body and trigger flag all stayed
+        // keeps every pair it had.
+        bool seen = false;
         Rigidbody* body = nullptr;
-        bool bodyKnown = false;
         bool trigger = false;
+        bool moved = true;    // this step: changed since the last one
+        bool wide = false;    // too long on the sweep axis for the neighbour scan
+        bool listed = false;  // in wide_
+        bool resort = false;  // this sync: its place in the sorted list is out of date
+    };
+    // A collider's place in the list sorted along the sweep axis.
+    struct Entry {
+        float key;  // low end of its box on the axis
+        uint32_t index;
+        bool operator<(const Entry& o) const {
+            return key < o.key || (key == o.key && index < o.index);
+        }
     };
 
     static std::vector<std::unique_ptr<PhysicsWorld>>& Worlds() {
@@ -323,86 +247,172 @@ class PhysicsWorld {
         auto it = LowerBound(id);
         return it != colliders_.end() && (*it)->physicsId_ == id ? *it : nullptr;
     }
+    int IndexOf(uint64_t id) const {
+        auto it = LowerBound(id);
+        if (it == colliders_.end() || (*it)->physicsId_ != id) return -1;
+        return static_cast<int>(it - colliders_.begin());
+    }
 
-    // Looked up only for colliders that reach the pair test.
-    Rigidbody* BodyOf(uint32_t i) {
-        Proxy& p = proxies_[i];
-        if (!p.bodyKnown) {
-            p.body = colliders_[i]->attachedRigidbody();
-            p.bodyKnown = true;
+    Proxy& Of(size_t i) { return pool_[slots_[i]]; }
+    const Proxy& Of(size_t i) const { return pool_[slots_[i]]; }
+
+    Entry EntryOf(uint32_t i) const {
+        const float v = AxisOf(Of(i).cache.box().min, axis_);
+        // A broken transform sorts last and meets nothing.
+        return {std::isnan(v) ? INFINITY : v, i};
+    }
+
+    // Wide ones are taken by every scan; the rest widen the scan back from a low end.
+    void NoteExtent(uint32_t i) {
+        constexpr float kWide = 64;
+        Proxy& p = Of(i);
+        const geom::Aabb& box = p.cache.box();
+        const float extent = AxisOf(box.max, axis_) - AxisOf(box.min, axis_);
+        p.wide = !(extent <= kWide);
+        if (!p.wide) {
+            maxExtent_ = std::max(maxExtent_, extent);  // never shrinks until the next full sort
+        } else if (!p.listed) {
+            p.listed = true;
+            wide_.push_back(i);
         }
-        return p.body;
     }
 
-    float SortKey(uint32_t i) const {
-        const float v = AxisOf(proxies_[i].box.min, axis_);
-        return std::isnan(v) ? INFINITY : v;  // a broken transform sorts last and meets nothing
-    }
-    bool SortsBefore(uint32_t i, uint32_t j) const {
-        const float ki = SortKey(i), kj = SortKey(j);
-        return ki < kj || (ki == kj && i < j);
+    // Both ends already checked as a new pair candidate: the same test the sweep has always
+    // made, so a pair found here is one a full sweep finds.
+    void TestPair(uint32_t i, uint32_t j) {
+        const Proxy& pi = Of(i);
+        const Proxy& pj = Of(j);
+        if (!pi.trigger && !pj.trigger) return;
+        if (!geom::Overlaps(pi.cache.box(), pj.cache.box())) return;
+        if (pi.body == pj.body) return;  // both static, or parts of one body
+        if (!shapes::ShapesOverlap(pi.cache.shape(), pj.cache.shape())) return;
+        const uint64_t a = colliders_[i]->physicsId_, b = colliders_[j]->physicsId_;
+        current_.push_back(a < b ? Pair{a, b} : Pair{b, a});
     }
 
-    // Sorted sweep along the axis the colliders spread most on; fills current_ sorted.
-    void FindOverlaps() {
+    // Same axis choice as ever: the one the colliders spread most on, kept unless another is
+    // clearly wider, since a new axis means sorting from scratch.
+    void ChooseAxis() {
         const size_t n = colliders_.size();
-        proxies_.resize(n);
         Vec3 sum, sumSq;
         for (size_t i = 0; i < n; ++i) {
-            Proxy& p = proxies_[i];
-            p.shape = ShapeOf(*colliders_[i]);
-            p.box = BoundsOf(p.shape);
-            p.body = nullptr;
-            p.bodyKnown = false;
-            p.trigger = colliders_[i]->isTrigger;
-            const Vec3 mid = (p.box.min + p.box.max) * 0.5f;
+            const geom::Aabb& box = Of(i).cache.box();
+            const Vec3 mid = (box.min + box.max) * 0.5f;
             sum += mid;
             sumSq += Vec3::Scale(mid, mid);
         }
         const float inv = n ? 1.0f / static_cast<float>(n) : 0.0f;
         const Vec3 mean = sum * inv;
         const Vec3 var = sumSq * inv - Vec3::Scale(mean, mean);
-        // Switch axes only for a clear gain: a new axis means sorting from scratch.
         const int widest = var.x >= var.y && var.x >= var.z ? 0 : (var.y >= var.z ? 1 : 2);
-        if (widest != axis_ && AxisOf(var, widest) > 1.25f * AxisOf(var, axis_)) {
-            axis_ = widest;
-            orderDirty_ = true;
-        }
+        if (widest != axis_ && AxisOf(var, widest) > 1.25f * AxisOf(var, axis_)) axis_ = widest;
+    }
 
-        if (orderDirty_ || order_.size() != n) {
-            order_.resize(n);
-            std::iota(order_.begin(), order_.end(), 0u);
-            std::sort(order_.begin(), order_.end(),
-                      [this](uint32_t i, uint32_t j) { return SortsBefore(i, j); });
-            orderDirty_ = false;
-        } else {
-            // Things move a little per step: last step's order is nearly sorted already.
-            for (size_t i = 1; i < n; ++i) {
-                const uint32_t v = order_[i];
-                size_t j = i;
-                for (; j > 0 && SortsBefore(v, order_[j - 1]); --j) order_[j] = order_[j - 1];
-                order_[j] = v;
+    // Brings every shape and the sorted list up to date. Shapes are rebuilt only for colliders
+    // whose transform or shape fields changed, which is what a check costs for the rest.
+    void Sync() {
+        const size_t n = colliders_.size();
+        resort_.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Proxy& p = Of(i);
+            if (p.cache.Refresh()) {
+                p.reshaped = true;
+                p.resort = true;
+                resort_.push_back(EntryOf(static_cast<uint32_t>(i)));
             }
+        }
+        if (orderDirty_ || order_.size() != n) {
+            ChooseAxis();
+            order_.clear();
+            wide_.clear();
+            maxExtent_ = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                Proxy& p = Of(i);
+                p.resort = false;
+                p.listed = false;
+                order_.push_back(EntryOf(i));
+                NoteExtent(i);
+            }
+            std::sort(order_.begin(), order_.end());
+            orderDirty_ = false;
+            return;
+        }
+        if (resort_.empty()) return;
+        // The rest keep their order: take the changed ones out and merge them back in.
+        std::erase_if(order_, [this](const Entry& e) { return Of(e.index).resort; });
+        std::sort(resort_.begin(), resort_.end());
+        merged_.resize(n);
+        std::merge(order_.begin(), order_.end(), resort_.begin(), resort_.end(), merged_.begin());
+        order_.swap(merged_);
+        for (const Entry& e : resort_) {
+            Of(e.index).resort = false;
+            NoteExtent(e.index);
+        }
+    }
+
+    // Calls fn(j) for every collider j whose box may reach [lo, hi] on the sweep axis: all
+    // that do, and a few that do not. Each once; wide ones last.
+    template <class Fn>
+    void ForNear(float lo, float hi, Fn&& fn) const {
+        if (std::isnan(lo) || std::isnan(hi)) {
+            for (uint32_t j = 0; j < colliders_.size(); ++j) fn(j);
+            return;
+        }
+        // Slack for the rounding of extents and ray ends: it only lets more through to the
+        // exact tests.
+        const float slack = 1e-4f * (std::fabs(lo) + std::fabs(hi) + maxExtent_ + 1);
+        const float from = lo - maxExtent_ - slack, to = hi + slack;
+        auto k = std::lower_bound(order_.begin(), order_.end(), from,
+                                  [](const Entry& e, float v) { return e.key < v; });
+        for (; k != order_.end() && k->key <= to; ++k)
+            if (!Of(k->index).wide) fn(k->index);
+        for (const uint32_t j : wide_)
+            if (Of(j).wide) fn(j);  // one that stopped being wide is in the scan above
+    }
+
+    // The colliders near [lo, hi], in the order they joined.
+    std::span<const uint32_t> Candidates(float lo, float hi) {
+        candidates_.clear();
+        ForNear(lo, hi, [this](uint32_t j) { candidates_.push_back(j); });
+        std::sort(candidates_.begin(), candidates_.end());
+        return candidates_;
+    }
+
+    // Pairs of colliders that did not change since the last step are those the last step
+    // found; only the changed ones look for neighbours, in the list sorted along one axis.
+    // Fills current_ sorted.
+    void FindOverlaps() {
+        Sync();
+        const size_t n = colliders_.size();
+        movers_.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Proxy& p = Of(i);
+            Rigidbody* body = colliders_[i]->attachedRigidbody();
+            const bool trigger = colliders_[i]->isTrigger;
+            p.moved = !p.seen || p.reshaped || body != p.body || trigger != p.trigger;
+            p.seen = true;
+            p.reshaped = false;
+            p.body = body;
+            p.trigger = trigger;
+            if (p.moved) movers_.push_back(static_cast<uint32_t>(i));
         }
 
         current_.clear();
-        for (size_t k = 0; k < n; ++k) {
-            const uint32_t i = order_[k];
-            const float reach = AxisOf(proxies_[i].box.max, axis_);
-            for (size_t m = k + 1; m < n; ++m) {
-                const uint32_t j = order_[m];
-                if (SortKey(j) > reach) break;
-                const Proxy& pi = proxies_[i];
-                const Proxy& pj = proxies_[j];
-                if (!pi.trigger && !pj.trigger) continue;
-                if (!geom::Overlaps(pi.box, pj.box)) continue;
-                Rigidbody* bi = BodyOf(i);
-                Rigidbody* bj = BodyOf(j);
-                if (bi == bj) continue;  // both static, or parts of one body
-                if (!ShapesOverlap(pi.shape, pj.shape)) continue;
-                const uint64_t a = colliders_[i]->physicsId_, b = colliders_[j]->physicsId_;
-                current_.push_back(a < b ? Pair{a, b} : Pair{b, a});
-            }
+        // Unchanged pairs hold as they were.
+        for (const Pair& pair : contacts_) {
+            const int a = IndexOf(pair.a), b = IndexOf(pair.b);
+            if (a < 0 || b < 0) continue;
+            if (!Of(static_cast<size_t>(a)).moved && !Of(static_cast<size_t>(b)).moved)
+                current_.push_back(pair);
+        }
+        if (movers_.empty()) return;  // contacts_ is sorted, so current_ is too
+
+        for (const uint32_t i : movers_) {
+            const geom::Aabb& box = Of(i).cache.box();
+            ForNear(AxisOf(box.min, axis_), AxisOf(box.max, axis_), [&](uint32_t j) {
+                // A pair of two changed colliders is taken once, from the earlier one.
+                if (j != i && !(Of(j).moved && j < i)) TestPair(i, j);
+            });
         }
         std::sort(current_.begin(), current_.end());
     }
@@ -410,8 +420,18 @@ class PhysicsWorld {
     const Scene* scene_;
     std::vector<Collider*> colliders_;  // in the order they joined
     uint64_t nextId_ = 1;
-    std::vector<Proxy> proxies_;   // per collider, rebuilt each step
-    std::vector<uint32_t> order_;  // proxies by their low end on the sweep axis
+    // Proxies stay where they are while colliders come and go: a leaving collider moves only
+    // its slot number along the list.
+    std::vector<Proxy> pool_;
+    std::vector<uint32_t> slots_;  // pool_ index of each collider, in the same order
+    std::vector<uint32_t> freeSlots_;
+    std::vector<Entry> order_;  // colliders by their low end on the sweep axis
+    std::vector<Entry> resort_;
+    std::vector<Entry> merged_;
+    std::vector<uint32_t> movers_;      // this step: changed since the last one
+    std::vector<uint32_t> wide_;        // longer than the neighbour scan reaches
+    std::vector<uint32_t> candidates_;  // a query's, in join order
+    float maxExtent_ = 0;
     int axis_ = 0;
     bool orderDirty_ = true;
     std::vector<Pair> contacts_;  // overlapping at the last step, sorted
@@ -426,15 +446,38 @@ using detail::PhysicsWorld;
 
 // --- Collider ---------------------------------------------------------------------------
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        if (Rigidbody* rb = t->object().GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled())
-            return rb;
+void Collider::FindBodies() const {
+    bodiesStamp_ = Rigidbody::made_;
+    bodiesParentStamp_ = Transform::parentChanges();
+    bodyCount_ = 0;
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        Rigidbody* rb = t->object().GetComponent<Rigidbody>();
+        if (!rb) continue;
+        if (bodyCount_ == kBodySlots) {
+            bodyCount_ = -1;
+            return;
+        }
+        bodies_[bodyCount_++] = rb;
+    }
+}
+
+Rigidbody* Collider::LiveBody() const {
+    if (bodiesStamp_ != Rigidbody::made_ || bodiesParentStamp_ != Transform::parentChanges())
+        FindBodies();
+    if (bodyCount_ < 0) {
+        for (const Transform* t = &transform(); t; t = t->parent())
+            if (Rigidbody* rb = t->object().GetComponent<Rigidbody>();
+                rb && rb->isActiveAndEnabled())
+                return rb;
+        return nullptr;
+    }
+    for (int k = 0; k < bodyCount_; ++k)
+        if (bodies_[k]->isActiveAndEnabled()) return bodies_[k];
     return nullptr;
 }
 
 Bounds Collider::bounds() const {
-    const geom::Aabb b = BoundsOf(ShapeOf(*this));
+    const geom::Aabb b = shapes::BoundsOf(shapes::ShapeOf(*this));
     return {b.min, b.max};
 }
 
@@ -468,7 +511,7 @@ bool Raycast(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, Ra
     hit = {};
     const float len = ray.direction.Length();
     if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) return false;
-    const PhysicsWorld* world = PhysicsWorld::Find(scene);
+    PhysicsWorld* world = PhysicsWorld::Find(scene);
     return world &&
            world->Raycast(ray.origin, ray.direction / len, maxDistance, mask, hit, triggers);
 }
@@ -476,7 +519,7 @@ bool Raycast(Scene& scene, const Ray& ray, float maxDistance, LayerMask mask, Ra
 int OverlapSphere(Scene& scene, Vec3 center, float radius, std::span<Collider*> results,
                   LayerMask mask, QueryTriggers triggers) {
     if (results.empty() || !(radius >= 0)) return 0;
-    const PhysicsWorld* world = PhysicsWorld::Find(scene);
+    PhysicsWorld* world = PhysicsWorld::Find(scene);
     return world ? world->Overlap(center, radius, results, mask, triggers) : 0;
 }
 
@@ -497,8 +540,9 @@ int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, Layer
 }
 
 bool Overlaps(const Collider& a, const Collider& b) {
-    const WorldShape sa = ShapeOf(a), sb = ShapeOf(b);
-    return geom::Overlaps(BoundsOf(sa), BoundsOf(sb)) && ShapesOverlap(sa, sb);
+    const WorldShape sa = shapes::ShapeOf(a), sb = shapes::ShapeOf(b);
+    return geom::Overlaps(shapes::BoundsOf(sa), shapes::BoundsOf(sb)) &&
+           shapes::ShapesOverlap(sa, sb);
 }
 
 void Step(Scene& scene) {

@@ -863,4 +863,191 @@ TEST_F(PhysicsTest, ContactsRunInTheFixedStepAfterFixedUpdate) {
     EXPECT_EQ(TakeLog(), "fixed gate<-body enter update");
 }
 
+// --- what the world keeps between steps ----------------------------------------------------
+
+TEST_F(PhysicsTest, AttachedRigidbodyFollowsBodiesAndParentsAfterTheFirstLookUp) {
+    // grand > parent > child (the collider); "other" stands apart.
+    struct Tree {
+        Object* grand;
+        Object* parent;
+        Object* child;
+        Object* other;
+        Collider* collider;
+    };
+    struct Case {
+        const char* label;
+        std::function<void(Tree&)> before;  // the world the first look-up sees
+        std::function<void(Tree&)> change;
+        const char* expect;  // the body's object, "" for none
+    };
+    auto body = [](Object* o) { return o->AddComponent<Rigidbody>(); };
+    const Case cases[] = {
+        {"a body added on its own object", nullptr, [&](Tree& t) { body(t.child); }, "child"},
+        {"a body added two levels up", nullptr, [&](Tree& t) { body(t.grand); }, "grand"},
+        {"its own body disabled, the next one up answers",
+         [&](Tree& t) {
+             body(t.child);
+             body(t.grand);
+         },
+         [](Tree& t) { t.child->GetComponent<Rigidbody>()->SetEnabled(false); }, "grand"},
+        {"a disabled body enabled again", [&](Tree& t) { body(t.parent)->SetEnabled(false); },
+         [](Tree& t) { t.parent->GetComponent<Rigidbody>()->SetEnabled(true); }, "parent"},
+        {"the body's object switched off",
+         [&](Tree& t) {
+             body(t.parent);
+             body(t.grand);
+         },
+         [](Tree& t) { t.parent->SetActive(false); }, "grand"},
+        {"a body added while its object is off, then switched on",
+         [](Tree& t) { t.parent->SetActive(false); },
+         [&](Tree& t) {
+             body(t.parent);
+             t.parent->SetActive(true);
+         },
+         "parent"},
+        {"moved out from under its body", [&](Tree& t) { body(t.parent); },
+         [](Tree& t) { t.child->transform().SetParent(nullptr); }, ""},
+        {"moved under another body", [&](Tree& t) { body(t.other); },
+         [](Tree& t) { t.child->transform().SetParent(&t.other->transform()); }, "other"},
+        {"an ancestor moved under a body", [&](Tree& t) { body(t.other); },
+         [](Tree& t) { t.grand->transform().SetParent(&t.other->transform()); }, "other"},
+        {"only an object's first body counts: disabled, it hands over to the parent's",
+         [&](Tree& t) {
+             body(t.child);
+             body(t.child);
+             body(t.parent);
+         },
+         [](Tree& t) { t.child->GetComponent<Rigidbody>()->SetEnabled(false); }, "parent"},
+        {"its old body destroyed after it moved away",
+         [&](Tree& t) {
+             body(t.parent);
+             body(t.other);
+         },
+         [this](Tree& t) {
+             t.child->transform().SetParent(&t.other->transform());
+             scene().Destroy(*t.grand);
+             Step();
+         },
+         "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Tree t;
+        t.grand = &Make("grand");
+        t.parent = &Make("parent");
+        t.child = &Make("child");
+        t.other = &Make("other");
+        t.parent->transform().SetParent(&t.grand->transform());
+        t.child->transform().SetParent(&t.parent->transform());
+        t.collider = &Add(*t.child, Sphere(0.5f));
+        if (c.before) c.before(t);
+        (void)t.collider->attachedRigidbody();
+        c.change(t);
+        Rigidbody* rb = t.collider->attachedRigidbody();
+        EXPECT_EQ(rb ? rb->object().name : "", c.expect);
+        Reload();
+    }
+}
+
+TEST_F(PhysicsTest, ChangesWithoutAStepAreSeenByTheNextQueryAndStep) {
+    // A block on the road at z 10 and a trigger body parked at z 12.2 just past it; a ray from
+    // the start and a small overlap at the block, each looked at before the change.
+    struct Case {
+        const char* label;
+        Shape shape;
+        std::function<void(Object&, Collider&)> change;
+        float distance;   // of the ray's hit
+        bool stillThere;  // the overlap at z 10 still finds it
+        bool touches;     // it now reaches the parked body
+    };
+    const Case cases[] = {
+        {"moved by code", Box(),
+         [](Object& o, Collider&) {
+             o.transform().SetPosition({0, 0, 20});
+         },
+         19.5f, false, false},
+        {"moved onto the body", Box(),
+         [](Object& o, Collider&) {
+             o.transform().SetPosition({0, 0, 12});
+         },
+         11.5f, false, true},
+        {"a box grown along the road", Box(),
+         [](Object&, Collider& c) { static_cast<BoxCollider&>(c).size.z = 5; }, 7.5f, true, true},
+        {"a box's centre shifted", Box(),
+         [](Object&, Collider& c) {
+             static_cast<BoxCollider&>(c).center = {0, 0, 1.5f};
+         },
+         11, false, true},
+        {"a sphere's radius", Sphere(0.5f),
+         [](Object&, Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 8, true, true},
+        {"a capsule turned along the road", Capsule(CapsuleCollider::Axis::X, 5, 0.5f),
+         [](Object&, Collider& c) {
+             static_cast<CapsuleCollider&>(c).direction = CapsuleCollider::Axis::Z;
+         },
+         7.5f, true, true},
+        {"a capsule made longer", Capsule(CapsuleCollider::Axis::Z, 1, 0.5f),
+         [](Object&, Collider& c) { static_cast<CapsuleCollider&>(c).height = 5; }, 7.5f, true,
+         true},
+        {"its parent moved", Box(),
+         [this](Object& o, Collider&) {
+             Object& holder = Make("holder");
+             o.transform().SetParent(&holder.transform());
+             holder.transform().SetPosition({0, 0, 5});
+         },
+         14.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Object& block = Static("block", {{0, 0, 10}}, c.shape, /*trigger=*/true);
+        block.layer = 8;  // the queries look for it alone
+        const engine::LayerMask mask = 1u << 8;
+        Collider& collider = *block.GetComponent<Collider>();
+        Body("body", {{0, 0, 12.2f}}, Sphere(0.5f));
+        std::array<Collider*, 2> found{};
+        RaycastHit hit;
+        Step();
+        ASSERT_EQ(TakeLog(), "");
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask, hit));
+        ASSERT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, mask), 1);
+
+        c.change(block, collider);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask, hit));
+        EXPECT_EQ(NameOf(hit), "block");
+        EXPECT_NEAR(hit.distance, c.distance, kEps);
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 0.1f, found, mask), c.stillThere ? 1 : 0);
+        Step();
+        EXPECT_EQ(TakeLog(), c.touches ? "block<-body body<-block" : "");
+        Reload();
+    }
+}
+
+TEST_F(PhysicsTest, AKeptPairEndsWhenATriggerFlagOrBodyChangesWithoutAMove) {
+    // Nothing moves: each change alone must end the contact, and undoing it enters again.
+    Object& gate = Static("gate", {}, Box(), /*trigger=*/true);
+    Object& runner = Body("runner", {}, Sphere(0.5f), /*trigger=*/false);
+    Step();
+    ASSERT_EQ(TakeLog(), "gate<-runner runner<-gate");
+    struct Case {
+        const char* label;
+        std::function<void(bool)> set;  // false breaks the contact, true restores it
+    } cases[] = {
+        {"the gate's trigger flag",
+         [&](bool on) { gate.GetComponent<Collider>()->isTrigger = on; }},
+        {"the runner's body", [&](bool on) { runner.GetComponent<Rigidbody>()->SetEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.set(false);
+        Step();
+        EXPECT_EQ(TakeLog(), "");
+        Step();
+        EXPECT_EQ(TakeLog(), "");
+        c.set(true);
+        Step();
+        EXPECT_EQ(TakeLog(), "gate<-runner runner<-gate");
+        Step();
+        EXPECT_EQ(TakeLog(), "");
+    }
+}
+
 }  // namespace
