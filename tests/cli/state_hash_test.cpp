@@ -22,7 +22,7 @@ namespace {
 using session::HashState;
 
 class StateHash : public testing::Test {
-  protected:
+  public:  // the cases' changes reach in
     void SetUp() override {
         engine::EngineConfig config;
         config.store = engine::MakeMemoryBackend({{"MoneyAmount", engine::StoreValue::Float(10)}});
@@ -81,11 +81,11 @@ TEST_F(StateHash, EachPartOfTheStateChangesTheHash) {
         {"a number drawn", [](StateHash&) { engine::Random::value(); }},
     };
     for (const Case& c : cases) {
+        TearDown();  // each case from the same fresh state
         SetUp();
         const uint64_t before = HashState(*eng);
         c.change(*this);
         EXPECT_NE(HashState(*eng), before) << c.what;
-        TearDown();
     }
 }
 

@@ -58,13 +58,12 @@ TEST(CrossBuild, ThreeLevelsPlayAlikeNativelyAndAsWebAssembly) {
 
     const std::string hashes = ReadFile(dir + "/native.hash");
     ASSERT_FALSE(hashes.empty());
-    EXPECT_EQ(testsupport::FirstDifference("native", hashes, "web", ReadFile(dir + "/web.hash")),
-              "")
-        << "the state hashes differ (" << dir << ")";
-    EXPECT_EQ(testsupport::FirstDifference("native", ReadFile(dir + "/native.log"), "web",
-                                           ReadFile(dir + "/web.log")),
-              "")
-        << "the logs differ (" << dir << ")";
+    const std::string hashDiff =
+        testsupport::FirstDifference("native", hashes, "web", ReadFile(dir + "/web.hash"));
+    EXPECT_TRUE(hashDiff.empty()) << "the state hashes differ (" << dir << "): " << hashDiff;
+    const std::string logDiff = testsupport::FirstDifference(
+        "native", ReadFile(dir + "/native.log"), "web", ReadFile(dir + "/web.log"));
+    EXPECT_TRUE(logDiff.empty()) << "the logs differ (" << dir << "): " << logDiff;
 }
 
 }  // namespace
