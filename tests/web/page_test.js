@@ -360,6 +360,7 @@ async function main() {
       check('the page logs the native build\'s lines for the same bot run',
             ran.status === 0 && want.length > 0 && first === want.length && first === got.length,
             ran.status !== 0 ? `the native run failed: ${ran.stderr}` :
+            first === want.length && first === got.length ? `${first} lines alike` :
             `line ${first + 1} of ${want.length} native, ${got.length} in the page: ` +
             `native ${JSON.stringify(want[first])}, page ${JSON.stringify(got[first])}`);
     } else {
