@@ -20,12 +20,11 @@ void StateHasher::Bytes(const void* data, size_t size) {
     }
 }
 
-// Bytes in a fixed order (little-endian), whatever the host's.
+// A word at a time, a quarter of the steps of its bytes: the same value on every host, whatever
+// its byte order.
 void StateHasher::U32(uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 24)};
-    Bytes(b, sizeof b);
+    h_ ^= v;
+    h_ *= 1099511628211ull;
 }
 
 void StateHasher::U64(uint64_t v) {

@@ -14,7 +14,8 @@ class Engine;
 
 namespace session {
 
-// FNV-1a, 64 bits: fixed, so the hex in a file means the same on every build.
+// FNV-1a, 64 bits (numbers folded in a 32-bit word at a time, text a byte at a time): fixed,
+// so the hex in a file means the same on every build.
 class StateHasher {
   public:
     void Bytes(const void* data, size_t size);
