@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#ifndef VOLTRUN_NO_STORE_TOOL
 #include "app/cli/store_command.h"
+#endif
 #include "app/session/play.h"
 #include "app/session/play_options.h"
 #ifdef VOLTRUN_WINDOW
@@ -33,8 +35,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "store") {
+#ifdef VOLTRUN_NO_STORE_TOOL
+        // Its stores are SQLite files, and this build has no SQLite.
+        std::cerr << "voltrun: the store tool is not in this build; use the native voltrun\n";
+        return 2;
+#else
         if (args.size() == 1 && args[0] == "-h") args[0] = "--help";
         return cli::RunStoreCommand(args, std::cout, std::cerr);
+#endif
     }
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;

@@ -14,6 +14,7 @@
 #include "app/session/report_file.h"
 #include "app/session/script.h"
 #include "app/session/session.h"
+#include "app/session/state_hash.h"
 #include "app/session/store_opening.h"
 #include "app/session/store_text.h"
 #include "app/session/ui_commands.h"
@@ -42,8 +43,9 @@ constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is a
 // Plays a session to its end: the script's commands, the bot's gestures, the run's limits.
 class Runner {
   public:
-    Runner(const PlayOptions& o, std::ostream& err, Bot* bot, Platform* platform)
-        : options_(o), err_(err), bot_(bot), session_(platform) {}
+    Runner(const PlayOptions& o, std::ostream& err, Bot* bot, Platform* platform,
+           StateHashFile* hashes)
+        : options_(o), err_(err), bot_(bot), session_(platform), hashes_(hashes) {}
 
     // script: the checked text of the run's script (empty without one).
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::string_view script,
@@ -105,6 +107,7 @@ class Runner {
                 err_ << "voltrun: bot " << options_.bot << ": " << bot_->FinishReason() << '\n';
         }
         session_.Step();
+        if (hashes_) hashes_->AfterFrame(session_.engine());
     }
 
     // Plays the queued gesture to its end, then lets the game answer for a frame.
@@ -257,6 +260,7 @@ class Runner {
     std::ostream& err_;
     Bot* bot_ = nullptr;
     Session session_;
+    StateHashFile* hashes_ = nullptr;  // null: no --state-hash
     bool ran_ = false;
 };
 
@@ -298,6 +302,15 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
             return 1;
         }
     }
+    StateHashFile hashes;
+    if (!options.stateHashPath.empty()) {
+        if (engine::Status opened = hashes.Open(options.stateHashPath, options.stateHashEvery);
+            !opened) {
+            err << "voltrun: cannot write the state hashes " << options.stateHashPath << ": "
+                << opened.error() << '\n';
+            return 1;
+        }
+    }
     // Nothing to end the run by itself: play a short while (a window plays until closed).
     if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty() && !platform)
         options.maxSeconds = 10;
@@ -324,13 +337,18 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
     log.KeepForWaits(checked.waitsForLines);
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
-    Runner runner(options, err, bot.get(), platform);
+    Runner runner(options, err, bot.get(), platform, hashes.IsOpen() ? &hashes : nullptr);
     int status = runner.Run(std::move(store.backend), script, log);
     engine::SetLogSink(std::move(previous));
     if (!log.status()) {
         err << "voltrun: cannot write the log "
             << (options.logPath == "-" ? std::string("to stdout") : options.logPath) << ": "
             << log.status().error() << '\n';
+        if (status == 0) status = 1;
+    }
+    if (engine::Status closed = hashes.Close(); !closed) {
+        err << "voltrun: cannot write the state hashes " << options.stateHashPath << ": "
+            << closed.error() << '\n';
         if (status == 0) status = 1;
     }
     if (report.IsOpen() && runner.ran()) {

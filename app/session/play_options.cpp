@@ -10,7 +10,7 @@ const char* PlayUsage() {
            "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
            "                    [--safe-area T,B,L,R]\n"
            "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
-           "                    [--sounds FILE]\n"
+           "                    [--sounds FILE] [--state-hash FILE [--state-hash-every N]]\n"
            "                    [--publisher-delay S] [--color]\n";
 }
 
@@ -27,6 +27,7 @@ bool ParseDouble(const std::string& s, double& out) {
 
 engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args) {
     PlayOptions o;
+    bool everyGiven = false;
     std::string error;  // what the value and name readers below found wrong
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -66,6 +67,16 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
             if (!named(o.analyticsPath, "a file name")) return engine::Fail(error);
         } else if (a == "--sounds") {
             if (!named(o.soundsPath, "a file name")) return engine::Fail(error);
+        } else if (a == "--state-hash") {
+            if (!named(o.stateHashPath, "a file name")) return engine::Fail(error);
+        } else if (a == "--state-hash-every") {
+            if (!value(v)) return engine::Fail(error);
+            if (!ParseInt(v, o.stateHashEvery) || o.stateHashEvery < 1) {
+                return engine::Fail(
+                    "--state-hash-every needs a whole number of frames of at least 1, not '" + v +
+                    "'");
+            }
+            everyGiven = true;
         } else if (a == "--publisher-delay") {
             if (!value(v)) return engine::Fail(error);
             double s = 0;
@@ -118,6 +129,8 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
     }
     if (o.memoryStore && !o.storePath.empty())
         return engine::Fail("--store and --memory-store exclude each other");
+    if (everyGiven && o.stateHashPath.empty())
+        return engine::Fail("--state-hash-every needs --state-hash FILE");
     return o;
 }
 

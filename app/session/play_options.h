@@ -24,6 +24,8 @@ struct PlayOptions {
     std::string reportPath;
     std::string analyticsPath;                 // empty: no analytics file
     std::string soundsPath;                    // empty: no record of the mixer's commands
+    std::string stateHashPath;                 // empty: no state hashes
+    int stateHashEvery = 1;                    // frames between two state hashes
     std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
     bool color = false;
 };

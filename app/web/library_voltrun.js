@@ -253,6 +253,18 @@ var VoltrunLibrary = {
     });
   },
 
+  // The value of a parameter of the page's address (?bot=casual&levels=3), malloc'd for the
+  // C++ side to free; 0 when it is not there.
+  voltrun_js_address_value__deps: ['malloc'],
+  voltrun_js_address_value: function(namePtr) {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(namePtr));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
   voltrun_js_log: function(ptr, len) {
     console.log(UTF8ToString(ptr, len));
   },

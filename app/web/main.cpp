@@ -10,6 +10,11 @@
 // loop on the browser's animation frames. After every frame that wrote the store the
 // folder is synced back to IndexedDB (one sync at a time), and again when the page is hidden.
 //
+// From its address the page can also play a bot run, `voltrun.html?bot=casual&levels=N`: the
+// bot plays as fast as the page can step (the same frames of exactly 1/60 s, so the console
+// gets the log lines a native `--bot casual --levels N` run of the same screen and store
+// logs), then the game quits as a native run's does and the page stops.
+//
 // The page's own API (window.voltrun: the store as JSON, where a button is, frame counts) only
 // reads; the game's state changes through a player's input alone.
 #include <GLES3/gl3.h>
@@ -31,6 +36,7 @@
 #include "game/looks/backdrop_look.h"
 #include "game/looks/sprite_looks.h"
 #endif
+#include "app/session/bots.h"
 #include "app/session/platform.h"
 #include "app/session/session.h"
 #include "app/session/store_opening.h"
@@ -56,6 +62,7 @@ void voltrun_js_canvas_size(int* width, int* height);
 void voltrun_js_safe_area(int* topBottomLeftRight);
 void voltrun_js_first_frame();
 void voltrun_js_fatal(const char* text);
+char* voltrun_js_address_value(const char* name);  // malloc'd, or null when not in the address
 }
 
 namespace web {
@@ -118,6 +125,10 @@ struct App {
     int64_t frames = 0;               // pictures drawn
     bool keepAwake = false;
     bool syncFailing = false;
+    // A bot run from the address (null: the player plays).
+    std::unique_ptr<session::Bot> bot;
+    std::string botName;
+    int botLevels = 0;  // 0: until the bot can do no more
 };
 
 App* g_app = nullptr;
@@ -221,6 +232,71 @@ void Draw(App& app) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// A bot run steps this long per picture: as fast as the page can while it still draws.
+constexpr double kBotMsPerPicture = 12;
+
+// As a native run's limits: the levels played, or a bot with nothing left to do.
+bool BotRunOver(App& app) {
+    if (app.botLevels > 0 && app.session.finishedLevels() >= app.botLevels) return true;
+    return app.bot->Finished() || app.eng->quitRequested();
+}
+
+// The run ends as a native one does: a level left open is closed, the game quits (the store
+// commits), and the page stands still on its last picture.
+void EndBotRun(App& app) {
+    app.session.CloseUnfinishedLevel();
+    if (!app.eng->quitRequested()) app.eng->Quit();
+    Warn("the bot run is over: " + std::to_string(app.session.finishedLevels()) + " levels in " +
+         std::to_string(app.session.frames()) + " frames");
+    emscripten_cancel_main_loop();
+}
+
+void StepBot(App& app) {
+    const double until = emscripten_get_now() + kBotMsPerPicture;
+    do {
+        if (BotRunOver(app)) {
+            EndBotRun(app);
+            break;
+        }
+        if (!app.bot->Finished() && !app.session.driver().Busy()) {
+            app.bot->Think(*app.eng, app.session.driver());
+            if (app.bot->Finished()) Warn("bot " + app.botName + ": " + app.bot->FinishReason());
+        }
+        app.session.Step();
+    } while (emscripten_get_now() < until);
+}
+
+// The address's value for name, or empty.
+std::string AddressValue(const char* name) {
+    char* v = voltrun_js_address_value(name);
+    if (!v) return {};
+    std::string text = v;
+    std::free(v);
+    return text;
+}
+
+// ?bot=NAME&levels=N; false (and the page says why) when they cannot be played.
+bool ReadAddressRun(App& app) {
+    app.botName = AddressValue("bot");
+    if (app.botName.empty()) return true;
+    auto made = session::MakeBot(app.botName);
+    if (!made) {
+        voltrun_js_fatal(("The address asks for " + made.error()).c_str());
+        return false;
+    }
+    app.bot = std::move(made).value();
+    const std::string levels = AddressValue("levels");
+    char* end = nullptr;
+    const long n = levels.empty() ? 0 : std::strtol(levels.c_str(), &end, 10);
+    if (!levels.empty() && (*end != '\0' || n < 1 || n > 1000000)) {
+        voltrun_js_fatal(
+            ("levels needs a whole number of at least 1, not '" + levels + "'").c_str());
+        return false;
+    }
+    app.botLevels = static_cast<int>(n);
+    return true;
+}
+
 // One animation frame of the browser: as many game frames of exactly 1/60 s as real time has
 // made due (every front end steps the game the same way, so the same touches give the same
 // game), then one picture.
@@ -236,6 +312,13 @@ void Frame() {
     if (awake != app.keepAwake) {
         app.keepAwake = awake;
         voltrun_js_keep_awake(awake ? 1 : 0);
+    }
+
+    if (app.bot) {
+        StepBot(app);
+        Draw(app);
+        if (app.frames++ == 0) voltrun_js_first_frame();
+        return;
     }
 
     int steps = 0;
@@ -267,6 +350,7 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     // Without a picture the game still runs (and keeps its progress); the page says why.
     if (engine::Status drawn = web::CreateWindow(app); !drawn)
         voltrun_js_fatal(drawn.error().c_str());
+    if (!web::ReadAddressRun(app)) return;
 
     session::OpenedStore store = session::OpenPageStore(web::kStorePath, web::OnStoreWritten);
     for (const std::string& warning : store.warnings) web::Warn(warning);

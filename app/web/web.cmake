@@ -109,3 +109,20 @@ foreach(font ${VOLTRUN_FONTS})
   target_link_options(voltrun_web PRIVATE "--embed-file=${font}@${font}")
 endforeach()
 set_property(TARGET voltrun_web APPEND PROPERTY LINK_DEPENDS "${VOLTRUN_WEB_JS_LIBRARY};${VOLTRUN_WEB_SHELL}")
+
+# `voltrun play` for node, apart from the page (its own folder, none of the page's code):
+# `node build/web/node/voltrun.js play --headless ...` plays on the host's files (NODERAWFS),
+# with the memory store or a snapshot store on a file, so a native run and this one can be
+# compared frame by frame.
+add_executable(voltrun_node app/cli/main.cpp app/cli/node/play_store.cpp)
+target_link_libraries(voltrun_node PRIVATE session)
+target_compile_definitions(voltrun_node PRIVATE VOLTRUN_NO_STORE_TOOL=1)
+set_target_properties(voltrun_node PROPERTIES OUTPUT_NAME voltrun SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
+target_link_options(voltrun_node PRIVATE
+  -sENVIRONMENT=node
+  -sNODERAWFS=1
+  -sEXIT_RUNTIME=1
+  -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sDISABLE_EXCEPTION_CATCHING=1)

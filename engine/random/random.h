@@ -1,5 +1,6 @@
 #pragma once
 // The shared random generator (xorshift128), identical on every platform and library.
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -14,6 +15,8 @@ class RandomGenerator {
     // the top of the int range.
     int32_t RangeInclusive(int32_t min, int32_t max);
     float Range(float min, float max);  // min..max, both ends included
+    // For comparing runs: equal states draw equal numbers from here on.
+    std::array<uint32_t, 4> State() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
   private:
     uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};

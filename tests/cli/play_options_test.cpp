@@ -7,12 +7,34 @@ namespace {
 using session::ParsePlayOptions;
 
 TEST(PlayOptions, EveryOptionIsRead) {
-    auto r = ParsePlayOptions({"--headless",  "--store",           "s.db",     "--script",
-                               "-",           "--levels",          "3",        "--max-seconds",
-                               "2.5",         "--screen",          "720x1280", "--log",
-                               "l.txt",       "--report",          "r.json",   "--analytics",
-                               "a.jsonl",     "--publisher-delay", "1.25",     "--color",
-                               "--safe-area", "96,63,0,8",         "--sounds", "s.txt"});
+    auto r = ParsePlayOptions({"--headless",
+                               "--store",
+                               "s.db",
+                               "--script",
+                               "-",
+                               "--levels",
+                               "3",
+                               "--max-seconds",
+                               "2.5",
+                               "--screen",
+                               "720x1280",
+                               "--log",
+                               "l.txt",
+                               "--report",
+                               "r.json",
+                               "--analytics",
+                               "a.jsonl",
+                               "--publisher-delay",
+                               "1.25",
+                               "--color",
+                               "--safe-area",
+                               "96,63,0,8",
+                               "--sounds",
+                               "s.txt",
+                               "--state-hash",
+                               "h.txt",
+                               "--state-hash-every",
+                               "4"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(r->headless);
     EXPECT_EQ(r->storePath, "s.db");
@@ -26,6 +48,9 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_EQ(r->reportPath, "r.json");
     EXPECT_EQ(r->analyticsPath, "a.jsonl");
     EXPECT_EQ(r->soundsPath, "s.txt");
+    EXPECT_EQ(r->stateHashPath, "h.txt");
+    EXPECT_EQ(r->stateHashEvery, 4);
+    EXPECT_EQ(ParsePlayOptions({"--state-hash", "h"})->stateHashEvery, 1) << "every frame";
     EXPECT_FLOAT_EQ(*r->publisherReadyDelay, 1.25f);
     EXPECT_TRUE(r->color);
     EXPECT_EQ(r->safeArea, (std::array<int, 4>{96, 63, 0, 8}));
@@ -60,6 +85,14 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
          "--publisher-delay needs a number of seconds from 0 to 3600, not '-1'"},
         {{"--publisher-delay", "soon"},
          "--publisher-delay needs a number of seconds from 0 to 3600, not 'soon'"},
+        {{"--state-hash"}, "--state-hash needs a value"},
+        {{"--state-hash", "h", "--state-hash-every", "0"},
+         "--state-hash-every needs a whole number of frames of at least 1, not '0'"},
+        {{"--state-hash", "h", "--state-hash-every", "-60"},
+         "--state-hash-every needs a whole number of frames of at least 1, not '-60'"},
+        {{"--state-hash", "h", "--state-hash-every", "1.5"},
+         "--state-hash-every needs a whole number of frames of at least 1, not '1.5'"},
+        {{"--state-hash-every", "60"}, "--state-hash-every needs --state-hash FILE"},
     };
     for (const Case& c : cases) {
         auto r = ParsePlayOptions(c.args);
@@ -81,6 +114,7 @@ TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
         {"--report", "--report needs a file name, not an empty one"},
         {"--analytics", "--analytics needs a file name, not an empty one"},
         {"--sounds", "--sounds needs a file name, not an empty one"},
+        {"--state-hash", "--state-hash needs a file name, not an empty one"},
         {"--levels", "--levels needs a whole number of at least 1, not ''"},
         {"--max-seconds", "--max-seconds needs a positive number of seconds, not ''"},
         {"--screen", "--screen needs WIDTHxHEIGHT in pixels, not ''"},

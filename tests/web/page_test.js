@@ -9,20 +9,23 @@
 // it, the finish view's play button opens level 2 (where the board is kept), and there a
 // click buys a battery and a touch presses GO.
 //
-//   node page_test.js --build DIR [--out DIR] [--chromium PATH]
+// A bot run from the page's address (?bot=casual&levels=1) logs the very lines the native
+// build logs for the same run on a screen of the page's size.
+//
+//   node page_test.js --build DIR [--out DIR] [--chromium PATH] [--native VOLTRUN]
 // Needs playwright-core on NODE_PATH (run.sh installs it).
 'use strict';
 
 const {chromium} = require('playwright-core');
-const {spawn} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {decodePng} = require('./png');
 
-const args = {build: null, out: null, chromium: '/usr/bin/chromium'};
+const args = {build: null, out: null, chromium: '/usr/bin/chromium', native: null};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-if (!args.build) throw new Error('usage: node page_test.js --build DIR [--out DIR] [--chromium PATH]');
+if (!args.build) throw new Error('usage: node page_test.js --build DIR [--out DIR] [--chromium PATH] [--native VOLTRUN]');
 args.out = args.out || path.join(args.build, 'test-out');
 fs.mkdirSync(args.out, {recursive: true});
 
@@ -60,8 +63,13 @@ function startServer(dir) {
 // Collects the console and page errors of a page from the start.
 const pageErrors = [];
 function watch(page) {
-  const log = {lines: []};
-  page.on('console', (m) => log.lines.push(m.text()));
+  const log = {lines: [], gameLines: []};
+  page.on('console', (m) => {
+    log.lines.push(m.text());
+    // The game's own lines come through console.log; the browser's and the front end's
+    // messages are warnings and errors.
+    if (m.type() === 'log') log.gameLines.push(m.text());
+  });
   page.on('pageerror', (e) => pageErrors.push(String(e)));
   return log;
 }
@@ -330,6 +338,34 @@ async function main() {
     await page.waitForFunction((m) => window.voltrun.storeDump().MoneyAmount < m, phoneMoney, {timeout: 30000})
         .catch(() => {});
     check('a touch on a phone buys a battery', (await dump(page)).MoneyAmount < phoneMoney);
+
+    // ---- a bot run from the address, against the native build's log of the same run ----
+    page = await browser.newPage({viewport: {width: 540, height: 960}});
+    const botLog = watch(page);
+    await page.goto(url + '?bot=casual&levels=1');
+    check('a bot run from the address plays its level to the end',
+          await waitForLine(botLog, 'voltrun: the bot run is over: 1 levels', 240000),
+          botLog.lines.filter((l) => l.startsWith('voltrun: ')).join(' | '));
+    // Up to the run's end: closing the page later pauses the game, which logs it.
+    const got = botLog.gameLines.slice();
+    await page.close();
+    if (args.native) {
+      const nativeLog = path.join(args.out, 'native-bot.log');
+      const ran = spawnSync(args.native, ['play', '--headless', '--memory-store', '--bot', 'casual', '--levels',
+                                          '1', '--screen', '540x960', '--log', nativeLog], {encoding: 'utf8'});
+      const want = ran.status === 0 ? fs.readFileSync(nativeLog, 'utf8').split('\n').filter((l) => l !== '') : [];
+      fs.writeFileSync(path.join(args.out, 'page-bot.log'), got.join('\n') + '\n');
+      let first = 0;
+      while (first < want.length && first < got.length && want[first] === got[first]) first++;
+      check('the page logs the native build\'s lines for the same bot run',
+            ran.status === 0 && want.length > 0 && first === want.length && first === got.length,
+            ran.status !== 0 ? `the native run failed: ${ran.stderr}` :
+            first === want.length && first === got.length ? `${first} lines alike` :
+            `line ${first + 1} of ${want.length} native, ${got.length} in the page: ` +
+            `native ${JSON.stringify(want[first])}, page ${JSON.stringify(got[first])}`);
+    } else {
+      console.log('note: no --native build given; the bot run\'s log is not compared with one');
+    }
     await browser.close();
 
     console.log(`web: first drawn frame ${Math.round(firstFrameMs)} ms after the page was requested`);
@@ -340,9 +376,9 @@ async function main() {
 }
 
 const deadline = setTimeout(() => {
-  console.log('FAIL the page test took longer than 5 minutes');
+  console.log('FAIL the page test took longer than 8 minutes');
   process.exit(1);
-}, 300000);
+}, 480000);
 
 main().then(() => {
   clearTimeout(deadline);
