@@ -563,6 +563,8 @@ Attempt TryOpen(const std::string& path, StoreAccess access) {
     // it holds this many pages. Sync folds it first; this only bounds the WAL of a session that
     // never pauses (headless runs, about 130 pages a level).
     if (!Run(db.get(), "PRAGMA wal_autocheckpoint = 4000", p)) return a;
+    // A WAL that grew that far is cut back when it starts over, not kept at its largest.
+    if (!Run(db.get(), "PRAGMA journal_size_limit = 1048576", p)) return a;
     if (!Run(db.get(), kCreateTable, p)) return a;
 
     auto backend = std::make_unique<SqliteBackend>(path, std::move(db));

@@ -1,7 +1,8 @@
 // `voltrun play --headless` killed (SIGKILL) at random moments, again and again on one store:
-// the store always opens whole (its full integrity check), and nothing a reader saw committed
-// before the kill is gone after it. Frames commit without waiting for the disk, so this is what
-// holds them to it: a kill loses no commit, only a power cut may.
+// the store always opens whole (its full integrity check) and holds, after the kill, exactly
+// what a reader saw committed the moment before it. Frames commit without waiting for the disk;
+// this holds them to outliving the process (a power cut is another matter: pause, focus loss
+// and quit sync). That a commit is on the file once Commit returns is store_test.cpp's kill test.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,41 +41,42 @@ nlohmann::json Dump(const std::string& store) {
     return dump.status == 0 ? nlohmann::json::parse(dump.out) : nlohmann::json::object();
 }
 
-// Counts that only grow while a bot plays on.
-constexpr const char* kGrowing[] = {"Stats_PlayedGamesCount", "Stats_MaxFinishedLevel"};
-
-TEST(KilledRun, EveryKillKeepsWhatWasCommittedAndLeavesAStoreThatOpensWhole) {
+TEST(KilledRun, EveryKillKeepsExactlyWhatWasCommittedAndLeavesAStoreThatOpensWhole) {
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
+    // Tutorial done, money to spend: the bot merges and runs from the first frames.
+    for (const char* set :
+         {"set MoneyAmount float 3000", "set Onboarding int 1", "set Stats_MaxFinishedLevel int 3"})
+        ASSERT_EQ(RunVoltrun("store --store " + ShellQuote(store) + " " + set).status, 0);
     // Seeded, and said, so a failing round can be played again.
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> beforeRead(100, 2500), afterRead(0, 300);
+    std::uniform_int_distribution<int> playMs(100, 3000);
 
+    const nlohmann::json setUp = Dump(store);
+    bool committed = false;  // some round got as far as committing a frame
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t pid = StartRun(store);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(beforeRead(random)));
-        // What a reader sees is committed: the game's commit returned.
-        const nlohmann::json seen = Dump(store);
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterRead(random)));
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs(random)));
+        // Stopped wherever it was, mid-commit or not: what a reader sees now is what was
+        // committed, and the kill must keep all of it and add nothing.
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
         int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the run ended by itself before the kill";
+        const nlohmann::json seen = Dump(store);
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself before the kill";
+        ASSERT_TRUE(WIFSIGNALED(status));
 
         const nlohmann::json kept = Dump(store);
-        for (const auto& [key, value] : seen.items()) {
-            // A win's note is taken back when its records are stored.
-            if (key.rfind("Stats_PendingWin", 0) == 0) continue;
-            EXPECT_TRUE(kept.contains(key)) << key << " was committed, then lost by the kill";
-        }
-        for (const char* key : kGrowing)
-            if (seen.contains(key))
-                EXPECT_GE(kept.value(key, -1), seen[key].get<int>()) << key << " went back";
+        EXPECT_EQ(kept, seen);
+        committed = committed || seen != setUp;
     }
+    EXPECT_TRUE(committed) << "no run got as far as a commit: the kills tested nothing";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
