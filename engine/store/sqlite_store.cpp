@@ -310,10 +310,7 @@ class SqliteBackend final : public StoreBackend {
         erase_ = Prepare(db, "DELETE FROM settings WHERE key = ?1", p);
         eraseAll_ = Prepare(db, "DELETE FROM settings", p);
         select_ = Prepare(db, "SELECT key, type, value FROM settings", p);
-        syncFull_ = Prepare(db, "PRAGMA synchronous = FULL", p);
-        syncNormal_ = Prepare(db, "PRAGMA synchronous = NORMAL", p);
-        return begin_ && commit_ && rollback_ && upsert_ && erase_ && eraseAll_ && select_ &&
-               syncFull_ && syncNormal_;
+        return begin_ && commit_ && rollback_ && upsert_ && erase_ && eraseAll_ && select_;
     }
 
     StoreTable Load() override {
@@ -346,27 +343,26 @@ class SqliteBackend final : public StoreBackend {
         return ok;
     }
 
-    // The WAL is folded into the main file first (the checkpoint syncs the WAL, then the file),
-    // so it stays short. Then one write under synchronous=FULL, a row added and taken back:
-    // after a fold the WAL starts over, and its new header must be synced; done here, that
-    // sync is not the next frame's. Its own sync also covers the whole WAL when a reader (the
-    // store tool) kept the checkpoint from folding all of it. Measured against a FULL commit
-    // alone and a checkpoint alone in bench/store_commit_bench.cpp.
+    // The WAL is folded into the main file (the checkpoint syncs the WAL, then the file), so it
+    // stays short and the file alone holds every commit. Then a row added and taken back: after
+    // a fold the WAL starts over, and SQLite syncs its new header; done here, that sync is not
+    // the next frame's. When a reader (the store tool) kept part of the WAL from the file, that
+    // write runs under synchronous=FULL, whose sync covers the whole WAL. Measured against a
+    // FULL commit alone and a checkpoint alone in bench/store_commit_bench.cpp.
     bool Sync() override {
         if (!SameFileAtPath()) return false;
+        int walFrames = 0, folded = 0;
         const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                 nullptr, nullptr);
-        // Busy: another connection is folding it; the write below syncs the WAL all the same.
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
-            lastRc_ = rc;
-            failure_ = CommitFailure(db_.get(), rc);
-            return false;
-        }
-        if (!Step(syncFull_.get())) return false;
+                                                 &walFrames, &folded);
+        // Busy: another connection is folding it; the FULL write below syncs the WAL anyway.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) return Failed(rc);
+        if (rc == SQLITE_OK && folded == walFrames) return WriteAndTakeBack();
+        // A pragma that takes effect when compiled, not when stepped: no kept statement.
+        if (!Exec("PRAGMA synchronous = FULL")) return false;
         const bool ok = WriteAndTakeBack();
         const SaveFailure failed = failure_;
-        // Frames go on without waiting whatever happened above.
-        const bool normal = Step(syncNormal_.get());
+        // Frames go on without waiting, whatever happened above.
+        const bool normal = Exec("PRAGMA synchronous = NORMAL");
         if (!ok) failure_ = failed;
         return ok && normal;
     }
@@ -384,6 +380,17 @@ class SqliteBackend final : public StoreBackend {
     }
 
   private:
+    bool Failed(int rc) {
+        lastRc_ = rc;
+        failure_ = CommitFailure(db_.get(), rc);
+        return false;
+    }
+
+    bool Exec(const char* sql) {
+        const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK || Failed(rc);
+    }
+
     // A transaction that changes no row for good.
     bool WriteAndTakeBack() {
         static const std::string kProbeKey = "\x01write check";
@@ -460,7 +467,7 @@ class SqliteBackend final : public StoreBackend {
     LockFile lock_;  // declared first: let go only after the database has closed
     Db db_;
     // Declared after db_ so they are finalized before it closes.
-    Stmt begin_, commit_, rollback_, upsert_, erase_, eraseAll_, select_, syncFull_, syncNormal_;
+    Stmt begin_, commit_, rollback_, upsert_, erase_, eraseAll_, select_;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     SaveFailure failure_;

@@ -59,6 +59,7 @@ int g_failCode = SQLITE_FULL;
 bool g_syncFailing = false;
 int g_fileSyncs = 0;
 int g_walSyncs = 0;
+bool g_walUnsynced = false;  // the WAL was written since its last sync
 sqlite3_vfs* g_real = nullptr;
 
 struct ShimFile {
@@ -73,6 +74,7 @@ sqlite3_file* Real(sqlite3_file* f) {
 
 int ShimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
     if (g_diskFull) return g_failCode;
+    if (reinterpret_cast<ShimFile*>(f)->openFlags & SQLITE_OPEN_WAL) g_walUnsynced = true;
     return Real(f)->pMethods->xWrite(Real(f), p, n, off);
 }
 int ShimClose(sqlite3_file* f) {
@@ -88,7 +90,10 @@ int ShimSync(sqlite3_file* f, int flags) {
     if (g_syncFailing) return SQLITE_IOERR_FSYNC;
     const int opened = reinterpret_cast<ShimFile*>(f)->openFlags;
     if (opened & SQLITE_OPEN_MAIN_DB) ++g_fileSyncs;
-    if (opened & SQLITE_OPEN_WAL) ++g_walSyncs;
+    if (opened & SQLITE_OPEN_WAL) {
+        ++g_walSyncs;
+        g_walUnsynced = false;
+    }
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int ShimFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -305,6 +310,29 @@ TEST_F(Syncing, CommitsWaitForNoDiskAndASyncFoldsThemIntoTheFileWithoutLeavingWo
     EXPECT_GT(afterSecond, afterSync);
     ASSERT_TRUE(s.Sync());
     EXPECT_EQ(Syncs(), afterSecond);
+}
+
+TEST_F(Syncing, ReaderThatKeepsTheWalFromTheFileLeavesTheSyncToTheWal) {
+    Store s(OpenOrFail(path_));
+    s.SetInt("frame", 1);
+    ASSERT_TRUE(s.Sync());
+    // The store tool in the middle of a read, on the file as it was: nothing after it can be
+    // folded into the file while it reads.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM settings;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    for (int frame = 2; frame <= 20; ++frame) {
+        s.SetInt("frame", frame);
+        ASSERT_TRUE(s.Commit());
+    }
+    ASSERT_TRUE(g_walUnsynced);
+    ASSERT_TRUE(s.Sync());
+    EXPECT_FALSE(g_walUnsynced) << "commits the file does not hold are not on the disk";
+    EXPECT_EQ(OnDisk(path_).at("frame"), StoreValue::Int(20));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
 }
 
 TEST_F(Syncing, FailedSyncFailsTheSaveUntilASyncGoesThrough) {
