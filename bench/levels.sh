@@ -54,6 +54,8 @@ done
 # J runs at once, each its own process and store: the aggregate rate, and that rate per run
 # beside the one-core rate above (near it when every run had a core of its own).
 for j in $(seq 1 "$jobs"); do fresh_store "$work/par-$j.db"; done
+# Other work on the machine takes cores from the runs: said beside the figures.
+load=$(cut -d' ' -f1 /proc/loadavg)
 start=$(date +%s.%N)
 for j in $(seq 1 "$jobs"); do
     play "$short" "$work/par-$j.db" "$work/par-$j.json" "$work/par-$j.time" &
@@ -67,5 +69,5 @@ cpu = sum(float(l.split()[2]) + float(l.split()[3]) for l in sys.stdin if l.stri
 total = jobs * n
 print(f"{jobs:4d} runs side by side, {n} levels each: {wall:7.2f} s wall, {total / wall:8.1f} levels/s in all, "
       f"{total / wall / jobs:8.1f} levels/s per run, {cpu / total * 1000:7.1f} ms cpu/level, "
-      f"cores busy {cpu / wall:5.1f} of {jobs}")
-' "$jobs" "$short" "$start" "$end"
+      f"cores busy {cpu / wall:5.1f} of {jobs} (load average {sys.argv[5]} before)")
+' "$jobs" "$short" "$start" "$end" "$load"
