@@ -47,8 +47,10 @@ Engine::~Engine() {
 void Engine::CommitStore(bool always) {
     const bool wasFailing = store_->commitFailing();
     if (wasFailing && ++framesSinceStoreTry_ >= kStoreRetryFrames) always = true;
+    // Pause, focus loss, quit and the retries of a failing store sync; other frames only
+    // commit, which does not wait for the disk.
     if (always)
-        store_->Commit();
+        store_->Sync();
     else
         store_->CommitIfWritten();
     const bool failing = store_->commitFailing();

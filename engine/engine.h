@@ -75,7 +75,8 @@ class Engine {
     //  6. LateUpdate
     //  7. deferred destroys; audio field changes reach the backend; the store commits the
     //     frame's writes (a store that fails to save retries with the next frame that
-    //     writes, on pause, focus loss and quit, and every two seconds besides)
+    //     writes, on pause, focus loss and quit, and every two seconds besides); pause,
+    //     focus loss and quit also sync the store
     void Frame(float dt);
     bool InFrame() const { return inFrame_; }
 
@@ -110,8 +111,8 @@ class Engine {
 
   private:
     void ActivatePendingScene();
-    // Commits the store (every time, or only after writes) and logs when saving starts
-    // failing and when it works again, once each rather than every frame.
+    // Always: commits and syncs the store; else commits it only after writes. Logs when saving
+    // starts failing and when it works again, once each rather than every frame.
     void CommitStore(bool always);
     void ReplaceScene(const std::string& name);
     void UnloadScene();

@@ -206,7 +206,7 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
     } else {
         store.DeleteAll();
     }
-    if (!store.Commit()) {
+    if (!store.Sync()) {
         err << "voltrun store: could not write " << path << "\n";
         return kFailed;
     }

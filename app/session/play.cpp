@@ -85,7 +85,7 @@ class Runner {
         if (!eng.quitRequested()) eng.Quit();  // tells the game and commits the store
         if (status < 0) status = 0;
         // The last chance to save has passed: a run that could not keep its progress fails.
-        if (eng.store().HasPending()) {
+        if (eng.store().HasPending() || eng.store().commitFailing()) {
             err_ << "voltrun: progress could not be saved to " << eng.store().backend().Describe()
                  << " (" << eng.store().saveFailure().why
                  << "); the changes since the last save are lost\n";

@@ -1,5 +1,9 @@
 // Stored settings on SQLite: one table, WAL journal, one transaction per frame.
 //
+// A frame's commit never waits for the disk (synchronous=NORMAL): it is written to the WAL and
+// so outlives the process however it ends; a power cut may lose the last ones but never tears
+// the file. Sync, at pause, focus loss and quit, waits for the disk (see SqliteBackend::Sync).
+//
 // Opening is done in two phases. The first only reads (query_only) and decides whether the file
 // is ours and healthy; nothing is written until it is, so a damaged file can be reported or moved
 // aside exactly as it was found. The second switches on WAL, creates the table and prepares the
@@ -339,6 +343,30 @@ class SqliteBackend final : public StoreBackend {
         return ok;
     }
 
+    // The WAL is folded into the main file (the checkpoint syncs the WAL, then the file), so it
+    // stays short and the file alone holds every commit. Then a row added and taken back: after
+    // a fold the WAL starts over, and SQLite syncs its new header; done here, that sync is not
+    // the next frame's. When a reader (the store tool) kept part of the WAL from the file, that
+    // write runs under synchronous=FULL, whose sync covers the whole WAL. Measured against a
+    // FULL commit alone and a checkpoint alone in bench/store_commit_bench.cpp.
+    bool Sync() override {
+        if (!SameFileAtPath()) return false;
+        int walFrames = 0, folded = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                 &walFrames, &folded);
+        // Busy: another connection is folding it; the FULL write below syncs the WAL anyway.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) return Failed(rc);
+        if (rc == SQLITE_OK && folded == walFrames) return WriteAndTakeBack();
+        // A pragma that takes effect when compiled, not when stepped: no kept statement.
+        if (!Exec("PRAGMA synchronous = FULL")) return false;
+        const bool ok = WriteAndTakeBack();
+        const SaveFailure failed = failure_;
+        // Frames go on without waiting, whatever happened above.
+        const bool normal = Exec("PRAGMA synchronous = NORMAL");
+        if (!ok) failure_ = failed;
+        return ok && normal;
+    }
+
     SaveFailure LastFailure() const override { return failure_; }
     std::string Describe() const override { return "sqlite:" + path_; }
 
@@ -346,16 +374,32 @@ class SqliteBackend final : public StoreBackend {
     // written shows it now, before the game counts on it. False with the result code.
     bool ProbeWrite(int& rc) {
         rc = SQLITE_OK;
-        static const std::string kProbeKey = "\x01write check";
-        const StoreValue probe = StoreValue::Int(0);
-        StoreChange add{&kProbeKey, &probe};
-        StoreChange take{&kProbeKey, nullptr};
-        if (Commit({add, take}, false)) return true;
+        if (WriteAndTakeBack()) return true;
         rc = lastRc_;
         return false;
     }
 
   private:
+    bool Failed(int rc) {
+        lastRc_ = rc;
+        failure_ = CommitFailure(db_.get(), rc);
+        return false;
+    }
+
+    bool Exec(const char* sql) {
+        const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK || Failed(rc);
+    }
+
+    // A transaction that changes no row for good.
+    bool WriteAndTakeBack() {
+        static const std::string kProbeKey = "\x01write check";
+        static const StoreValue kProbe = StoreValue::Int(0);
+        const StoreChange add{&kProbeKey, &kProbe};
+        const StoreChange take{&kProbeKey, nullptr};
+        return Commit({add, take}, false);
+    }
+
     bool SameFileAtPath() {
         struct stat st {};
         if (::stat(path_.c_str(), &st) != 0) {
@@ -520,8 +564,14 @@ Attempt TryOpen(const std::string& path, StoreAccess access) {
     // Phase two: the file is ours (or new); set it up for writing.
     if (!Run(db.get(), "PRAGMA query_only = 0", p)) return a;
     if (!Run(db.get(), "PRAGMA journal_mode = WAL", p)) return a;
-    // FULL: a commit is on disk before Commit returns, not just safe from torn writes.
-    if (!Run(db.get(), "PRAGMA synchronous = FULL", p)) return a;
+    // NORMAL: a frame's commit is not waited for; Sync is (see the top of this file).
+    if (!Run(db.get(), "PRAGMA synchronous = NORMAL", p)) return a;
+    // SQLite folds the WAL into the file itself, inside a commit and waiting for the disk, once
+    // it holds this many pages. Sync folds it first; this only bounds the WAL of a session that
+    // never pauses (headless runs, about 130 pages a level).
+    if (!Run(db.get(), "PRAGMA wal_autocheckpoint = 4000", p)) return a;
+    // A WAL that grew that far is cut back when it starts over, not kept at its largest.
+    if (!Run(db.get(), "PRAGMA journal_size_limit = 1048576", p)) return a;
     if (!Run(db.get(), kCreateTable, p)) return a;
 
     auto backend = std::make_unique<SqliteBackend>(path, std::move(db));

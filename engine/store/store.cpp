@@ -16,7 +16,7 @@ Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend
 }
 
 Store::~Store() {
-    Commit();
+    Sync();
 }
 
 int32_t Store::GetInt(const std::string& key, int32_t def) const {
@@ -109,11 +109,26 @@ bool Store::Commit() {
         deleted_.clear();
         deleteAll_ = false;
         commitFailure_ = {};
+        unsynced_ = true;
     } else {
         commitFailure_ = backend_->LastFailure();
         if (commitFailure_.fault == SaveFault::None) commitFailure_.fault = SaveFault::WriteError;
     }
     return ok;
+}
+
+bool Store::Sync() {
+    if (!Commit()) return false;
+    // Pause and focus loss often come together: the second has nothing left to sync.
+    if (!unsynced_ && syncFailure_.fault == SaveFault::None) return true;
+    if (!backend_->Sync()) {
+        syncFailure_ = backend_->LastFailure();
+        if (syncFailure_.fault == SaveFault::None) syncFailure_.fault = SaveFault::WriteError;
+        return false;
+    }
+    unsynced_ = false;
+    syncFailure_ = {};
+    return true;
 }
 
 namespace {

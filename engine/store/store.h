@@ -1,7 +1,9 @@
 #pragma once
 // Stored settings: typed key-value pairs that survive restarts.
 // Reads and writes go through an in-memory table; writes are buffered and committed by the
-// backend in one transaction per frame (Engine::Frame), and on pause and quit.
+// backend in one transaction per frame (Engine::Frame), and on pause and quit. A commit outlives
+// the process being killed; on pause, focus loss and quit the store also syncs, so what was
+// committed outlives a power cut too.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,9 +49,12 @@ class StoreBackend {
   public:
     virtual ~StoreBackend() = default;
     virtual StoreTable Load() = 0;
-    // All or nothing: either every change is durable afterwards or none is. False on failure.
+    // All or nothing: either every change is kept afterwards, whatever becomes of the process,
+    // or none is. It need not wait for the disk. False on failure.
     virtual bool Commit(const StoreChanges& changes, bool deleteAllFirst) = 0;
-    // Why the last Commit returned false.
+    // Waits until every commit so far would outlive a power cut. False on failure.
+    virtual bool Sync() { return true; }
+    // Why the last Commit or Sync returned false.
     virtual SaveFailure LastFailure() const { return {SaveFault::WriteError, "the write failed"}; }
     virtual std::string Describe() const = 0;
 };
@@ -83,17 +88,23 @@ class Store {
     // The end of a frame: commits only when something was written since the last try, so a
     // failing store is not hammered every frame while the game writes nothing.
     bool CommitIfWritten();
+    // Commits, then waits until everything committed would outlive a power cut: for the moments
+    // a player may leave for good (pause, focus loss, quit), never for a frame. A failed sync
+    // fails the save as a failed commit does, until a sync goes through.
+    bool Sync();
     StoreBackend& backend() { return *backend_; }
 
-    // Saving is failing: the last commit did not go through (its changes are kept), or the
-    // platform said that what was written does not reach durable storage.
-    bool saveFailing() const {
-        return commitFailure_.fault != SaveFault::None || outside_.fault != SaveFault::None;
-    }
+    // Saving is failing: the last commit did not go through (its changes are kept), the last
+    // sync did not, or the platform said that what was written does not reach durable storage.
+    bool saveFailing() const { return commitFailing() || outside_.fault != SaveFault::None; }
     const SaveFailure& saveFailure() const {
-        return commitFailure_.fault != SaveFault::None ? commitFailure_ : outside_;
+        if (commitFailure_.fault != SaveFault::None) return commitFailure_;
+        return syncFailure_.fault != SaveFault::None ? syncFailure_ : outside_;
     }
-    bool commitFailing() const { return commitFailure_.fault != SaveFault::None; }
+    // The store's own saving fails: a commit or a sync.
+    bool commitFailing() const {
+        return commitFailure_.fault != SaveFault::None || syncFailure_.fault != SaveFault::None;
+    }
     // For a platform whose commits land in a cache it syncs later (the page's IndexedDB):
     // a failed sync, or SaveFault::None once one works again.
     void SetOutsideFailure(SaveFailure f) { outside_ = std::move(f); }
@@ -109,7 +120,9 @@ class Store {
     StoreChanges changes_;  // reused for each commit
     bool deleteAll_ = false;
     bool writtenSinceTry_ = false;
+    bool unsynced_ = false;  // committed since the last sync that went through
     SaveFailure commitFailure_;
+    SaveFailure syncFailure_;
     SaveFailure outside_;
 };
 

@@ -51,15 +51,21 @@ StoreTable OnDisk(const std::string& path) {
 // ---- A real SQLite store on a disk that fills up ------------------------------------------
 //
 // A VFS over the platform's that fails every write while `g_diskFull` is set, as a full disk
-// does; installed as the default, so OpenSqliteStore uses it unchanged.
+// does, and every sync while `g_syncFailing` is; it counts the syncs of the file and of its WAL.
+// Installed as the default, so OpenSqliteStore uses it unchanged.
 
 bool g_diskFull = false;
 int g_failCode = SQLITE_FULL;
+bool g_syncFailing = false;
+int g_fileSyncs = 0;
+int g_walSyncs = 0;
+bool g_walUnsynced = false;  // the WAL was written since its last sync
 sqlite3_vfs* g_real = nullptr;
 
 struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real;  // lives right after this struct
+    int openFlags;
 };
 
 sqlite3_file* Real(sqlite3_file* f) {
@@ -68,6 +74,7 @@ sqlite3_file* Real(sqlite3_file* f) {
 
 int ShimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
     if (g_diskFull) return g_failCode;
+    if (reinterpret_cast<ShimFile*>(f)->openFlags & SQLITE_OPEN_WAL) g_walUnsynced = true;
     return Real(f)->pMethods->xWrite(Real(f), p, n, off);
 }
 int ShimClose(sqlite3_file* f) {
@@ -80,6 +87,13 @@ int ShimTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int ShimSync(sqlite3_file* f, int flags) {
+    if (g_syncFailing) return SQLITE_IOERR_FSYNC;
+    const int opened = reinterpret_cast<ShimFile*>(f)->openFlags;
+    if (opened & SQLITE_OPEN_MAIN_DB) ++g_fileSyncs;
+    if (opened & SQLITE_OPEN_WAL) {
+        ++g_walSyncs;
+        g_walUnsynced = false;
+    }
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int ShimFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -142,6 +156,7 @@ const sqlite3_io_methods kShimMethods = {
 int ShimOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* shim = reinterpret_cast<ShimFile*>(f);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->openFlags = flags;
     int rc = g_real->xOpen(g_real, name, shim->real, flags, outFlags);
     // A failed open leaves nothing to close; a successful one closes through the shim.
     shim->base.pMethods = rc == SQLITE_OK && shim->real->pMethods ? &kShimMethods : nullptr;
@@ -168,6 +183,7 @@ class FullDisk : public testing::Test {
     void TearDown() override {
         g_diskFull = false;
         g_failCode = SQLITE_FULL;
+        g_syncFailing = false;
     }
     TempDir dir_;
     std::string path_ = dir_.File("store.db");
@@ -246,6 +262,171 @@ TEST_F(FullDisk, FirstWriteAtOpenDecidesWhetherTheFileIsUsable) {
     EXPECT_EQ(broken.movedTo, "");
     g_diskFull = false;
     EXPECT_EQ(OnDisk(path_), (StoreTable{{"a", StoreValue::Int(2)}}));
+}
+
+// ---- Syncing: frames never wait for the disk, pause, focus loss and quit do ------------------
+
+int Syncs() {
+    return g_fileSyncs + g_walSyncs;
+}
+
+// The main file alone, as a power cut that lost the WAL's unsynced tail could leave it.
+StoreTable MainFileAlone(const std::string& path, const std::string& copy) {
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    return OnDisk(copy);
+}
+
+using Syncing = FullDisk;
+
+TEST_F(Syncing, CommitsWaitForNoDiskAndASyncFoldsThemIntoTheFileWithoutLeavingWorkToTheNext) {
+    Store s(OpenOrFail(path_));
+    g_fileSyncs = g_walSyncs = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        s.SetInt("frame", frame);
+        s.SetString("board", std::string(static_cast<size_t>(frame) * 50, 'b'));
+        ASSERT_TRUE(s.Commit());
+    }
+    EXPECT_EQ(Syncs(), 0) << "a frame's commit waited for the disk";
+    EXPECT_EQ(OnDisk(path_).at("frame"), StoreValue::Int(40)) << "yet every commit is in";
+    EXPECT_EQ(MainFileAlone(path_, dir_.File("before.db")).count("frame"), 0u)
+        << "the commits live in the WAL until a sync";
+
+    s.SetInt("frame", 41);
+    ASSERT_TRUE(s.Sync());
+    EXPECT_GE(g_fileSyncs, 1) << "the file was not synced";
+    EXPECT_GE(g_walSyncs, 1) << "the WAL was not synced";
+    const StoreTable folded = MainFileAlone(path_, dir_.File("after.db"));
+    EXPECT_EQ(folded.at("frame"), StoreValue::Int(41));
+    EXPECT_EQ(folded.at("board"), StoreValue::String(std::string(2000, 'b')));
+
+    // The WAL started over within the sync: the next frame does not pay for it.
+    const int afterSync = Syncs();
+    s.SetInt("frame", 42);
+    ASSERT_TRUE(s.Commit());
+    EXPECT_EQ(Syncs(), afterSync);
+    // Nothing committed since the last sync: a second one (focus loss after pause) is free.
+    ASSERT_TRUE(s.Sync());
+    const int afterSecond = Syncs();
+    EXPECT_GT(afterSecond, afterSync);
+    ASSERT_TRUE(s.Sync());
+    EXPECT_EQ(Syncs(), afterSecond);
+}
+
+TEST_F(Syncing, ReaderThatKeepsTheWalFromTheFileLeavesTheSyncToTheWal) {
+    Store s(OpenOrFail(path_));
+    s.SetInt("frame", 1);
+    ASSERT_TRUE(s.Sync());
+    // The store tool in the middle of a read, on the file as it was: nothing after it can be
+    // folded into the file while it reads.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM settings;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    for (int frame = 2; frame <= 20; ++frame) {
+        s.SetInt("frame", frame);
+        ASSERT_TRUE(s.Commit());
+    }
+    ASSERT_TRUE(g_walUnsynced);
+    ASSERT_TRUE(s.Sync());
+    EXPECT_FALSE(g_walUnsynced) << "commits the file does not hold are not on the disk";
+    EXPECT_EQ(OnDisk(path_).at("frame"), StoreValue::Int(20));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+}
+
+TEST_F(Syncing, FailedSyncFailsTheSaveUntilASyncGoesThrough) {
+    Store s(OpenOrFail(path_));
+    s.SetInt("level", 3);
+    ASSERT_TRUE(s.Commit());
+    g_syncFailing = true;
+    EXPECT_FALSE(s.Sync());
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_TRUE(s.commitFailing());
+    EXPECT_EQ(s.saveFailure().fault, SaveFault::WriteError);
+    EXPECT_EQ(s.saveFailure().why, "disk I/O error");
+    // Frames still commit, and a commit that works is no sync that works.
+    s.SetInt("level", 4);
+    EXPECT_TRUE(s.Commit());
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_FALSE(s.Sync()) << "the failed sync is tried again though nothing new was committed";
+
+    g_syncFailing = false;
+    EXPECT_TRUE(s.Sync());
+    EXPECT_FALSE(s.saveFailing());
+    EXPECT_EQ(s.saveFailure().fault, SaveFault::None);
+    EXPECT_EQ(MainFileAlone(path_, dir_.File("copy.db")).at("level"), StoreValue::Int(4));
+}
+
+// The engine's durable points, on a real store.
+class EngineSyncing : public FullDisk {
+  public:  // the trigger table's lambdas drive it
+    void SetUp() override {
+        engine::EngineConfig config;
+        config.store = OpenOrFail(path_);
+        eng = std::make_unique<engine::Engine>(std::move(config));
+        g_fileSyncs = g_walSyncs = 0;
+    }
+    void TearDown() override {
+        eng.reset();
+        FullDisk::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            eng->store().SetInt("frame", ++frame);
+            eng->Frame(1.0f / 60.0f);
+        }
+    }
+    testsupport::LogCapture log;
+    std::unique_ptr<engine::Engine> eng;
+    int frame = 0;
+};
+
+struct DurablePoint {
+    const char* name;
+    std::function<void(engine::Engine&)> run;
+};
+const DurablePoint kDurablePoints[] = {
+    {"pause", [](engine::Engine& e) { e.SetPaused(true); }},
+    {"focus loss", [](engine::Engine& e) { e.SetFocus(false); }},
+    {"quit", [](engine::Engine& e) { e.Quit(); }},
+};
+
+TEST_F(EngineSyncing, FramesNeverSyncAndEachDurablePointFoldsTheirWritesIntoTheFile) {
+    for (const DurablePoint& point : kDurablePoints) {
+        SCOPED_TRACE(point.name);
+        const int before = Syncs();
+        Frames(30);
+        EXPECT_EQ(Syncs(), before) << "a frame waited for the disk";
+        point.run(*eng);
+        EXPECT_GT(g_fileSyncs, 0);
+        EXPECT_GT(Syncs(), before);
+        EXPECT_EQ(MainFileAlone(path_, dir_.File("copy.db")).at("frame"), StoreValue::Int(frame));
+        if (std::string(point.name) == "pause") eng->SetPaused(false);
+        if (std::string(point.name) == "focus loss") eng->SetFocus(true);
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(EngineSyncing, FailedSyncAtADurablePointIsSaidAsAFailedSaveAndRetried) {
+    const std::string failLine = "store: cannot save to sqlite:" + path_ +
+                                 ": disk I/O error; keeping the changes and trying again";
+    const std::string backLine = "store: saving to sqlite:" + path_ + " works again";
+    Frames(5);
+    g_syncFailing = true;
+    eng->SetPaused(true);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{failLine}));
+    EXPECT_TRUE(eng->store().saveFailing()) << "the notice shows";
+    eng->SetPaused(false);
+    Frames(200);  // frames that write, and the two-second retry, still failing
+    EXPECT_EQ(log.lines, (std::vector<std::string>{failLine}));
+
+    g_syncFailing = false;
+    Frames(120);  // the retry syncs
+    EXPECT_EQ(log.lines, (std::vector<std::string>{failLine, backLine}));
+    EXPECT_FALSE(eng->store().saveFailing());
+    // Synced at the retry, some frame of the last 120.
+    EXPECT_GT(MainFileAlone(path_, dir_.File("copy.db")).at("frame").i, frame - 120);
 }
 
 // ---- A failing backend, for the engine's part ---------------------------------------------
