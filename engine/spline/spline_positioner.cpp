@@ -20,6 +20,11 @@ void SplinePositioner::SetMotionOffset(Vec2 offset) {
     Apply();
 }
 
+void SplinePositioner::SetMotionOffsetUnplaced(Vec2 offset) {
+    motionOffset_ = offset;
+    unplaced_ = spline() != nullptr;  // without a spline no placing would move it anyway
+}
+
 void SplinePositioner::SetRotationOffset(Vec3 degrees) {
     rotationOffset_ = degrees;
     Apply();
@@ -33,6 +38,7 @@ void SplinePositioner::SetApplyRotation(bool apply) {
 void SplinePositioner::Apply() {
     const Spline* s = spline();
     if (!s) return;
+    unplaced_ = false;
     detail::PlaceOnSpline(transform(), s->Evaluate(percent_), motionOffset_, rotationOffset_,
                           applyRotation_, SplineDirection::Forward);
     appliedVersion_ = s->version();
@@ -41,6 +47,10 @@ void SplinePositioner::Apply() {
 void SplinePositioner::Update() {
     const Spline* s = spline();
     if (s && s->version() != appliedVersion_) Apply();
+}
+
+void SplinePositioner::OnDisable() {
+    PlaceNow();
 }
 
 }  // namespace engine
