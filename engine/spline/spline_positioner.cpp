@@ -7,6 +7,7 @@ namespace engine {
 
 void SplinePositioner::SetSpline(Spline* spline) {
     spline_.Reset(spline);
+    spot_.valid = false;
     Apply();
 }
 
@@ -39,8 +40,16 @@ void SplinePositioner::Apply() {
     const Spline* s = spline();
     if (!s) return;
     unplaced_ = false;
-    detail::PlaceOnSpline(transform(), s->Evaluate(percent_), motionOffset_, rotationOffset_,
-                          applyRotation_, SplineDirection::Forward);
+    if (!spot_.valid || spot_.version != s->version() || spot_.percent != percent_ ||
+        !(spot_.rotationOffset == rotationOffset_)) {
+        spot_.sample = s->Evaluate(percent_);
+        spot_.facing =
+            detail::FacingOnSpline(spot_.sample, rotationOffset_, SplineDirection::Forward);
+        spot_ = {true, s->version(), percent_, rotationOffset_, spot_.sample, spot_.facing};
+    }
+    Transform& tr = transform();
+    tr.SetPosition(detail::OffsetOnSpline(spot_.sample, motionOffset_));
+    if (applyRotation_) tr.SetRotation(spot_.facing);
     appliedVersion_ = s->version();
 }
 

@@ -43,6 +43,17 @@ class SplinePositioner : public Component {
     Vec3 rotationOffset_;
     bool applyRotation_ = true;
     bool unplaced_ = false;
+    // Where the percent lies and how the object faces there, kept while the spline, percent
+    // and rotation offset stay: a sweeping mover changes only its offset, frame after frame.
+    struct Spot {
+        bool valid = false;
+        uint32_t version = 0;
+        double percent = 0;
+        Vec3 rotationOffset;
+        SplineSample sample;
+        Quat facing;
+    };
+    Spot spot_;
     uint32_t appliedVersion_ = 0;
 };
 
