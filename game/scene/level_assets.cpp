@@ -240,12 +240,9 @@ void BuildLevelAssets(Scene& scene) {
         auto* line = o.AddComponent<engine::LineRenderer>();
         line->SetSharedMaterial(rope);
         line->style.startWidth = line->style.endWidth = 0.08f;
-        auto* view = o.AddComponent<RopeLineView>();
         // A rope is only seen: headless it neither swings nor copies its points.
-        if (!FramesDrawn()) {
-            r->SetEnabled(false);
-            view->SetEnabled(false);
-        }
+        OnlyWhereDrawn(*r);
+        OnlyWhereDrawn(*o.AddComponent<RopeLineView>());
         return o;
     };
     const GridMetaSO& grid = spawner.gridMeta;

@@ -25,7 +25,7 @@ void ButtonStateLook::Awake() {
     // For the look's whole life, enabled or not.
     if (button_) refused_ = button_->onRefused.Subscribe(this, &ButtonStateLook::OnRefused);
     // The look is only seen; a refused tap still shakes the button and clicks.
-    if (!FramesDrawn()) SetEnabled(false);
+    OnlyWhereDrawn(*this);
 }
 
 void ButtonStateLook::OnDestroy() {

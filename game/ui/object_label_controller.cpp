@@ -65,7 +65,7 @@ void TakeCamera(Label& l) {
 // panel and leaves its late update off.
 template <class Label>
 void SkipUnlessDrawn(Label& l) {
-    if (!FramesDrawn()) l.SetEnabled(false);
+    OnlyWhereDrawn(l);
 }
 
 template <class Label>
