@@ -105,7 +105,7 @@ engine::Sequence GateController::Move() {
     // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
     while (bIsMoving) {
         const GameMotor& gm = GameMotor::Get();
-        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) co_return;
+        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) break;
         const float dt = engine::Time::deltaTime();
         if (dt > 0) {
             const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
@@ -119,6 +119,7 @@ engine::Sequence GateController::Move() {
         }
         co_await engine::NextFrame();
     }
+    positioner->PlaceNow();  // a sweep that ends stands where it got to
 }
 
 }  // namespace game

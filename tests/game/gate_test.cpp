@@ -564,8 +564,9 @@ TEST_F(GateTest, AMovingGateSweepsWhilePlayingHoldsWhilePausedAndStopsForGoodOth
 }
 
 // Headless, nothing meets a gate before the run, so its sweep there is kept unplaced; when
-// the run begins, when it is put away or when a listing asks, it stands exactly where a run
-// that draws every frame has it, and in the run it sweeps placed, frame for frame alike.
+// the run begins, when it is put away, when its sweep ends or when a listing asks, it stands
+// exactly where a run that draws every frame has it, and in the run it sweeps placed, frame
+// for frame alike.
 TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
     struct Pose {
         engine::Vec2 offset;
@@ -580,6 +581,11 @@ TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
     const Case cases[] = {
         {"the run begins", [this](GateController&) { lm().SetStage(game::Stage::LevelRun); }},
         {"put away", [](GateController& g) { g.object().SetActive(false); }},
+        {"the game stops playing",
+         [this](GateController&) {
+             motor().SetState(game::GameState::FINISHED_WAITING_USER_ACTION);
+             Frames(1);
+         }},
         {"a listing asks",
          [](GateController& g) {
              g.object().GetComponent<engine::SplinePositioner>()->PlaceNow();
