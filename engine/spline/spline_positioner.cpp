@@ -45,7 +45,10 @@ void SplinePositioner::Apply() {
         spot_.sample = s->Evaluate(percent_);
         spot_.facing =
             detail::FacingOnSpline(spot_.sample, rotationOffset_, SplineDirection::Forward);
-        spot_ = {true, s->version(), percent_, rotationOffset_, spot_.sample, spot_.facing};
+        spot_.valid = true;
+        spot_.version = s->version();
+        spot_.percent = percent_;
+        spot_.rotationOffset = rotationOffset_;
     }
     Transform& tr = transform();
     tr.SetPosition(detail::OffsetOnSpline(spot_.sample, motionOffset_));
