@@ -9,6 +9,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/spline/spline_positioner.h"
 #include "game/level/gate_option_controller.h"
 #include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_end_podium_controller.h"
@@ -108,6 +109,9 @@ void ListWorldThings(engine::Scene& scene, std::vector<WorldThing>& out) {
     auto* cam = game::CameraController::Instance();
     if (!cam || !cam->camera) return;
     Collector c(*cam->camera, out);
+    // Headless, movers nothing has read yet wait unplaced: show them where they are.
+    for (const auto& o : scene.objects())
+        if (auto* mover = o->GetComponent<engine::SplinePositioner>()) mover->PlaceNow();
     for (const auto& o : scene.objects())
         if (!o->IsDestroyPending() && o->activeInHierarchy()) Visit(*o, c);
 }

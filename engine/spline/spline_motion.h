@@ -8,18 +8,27 @@
 namespace engine::detail {
 
 // The offset is sideways (x along the sample's right) and up (y); it stays in the spline's
-// own frame whichever way the object travels. With `turn`, the object looks along the
-// spline (back along it when travelling Backward), then turns by the Euler offset.
-inline void PlaceOnSpline(Transform& tr, const SplineSample& s, Vec2 offset, Vec3 rotationOffset,
-                          bool turn, SplineDirection direction) {
-    tr.SetPosition(s.position + s.right * offset.x + s.up * offset.y);
-    if (!turn) return;
+// own frame whichever way the object travels.
+inline Vec3 OffsetOnSpline(const SplineSample& s, Vec2 offset) {
+    return s.position + s.right * offset.x + s.up * offset.y;
+}
+
+// Looking along the spline (back along it when travelling Backward), then turned by the
+// Euler offset.
+inline Quat FacingOnSpline(const SplineSample& s, Vec3 rotationOffset, SplineDirection direction) {
     SplineSample facing = s;
     if (direction == SplineDirection::Backward) {
         facing.forward = -s.forward;
         facing.right = -s.right;
     }
-    tr.SetRotation(facing.rotation() * Quat::Euler(rotationOffset));
+    return facing.rotation() * Quat::Euler(rotationOffset);
+}
+
+// With `turn`, the object also takes the facing above.
+inline void PlaceOnSpline(Transform& tr, const SplineSample& s, Vec2 offset, Vec3 rotationOffset,
+                          bool turn, SplineDirection direction) {
+    tr.SetPosition(OffsetOnSpline(s, offset));
+    if (turn) tr.SetRotation(FacingOnSpline(s, rotationOffset, direction));
 }
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@ namespace engine {
 
 void SplinePositioner::SetSpline(Spline* spline) {
     spline_.Reset(spline);
+    spot_.valid = false;
     Apply();
 }
 
@@ -18,6 +19,11 @@ void SplinePositioner::SetPercent(double percent) {
 void SplinePositioner::SetMotionOffset(Vec2 offset) {
     motionOffset_ = offset;
     Apply();
+}
+
+void SplinePositioner::SetMotionOffsetUnplaced(Vec2 offset) {
+    motionOffset_ = offset;
+    unplaced_ = spline() != nullptr;  // without a spline no placing would move it anyway
 }
 
 void SplinePositioner::SetRotationOffset(Vec3 degrees) {
@@ -33,14 +39,30 @@ void SplinePositioner::SetApplyRotation(bool apply) {
 void SplinePositioner::Apply() {
     const Spline* s = spline();
     if (!s) return;
-    detail::PlaceOnSpline(transform(), s->Evaluate(percent_), motionOffset_, rotationOffset_,
-                          applyRotation_, SplineDirection::Forward);
+    unplaced_ = false;
+    if (!spot_.valid || spot_.version != s->version() || spot_.percent != percent_ ||
+        !(spot_.rotationOffset == rotationOffset_)) {
+        spot_.sample = s->Evaluate(percent_);
+        spot_.facing =
+            detail::FacingOnSpline(spot_.sample, rotationOffset_, SplineDirection::Forward);
+        spot_.valid = true;
+        spot_.version = s->version();
+        spot_.percent = percent_;
+        spot_.rotationOffset = rotationOffset_;
+    }
+    Transform& tr = transform();
+    tr.SetPosition(detail::OffsetOnSpline(spot_.sample, motionOffset_));
+    if (applyRotation_) tr.SetRotation(spot_.facing);
     appliedVersion_ = s->version();
 }
 
 void SplinePositioner::Update() {
     const Spline* s = spline();
     if (s && s->version() != appliedVersion_) Apply();
+}
+
+void SplinePositioner::OnDisable() {
+    PlaceNow();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_manager.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -27,6 +28,18 @@ void GateController::OnEnable() {
     LevelController& hub = LevelManager::Hub();
     Listen(hub.OnFirstTouchOccured, this, &GateController::OnFirstTouchOccured);
     Listen(hub.OnLevelSpawned, this, &GateController::OnLevelSpawned);
+    Listen(hub.OnStageChanged, this, &GateController::OnStageChanged);
+}
+
+void GateController::OnStageChanged(Stage s) {
+    // From here the runner, its lasers and the bots read where the gate stands.
+    if (s != Stage::LevelRun) return;
+    if (auto* positioner = object().GetComponent<engine::SplinePositioner>())
+        positioner->PlaceNow();
+}
+
+bool GateController::SweepSeen() {
+    return FramesDrawn() || LevelManager::Get().stage == Stage::LevelRun;
 }
 
 void GateController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -92,16 +105,21 @@ engine::Sequence GateController::Move() {
     // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
     while (bIsMoving) {
         const GameMotor& gm = GameMotor::Get();
-        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) co_return;
+        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) break;
         const float dt = engine::Time::deltaTime();
         if (dt > 0) {
             const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
-            positioner->SetMotionOffset(
-                {kSweepFrom + kSweepWidth * p, positioner->motionOffset().y});
+            const engine::Vec2 offset{kSweepFrom + kSweepWidth * p, positioner->motionOffset().y};
+            // Before the run nothing meets a gate: unseen, it only keeps count of where it is.
+            if (SweepSeen())
+                positioner->SetMotionOffset(offset);
+            else
+                positioner->SetMotionOffsetUnplaced(offset);
             t += dt;
         }
         co_await engine::NextFrame();
     }
+    positioner->PlaceNow();  // a sweep that ends stands where it got to
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/core/stage.h"
 #include "game/level/gate_option_controller.h"
 
 namespace game {
@@ -49,11 +50,16 @@ class GateController : public engine::Component {
     void OnStartGame() {}
     void OnFirstTouchOccured() { bIsEnabled = true; }
     void OnLevelSpawned();
+    void OnStageChanged(Stage s);
 
     // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on.
     static float PingPong01(float t);
 
   private:
+    // Whether a sweep is shown as it goes: where a front end draws, and in the run, where the
+    // runner, its lasers and the bots meet the gates. Elsewhere the gate takes its place when
+    // it next matters, the same place to the bit.
+    static bool SweepSeen();
     engine::Sequence Move();
     engine::SequenceHandle crMove;
 };

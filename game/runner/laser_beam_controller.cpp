@@ -18,6 +18,7 @@
 #include "game/level/level_spawner.h"
 #include "game/storage/stored_int_range.h"
 #include "game/ui/object_label_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ float UsableColorLevelPowerAmount(float A) {
 }  // namespace
 
 void LaserBeamController::Awake() {
+    bDrawn = FramesDrawn();
     Laser = object().GetComponent<engine::LineRenderer>();
     if (Laser && Laser->positionCount() < 2) Laser->SetPositionCount(2);
     CollectEffects();
@@ -128,7 +130,8 @@ bool LaserBeamController::IntervalPassed(float& fLastHitTime, float fNow, float 
 
 void LaserBeamController::FixedUpdate() {
     if (!IsPlaying()) return;
-    if (Laser) {
+    // The beam's texture repeats are only seen.
+    if (Laser && bDrawn) {
         if (engine::Material* mat = Laser->material(0)) {
             mat->SetTextureScale("_MainTex", {Length.x, Length.y});
             mat->SetTextureScale("_Noise", {Length.z, Length.w});

@@ -84,6 +84,8 @@ class LaserBeamController : public engine::Component {
     static bool IntervalPassed(float& fLastHitTime, float fNow, float fInterval);
     float& LastHitTime(LaserHitClock clock);
     float ColorLevelPowerAmount() const;
+
+    bool bDrawn = false;  // a front end draws the frames (taken at Awake)
 };
 
 }  // namespace game

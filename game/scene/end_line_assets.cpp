@@ -21,6 +21,7 @@
 #include "game/level/level_end_podium_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/ui/highscore_indicator_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -69,6 +70,7 @@ LevelEndLineItemController& Block(Scene& s, Transform* parent, std::string name,
                          {0, kBlockSize.y * 0.5f, 0}, kBlockSize, look.block);
     model.AddComponent<engine::MeltDeformer>();
     auto* wave = model.AddComponent<engine::WaveDeformer>();
+    OnlyWhereDrawn(*wave);
     wave->amplitude = 0.08f;
     wave->wavelength = 0.5f;
     model.AddComponent<engine::ElasticDeformer>();

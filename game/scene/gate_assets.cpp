@@ -22,6 +22,7 @@
 #include "game/level/gate_option_controller.h"
 #include "game/level/level_end_line_item_controller.h"
 #include "game/level/level_spawner.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -171,6 +172,7 @@ engine::Prefab BonusItem(const char* name, float fCapacity, Vec3 size, MaterialP
                              {0, size.y * 0.5f, 0}, size, block);
         model.AddComponent<engine::MeltDeformer>();
         auto* wave = model.AddComponent<engine::WaveDeformer>();
+        OnlyWhereDrawn(*wave);
         wave->amplitude = 0.08f;
         wave->wavelength = 0.5f;
         model.AddComponent<engine::ElasticDeformer>();

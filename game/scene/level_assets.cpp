@@ -26,6 +26,7 @@
 #include "game/level/pre_run_obstacle.h"
 #include "game/level/rope_line_view.h"
 #include "game/runner/camera_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -239,7 +240,9 @@ void BuildLevelAssets(Scene& scene) {
         auto* line = o.AddComponent<engine::LineRenderer>();
         line->SetSharedMaterial(rope);
         line->style.startWidth = line->style.endWidth = 0.08f;
-        o.AddComponent<RopeLineView>();
+        // A rope is only seen: headless it neither swings nor copies its points.
+        OnlyWhereDrawn(*r);
+        OnlyWhereDrawn(*o.AddComponent<RopeLineView>());
         return o;
     };
     const GridMetaSO& grid = spawner.gridMeta;

@@ -29,6 +29,7 @@
 #include "game/level/moving_obstacle_controller.h"
 #include "game/level/obstacle_controller.h"
 #include "game/ui/character_level_bar_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -85,6 +86,7 @@ engine::Prefab MakeCollectiblePrefab(CollectibleType type) {
         Part(s, holder.transform(), "Cap", PrimitiveMesh::Cylinder, {0, 0.45f, 0},
              {0.25f, 0.05f, 0.25f}, cap);
         auto* trail = o.AddComponent<engine::TrailRenderer>();
+        OnlyWhereDrawn(*trail);
         trail->time = 0.5f;
         trail->emitting = false;
         trail->SetSharedMaterial(shell);

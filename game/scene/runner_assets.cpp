@@ -29,6 +29,7 @@
 #include "game/runner/player_movement_controller.h"
 #include "game/runner/sub_character_controller.h"
 #include "game/ui/character_level_bar_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -91,6 +92,7 @@ void AddLaserPointer(Scene& s, Transform& holder, const GunLook& look) {
 
     Object& hitEffect = s.CreateObject("HitEffect", &pointer.transform());
     auto* sparks = hitEffect.AddComponent<engine::ParticleSystem>();
+    OnlyWhereDrawn(*sparks);
     sparks->main.playOnAwake = false;
     sparks->main.startLifetime = 0.3f;
     sparks->main.startSize = 0.15f;
@@ -103,6 +105,7 @@ void AddLaserPointer(Scene& s, Transform& holder, const GunLook& look) {
     line->style.startWidth = line->style.endWidth = 0.5f;
     line->SetPositionCount(2);
     auto* glow = beam.AddComponent<engine::ParticleSystem>();
+    OnlyWhereDrawn(*glow);
     glow->main.playOnAwake = false;
     glow->main.startLifetime = 0.2f;
     glow->main.startSize = 0.2f;

@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/audio_manager.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ void ButtonStateLook::Awake() {
     button_ = object().GetComponent<engine::ui::Button>();
     // For the look's whole life, enabled or not.
     if (button_) refused_ = button_->onRefused.Subscribe(this, &ButtonStateLook::OnRefused);
+    // The look is only seen; a refused tap still shakes the button and clicks.
+    OnlyWhereDrawn(*this);
 }
 
 void ButtonStateLook::OnDestroy() {

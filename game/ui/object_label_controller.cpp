@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "game/runner/camera_controller.h"
+#include "game/util/drawn_frames.h"
 
 namespace game {
 
@@ -60,6 +61,13 @@ void TakeCamera(Label& l) {
     if (auto* rig = CameraController::Instance()) l.camLookTarget = rig->camera;
 }
 
+// Turning toward the camera is only seen: where nothing draws, a label keeps its text and
+// panel and leaves its late update off.
+template <class Label>
+void SkipUnlessDrawn(Label& l) {
+    OnlyWhereDrawn(l);
+}
+
 template <class Label>
 void FaceCamera(Label& l) {
     if (!l.bLookAtCamera || !l.camLookTarget) return;
@@ -96,6 +104,7 @@ void ObjectLabelController::Awake() {
 void ObjectLabelController::Start() {
     FindParts(*this);  // parts a builder added after this component
     TakeCamera(*this);
+    SkipUnlessDrawn(*this);
 }
 void ObjectLabelController::LateUpdate() {
     if (!bLookAtCamera || !camLookTarget) return;
@@ -121,6 +130,7 @@ void CharacterLevelBarController::Awake() {
 void CharacterLevelBarController::Start() {
     FindParts(*this);
     TakeCamera(*this);
+    SkipUnlessDrawn(*this);
 }
 void CharacterLevelBarController::LateUpdate() {
     FaceCamera(*this);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/session/board_probe.h"
+#include "engine/spline/spline.h"
 #include "game/core/level_manager.h"
+#include "game/level/gate_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_manager.h"
 #include "support/game_fixture.h"
@@ -84,6 +86,36 @@ TEST_F(WorldProbeTest, TheRunShowsTheRunnerAndItsGunsOnScreenOnly) {
     std::ostringstream out;
     session::PrintWorld(eng->scene(), out);
     EXPECT_NE(out.str().find(R"({"thing":"runner","at":[)"), std::string::npos) << out.str();
+}
+
+// Headless, gates sweeping before the run are not placed every frame; the listing places them
+// first, so it shows them exactly where a run that draws has them.
+TEST_F(WorldProbeTest, SweepingGatesShowWhereADrawnRunHasThem) {
+    std::vector<session::WorldThing> listed[2];
+    for (bool bDrawn : {true, false}) {
+        drawn = bDrawn;
+        Ready();
+        game::LevelSpawner& spawner = *game::LevelManager::Instance()->levelSpawner;
+        const float fLength =
+            static_cast<float>(game::LevelManager::Instance()->spline->CalculateLength());
+        // Along the road beside the board, where the merge view sees them.
+        for (float fAt : {3.0f, 6.0f, 9.0f}) {
+            game::GateController* gate =
+                spawner.CreateGate(0, fAt, fLength, 0, game::GateType::Single, false, false);
+            ASSERT_NE(gate, nullptr);
+            gate->SetMoving(true);
+        }
+        Frames(150);  // past the longest start delay, sweeping
+        for (const session::WorldThing& t : Things())
+            if (t.thing == "gate") listed[bDrawn].push_back(t);
+    }
+    ASSERT_FALSE(listed[0].empty()) << "some gate stands in front of the merge view";
+    ASSERT_EQ(listed[0].size(), listed[1].size());
+    for (size_t i = 0; i < listed[0].size(); ++i) {
+        EXPECT_EQ(listed[0][i].at.x, listed[1][i].at.x);
+        EXPECT_EQ(listed[0][i].at.y, listed[1][i].at.y);
+        EXPECT_EQ(listed[0][i].depth, listed[1][i].depth);
+    }
 }
 
 }  // namespace

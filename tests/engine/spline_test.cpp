@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -400,6 +401,64 @@ TEST_F(SplineTest, PositionerHoldsItsObjectAtItsPercent) {
     ExpectNear({-2.75f, 0.5f, 100}, pos->transform().position());
     Frames(1);
     ExpectNear({7.25f, 0.5f, 120}, pos->transform().position());
+}
+
+// An offset taken unplaced leaves the object where it stands, and whatever places it next
+// puts it exactly where placing it at once would have: nothing is lost and nothing stale
+// comes back over a later setting.
+TEST_F(SplineTest, PositionerOffsetsTakenUnplacedShowAtTheNextPlacing) {
+    Spline& s = Line(3);  // length 100
+    struct Case {
+        const char* name;
+        std::function<void(SplinePositioner&)> place;
+    };
+    const Case cases[] = {
+        {"placed now", [](SplinePositioner& p) { p.PlaceNow(); }},
+        {"percent set", [](SplinePositioner& p) { p.SetPercent(p.GetPercent()); }},
+        {"disabled", [](SplinePositioner& p) { p.SetEnabled(false); }},
+        {"object put away", [](SplinePositioner& p) { p.object().SetActive(false); }},
+        {"road moved",
+         [&](SplinePositioner&) {
+             s.SetPointPosition(0, s.GetPointPosition(0));
+             Frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* lazy = scene().CreateObject("lazy").AddComponent<SplinePositioner>();
+        auto* eager = scene().CreateObject("eager").AddComponent<SplinePositioner>();
+        for (SplinePositioner* p : {lazy, eager}) {
+            p->SetSpline(&s);
+            p->SetPercent(0.4);
+            p->SetRotationOffset({0, 15, 0});
+            p->SetMotionOffset({-2.5f, 0.5f});
+        }
+        const Vec3 start = lazy->transform().position();
+        for (float x : {-1.0f, 0.25f, 1.75f}) {
+            lazy->SetMotionOffsetUnplaced({x, 0.5f});
+            eager->SetMotionOffset({x, 0.5f});
+        }
+        Frames(2);
+        EXPECT_TRUE(lazy->unplaced());
+        EXPECT_EQ(lazy->motionOffset(), eager->motionOffset());
+        EXPECT_EQ(lazy->transform().position(), start) << "not placed until something asks";
+        c.place(*lazy);
+        c.place(*eager);
+        EXPECT_FALSE(lazy->unplaced());
+        EXPECT_EQ(lazy->transform().position(), eager->transform().position());
+        EXPECT_EQ(lazy->transform().rotation(), eager->transform().rotation());
+    }
+    // A setting made after an unplaced offset wins; placing later does not bring the old one.
+    auto* p = scene().CreateObject("gate").AddComponent<SplinePositioner>();
+    p->SetSpline(&s);
+    p->SetMotionOffsetUnplaced({3, 0});
+    p->SetMotionOffset({-1, 0});
+    p->PlaceNow();
+    ExpectNear({-1, 0, 0}, p->transform().position());
+    // Without a spline there is nowhere to go, and so nothing waits.
+    auto* loose = scene().CreateObject("loose").AddComponent<SplinePositioner>();
+    loose->SetMotionOffsetUnplaced({3, 0});
+    EXPECT_FALSE(loose->unplaced());
 }
 
 // ---- Nodes ----

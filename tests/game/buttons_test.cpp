@@ -38,7 +38,8 @@ namespace ui = engine::ui;
 // An empty scene with a canvas, the storage managers and a helper for touches.
 class ButtonsTest : public testing::Test {
   protected:
-    ButtonsTest() {
+    // `drawn`: as a front end that draws would say.
+    explicit ButtonsTest(bool drawn = false) : eng(Config(drawn)) {
         eng.RegisterScene("t", [](engine::Scene&) {});
         eng.LoadScene("t");
         scene().CreateObject("StorageEventsManager").AddComponent<game::StorageEventsManager>();
@@ -67,6 +68,12 @@ class ButtonsTest : public testing::Test {
         eng.input().TouchDown(0, at);
         eng.input().TouchUp(0);
         Seconds(2.0f / 60);
+    }
+
+    static engine::EngineConfig Config(bool drawn) {
+        engine::EngineConfig c;
+        c.drawn = drawn;
+        return c;
     }
 
     testsupport::LogCapture log;
@@ -290,7 +297,8 @@ TEST(LookRotationTest, ForwardPointsAlongTheDirectionWithUpKeptUp) {
 
 class LabelTest : public ButtonsTest {
   protected:
-    LabelTest() {
+    // Turning toward the camera is only seen: the labels do it where frames are drawn.
+    explicit LabelTest(bool drawn = true) : ButtonsTest(drawn) {
         Object& rig = scene().CreateObject("CameraRig");
         auto* controller = rig.AddComponent<game::CameraController>();
         Object& cam = scene().CreateObject("Camera", &rig.transform());
@@ -370,6 +378,30 @@ TEST_F(LabelTest, LabelsFaceTheCameraOnlyWhenAsked) {
     EXPECT_LT(AngleBetween(anchor - facing->transform().position(), eye.forward()), 0.05f);
     EXPECT_EQ(still->transform().rotation(), kept);
     EXPECT_EQ(still->camLookTarget, nullptr) << "a label that does not look takes no camera";
+}
+
+class HeadlessLabelTest : public LabelTest {
+  protected:
+    HeadlessLabelTest() : LabelTest(false) {}
+};
+
+// Where nothing draws, labels still wrap their text and set their panel, and leave their
+// turn toward the camera (only ever seen) undone, whatever the camera does.
+TEST_F(HeadlessLabelTest, LabelsKeepTheirTextAndPanelButDoNotTurn) {
+    auto* object = MakeLabel<game::ObjectLabelController>({2, 0, 4});
+    auto* bar = MakeLabel<game::CharacterLevelBarController>({-3, 1, 8});
+    const engine::Quat kept = object->transform().rotation();
+    object->strPrefix = "x";
+    object->SetLabelText("12");
+    bar->SetLabelText("7");
+    bar->ToggleBackgroundPanel(false);
+    game::CameraController::Instance()->transform().SetLocalEulerAngles({56, 0, 0});
+    Seconds(3.0f / 60);
+    EXPECT_EQ(object->tmpLabel->text, "x12");
+    EXPECT_EQ(bar->tmpLabel->text, "LV.7");
+    EXPECT_FALSE(bar->srBackgroundPanel->enabled());
+    EXPECT_EQ(object->transform().rotation(), kept);
+    EXPECT_EQ(bar->transform().rotation(), kept);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -563,4 +563,69 @@ TEST_F(GateTest, AMovingGateSweepsWhilePlayingHoldsWhilePausedAndStopsForGoodOth
     }
 }
 
+// Headless, nothing meets a gate before the run, so its sweep there is kept unplaced; when
+// the run begins, when it is put away, when its sweep ends or when a listing asks, it stands
+// exactly where a run that draws every frame has it, and in the run it sweeps placed, frame
+// for frame alike.
+TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
+    struct Pose {
+        engine::Vec2 offset;
+        engine::Vec3 position;
+        engine::Quat rotation;
+        bool operator==(const Pose&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GateController&)> ask;
+    };
+    const Case cases[] = {
+        {"the run begins", [this](GateController&) { lm().SetStage(game::Stage::LevelRun); }},
+        {"put away", [](GateController& g) { g.object().SetActive(false); }},
+        {"the game stops playing",
+         [this](GateController&) {
+             motor().SetState(game::GameState::FINISHED_WAITING_USER_ACTION);
+             Frames(1);
+         }},
+        {"a listing asks",
+         [](GateController& g) {
+             g.object().GetComponent<engine::SplinePositioner>()->PlaceNow();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Just before the question, at it, and at it again half a second on.
+        std::vector<Pose> poses[2];
+        for (bool bDrawn : {true, false}) {
+            drawn = bDrawn;
+            BootAtLevel(2);
+            const float fLength = static_cast<float>(lm().spline->CalculateLength());
+            GateController* gate =
+                spawner().CreateGate(0, 100, fLength, 0, game::GateType::Single, false, false);
+            ASSERT_NE(gate, nullptr);
+            gate->SetMoving(true);
+            auto* pos = gate->object().GetComponent<engine::SplinePositioner>();
+            const engine::Transform& tr = gate->transform();
+            auto pose = [&] { return Pose{pos->motionOffset(), tr.position(), tr.rotation()}; };
+            const Pose set = pose();
+            Frames(150);  // past the longest start delay, sweeping
+            ASSERT_EQ(lm().stage, game::Stage::Merge);
+            poses[bDrawn].push_back(pose());
+            c.ask(*gate);
+            poses[bDrawn].push_back(pose());
+            Frames(30);
+            c.ask(*gate);
+            poses[bDrawn].push_back(pose());
+            if (bDrawn) {
+                EXPECT_FALSE(poses[1][0].position == set.position) << "drawn, it sweeps placed";
+            } else {
+                EXPECT_EQ(poses[0][0].position, set.position) << "unseen: not placed";
+                EXPECT_FALSE(poses[0][0].offset == set.offset) << "but it kept count";
+            }
+        }
+        EXPECT_EQ(poses[0][0].offset, poses[1][0].offset);
+        EXPECT_TRUE(poses[0][1] == poses[1][1]);
+        EXPECT_TRUE(poses[0][2] == poses[1][2]);
+    }
+}
+
 }  // namespace

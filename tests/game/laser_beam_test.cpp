@@ -280,7 +280,28 @@ TEST_F(LaserBeamTest, ANewKindOfTargetIsHitThroughItsInterfaceOnItsOwnTerms) {
     }
 }
 
-TEST_F(LaserBeamTest, TheBeamIsDrawnToWhatItMeetsOrToItsRange) {
+// The beam as a front end that draws sees it; its texture repeats are set only there.
+class DrawnLaserBeamTest : public LaserBeamTest {
+  protected:
+    void SetUp() override {
+        drawn = true;
+        LaserBeamTest::SetUp();
+    }
+};
+
+// Headless, the beam still reaches what it meets and works out its repeats (the world listing
+// and a later look read them), but leaves the line's textures as they are.
+TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesAlone) {
+    beam->MainTextureLength = 2;
+    beam->SetEnabled(true);
+    const engine::Vec2 before = line->material(0)->GetTextureScale("_MainTex");
+    Frames(5);
+    EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 10.25f, 1e-4f);
+    EXPECT_NEAR(beam->Length.x, 20.5f, 1e-4f);
+    EXPECT_EQ(line->material(0)->GetTextureScale("_MainTex"), before);
+}
+
+TEST_F(DrawnLaserBeamTest, TheBeamIsDrawnToWhatItMeetsOrToItsRange) {
     beam->MainTextureLength = 2;
     beam->NoiseTextureLength = 0.5f;
     beam->HitOffset = 0.25f;

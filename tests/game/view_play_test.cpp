@@ -82,6 +82,7 @@ TEST_F(ViewPlayTest, LevelTextFollowsEachNewGame) {
 // texts), shake when tapped anyway with nothing bought or logged, and come back bright as soon
 // as they can be used.
 TEST_F(ViewPlayTest, UnusableButtonsShareTheGreyedLookAndShakeWhenTapped) {
+    drawn = true;  // the look is only seen
     Ready(0);
     engine::ui::Button* spawn = view().btnSpawnMergeable;
     engine::ui::Button* go = view().btnGO;
@@ -110,6 +111,24 @@ TEST_F(ViewPlayTest, UnusableButtonsShareTheGreyedLookAndShakeWhenTapped) {
                     dimmed / game::ButtonStateLook::kDimmedTextAlpha);
     Tap("spawn");
     EXPECT_EQ(go->image()->sprite, "btn_go") << "a battery on the board: GO can be used";
+}
+
+// Where nothing draws the greyed look is left off, but a tap on an unusable button still
+// shakes it (its rect moves, as touches and the interface listing see) and buys nothing.
+TEST_F(ViewPlayTest, HeadlessUnusableButtonsKeepTheirFaceButStillShakeWhenTapped) {
+    Ready(0);
+    engine::ui::Button* spawn = view().btnSpawnMergeable;
+    EXPECT_FALSE(spawn->interactable);
+    EXPECT_FALSE(spawn->image()->sprite.ends_with(game::ButtonStateLook::kDisabledSuffix));
+    auto* look = spawn->object().GetComponent<game::ButtonStateLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_FALSE(look->greyed());
+    const engine::Vec3 home = spawn->transform().localPosition();
+    Tap("spawn");
+    EXPECT_NE(spawn->transform().localPosition().x, home.x) << "a tap anyway shakes it";
+    Seconds(0.5f);
+    EXPECT_EQ(spawn->transform().localPosition(), home);
+    EXPECT_EQ(board()->GetBusyCellsCount(), 0);
 }
 
 TEST_F(ViewPlayTest, SpawnButtonIsInteractableFromExactlyThePrice) {
@@ -241,6 +260,7 @@ const UpgradeCase kUpgrades[] = {
 };
 
 TEST_F(ViewPlayTest, UpgradeWithoutTheMoneyPlaysThePulseAndRaisesNothing) {
+    drawn = true;  // for the greyed look, which is only seen
     for (const UpgradeCase& u : kUpgrades) {
         SCOPED_TRACE(u.button);
         Ready(0);
