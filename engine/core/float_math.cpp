@@ -1,0 +1,324 @@
+#include "engine/core/float_math.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Every function works in double and rounds to float once. Double's 29 spare bits cover the
+// reductions' and the series' rounding many times over, so the float is the correctly rounded
+// one except when the true value lies within ~2^-15 ulp of a midpoint between two floats.
+// Only +, -, *, /, sqrt and exact bit operations: no library transcendental, no fused
+// multiply-add (the build keeps -ffp-contract=off), nothing that depends on the rounding of a
+// C library.
+
+namespace engine {
+
+namespace {
+
+constexpr double kPi = 0x1.921fb54442d18p+1;
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Adding then subtracting it rounds a double below 2^51 to the nearest integer (ties to even),
+// without a library call and the same everywhere.
+constexpr double kRoundMagic = 0x1.8p52;
+
+double RoundToInteger(double v) {
+    return (v + kRoundMagic) - kRoundMagic;
+}
+
+// pi/2 in three parts (Cody and Waite): the first two carry 33 bits, so k times either is exact
+// for k < 2^20, and the third brings the sum to 119 bits.
+constexpr double kHalfPi1 = 0x1.921fb544p+0;
+constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
+constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
+// Below it the three parts reduce exactly enough; from it on, the bits of 2/pi below do.
+constexpr double kLongReduction = 0x1p19;
+
+// 2/pi's bits after the point, 32 to a word, behind one word of zeros that stands for the
+// places before the point (arguments below 2^31 read into it).
+constexpr uint32_t kTwoOverPiBits[] = {
+    0x00000000, 0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599,
+    0x3C439041, 0xFE5163AB, 0xDEBBC561, 0xB7246E3A, 0x424DD2E0,
+};
+
+// An argument as r + q * pi/2 with |r| <= pi/4 (a hair more at the rounding of q).
+struct Reduced {
+    double r;
+    unsigned quarter;  // q mod 4
+};
+
+Reduced ReduceShort(double a) {  // 0 <= a < kLongReduction
+    const double k = RoundToInteger(a * kTwoOverPi);
+    const double r = ((a - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+    return {r, static_cast<unsigned>(k) & 3u};
+}
+
+// For a float a >= 2^19, exactly (Payne and Hanek): a = m * 2^e with a 24-bit m, and of
+// a * 2/pi only the bits of 2/pi from 2^(1-e) down matter, the ones above give whole turns.
+// 128 of them times m leave the quarter turns and 126 bits of the fraction; the bits left out
+// weigh below 2^-102 of a quarter turn, and no float lies nearer than ~2^-30 to a multiple of
+// pi/2.
+Reduced ReduceLong(float a) {
+    const uint32_t bits = std::bit_cast<uint32_t>(a);
+    const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+    const int e = static_cast<int>(bits >> 23) - 150;
+    const int at = e + 30;  // where the bit weighing 2^(1-e) stands in the table
+    const int word = at / 32, shift = at % 32;
+    uint32_t window[4];
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t high = kTwoOverPiBits[word + j], low = kTwoOverPiBits[word + j + 1];
+        window[j] = shift == 0 ? high : (high << shift) | (low >> (32 - shift));
+    }
+    // m * window, modulo 2^128: the top two bits are the quarter turns, the rest the fraction.
+    uint32_t product[4];
+    uint64_t carry = 0;
+    for (int j = 3; j >= 0; --j) {
+        const uint64_t c = m * window[j] + carry;
+        product[j] = static_cast<uint32_t>(c);
+        carry = c >> 32;
+    }
+    const uint64_t high = (uint64_t{product[0]} << 32) | product[1];
+    const uint64_t low = (uint64_t{product[2]} << 32) | product[3];
+    const uint64_t quarter = (high + (uint64_t{1} << 61)) >> 62;         // to the nearest, mod 4
+    const auto fraction = static_cast<int64_t>(high - (quarter << 62));  // [-2^61, 2^61)
+    const double f = static_cast<double>(fraction) * 0x1p-62 + static_cast<double>(low) * 0x1p-126;
+    return {f * kHalfPi, static_cast<unsigned>(quarter)};
+}
+
+Reduced Reduce(double a) {  // a = |x| for a finite float x
+    return a < kLongReduction ? ReduceShort(a) : ReduceLong(static_cast<float>(a));
+}
+
+// Taylor series on |r| <= pi/4; the first term left out is below 2^-44 of the result.
+double SinSeries(double r) {
+    const double z = r * r;
+    return r + r * z *
+                   (-1.0 / 6 +
+                    z * (1.0 / 120 +
+                         z * (-1.0 / 5040 + z * (1.0 / 362880 +
+                                                 z * (-1.0 / 39916800 + z * (1.0 / 6227020800))))));
+}
+
+double CosSeries(double r) {
+    const double z = r * r;
+    return 1 + z * (-1.0 / 2 +
+                    z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
+                                                           z * (-1.0 / 3628800 +
+                                                                z * (1.0 / 479001600 +
+                                                                     z * (-1.0 / 87178291200)))))));
+}
+
+// atan(j/8) for j = 0..8, to the nearest double.
+constexpr double kAtanEighths[] = {
+    0.0,
+    0x1.fd5ba9aac2f6ep-4,
+    0x1.f5b75f92c80ddp-3,
+    0x1.6f61941e4def1p-2,
+    0x1.dac670561bb4fp-2,
+    0x1.1e00babdefeb4p-1,
+    0x1.4978fa3269ee1p-1,
+    0x1.700a7c5784634p-1,
+    0x1.921fb54442d18p-1,
+};
+
+// atan for t >= 0, infinity included: atan(t) = atan(c) + atan((t - c) / (1 + t c)) with c the
+// nearest eighth leaves |u| <= 1/16, where the series' first term left out is below 2^-51.
+double AtanPositive(double t) {
+    const bool inverted = t > 1;
+    if (inverted) t = 1 / t;
+    const int j = static_cast<int>(t * 8 + 0.5);
+    const double c = j * 0.125;
+    const double u = (t - c) / (1 + t * c);
+    const double z = u * u;
+    const double a =
+        kAtanEighths[j] +
+        (u + u * z * (-1.0 / 3 + z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9 + z * (-1.0 / 11))))));
+    return inverted ? kHalfPi - a : a;
+}
+
+// ln 2 in two parts, the first with 32 bits so that k times it is exact for the k used here.
+constexpr double kLn2Hi = 0x1.62e42feep-1;
+constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
+constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+constexpr double kLog2E = 0x1.71547652b82fep+0;
+constexpr double kSqrt2 = 0x1.6a09e667f3bcdp+0;
+
+// e^r * 2^k for |r| <= ln2 / 2 and |k| <= 200; Taylor to r^11, the first term left out below
+// 2^-47 of the result.
+double ExpReduced(double r, double k) {
+    const double p =
+        1 +
+        r * (1 +
+             r * (1.0 / 2 +
+                  r * (1.0 / 6 +
+                       r * (1.0 / 24 + r * (1.0 / 120 +
+                                            r * (1.0 / 720 +
+                                                 r * (1.0 / 5040 +
+                                                      r * (1.0 / 40320 +
+                                                           r * (1.0 / 362880 +
+                                                                r * (1.0 / 3628800 +
+                                                                     r * (1.0 / 39916800)))))))))));
+    const auto exponent = static_cast<uint64_t>(static_cast<int64_t>(k) + 1023);
+    return p * std::bit_cast<double>(exponent << 52);
+}
+
+// e^v for |v| <= 120, where every float result lies.
+double ExpDouble(double v) {
+    const double k = RoundToInteger(v * kLog2E);
+    return ExpReduced((v - k * kLn2Hi) - k * kLn2Lo, k);
+}
+
+// ln a for a finite a > 0 that is normal as a double (every float is).
+double LogDouble(double a) {
+    const auto bits = std::bit_cast<uint64_t>(a);
+    double e = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
+    double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+    if (m > kSqrt2) {
+        m *= 0.5;
+        e += 1;
+    }
+    // ln m = 2 atanh(s) with |s| <= 0.172; the first term left out is below 2^-53.
+    const double s = (m - 1) / (m + 1);
+    const double z = s * s;
+    const double lnM =
+        2 * s +
+        2 * s * z *
+            (1.0 / 3 +
+             z * (1.0 / 5 +
+                  z * (1.0 / 7 +
+                       z * (1.0 / 9 +
+                            z * (1.0 / 11 + z * (1.0 / 13 + z * (1.0 / 15 + z * (1.0 / 17))))))));
+    return e * kLn2Hi + (e * kLn2Lo + lnM);
+}
+
+bool IsInteger(float y) {  // y finite
+    return std::trunc(y) == y;
+}
+
+bool IsOddInteger(float y) {  // y finite; every float from 2^24 on is even
+    return IsInteger(y) && std::fabs(y) < 0x1p24f && (static_cast<int32_t>(y) & 1) != 0;
+}
+
+double PowInteger(double a, unsigned n) {
+    double r = 1;
+    for (; n != 0; n >>= 1) {
+        if (n & 1u) r *= a;
+        a *= a;
+    }
+    return r;
+}
+
+float Signed(double v, bool negative) {
+    return static_cast<float>(negative ? -v : v);
+}
+
+}  // namespace
+
+float Sin(float x) {
+    const double a = std::fabs(static_cast<double>(x));
+    if (!(a <= std::numeric_limits<float>::max())) return kNaN;
+    const Reduced red = Reduce(a);
+    const double s = red.quarter & 1u ? CosSeries(red.r) : SinSeries(red.r);
+    return Signed(s, std::signbit(x) != ((red.quarter & 2u) != 0));
+}
+
+float Cos(float x) {
+    const double a = std::fabs(static_cast<double>(x));
+    if (!(a <= std::numeric_limits<float>::max())) return kNaN;
+    const Reduced red = Reduce(a);
+    const double c = red.quarter & 1u ? SinSeries(red.r) : CosSeries(red.r);
+    return Signed(c, red.quarter == 1 || red.quarter == 2);
+}
+
+float Tan(float x) {
+    const double a = std::fabs(static_cast<double>(x));
+    if (!(a <= std::numeric_limits<float>::max())) return kNaN;
+    const Reduced red = Reduce(a);
+    // r is never 0 when the quarter is odd: no float is a multiple of pi/2.
+    const double s = SinSeries(red.r), c = CosSeries(red.r);
+    const double t = red.quarter & 1u ? -c / s : s / c;
+    return Signed(t, std::signbit(x));
+}
+
+float Asin(float x) {
+    const double a = std::fabs(static_cast<double>(x));
+    if (!(a <= 1)) return kNaN;
+    // 1 - a and 1 + a are exact for a float a, so the cosine keeps every bit near |x| = 1.
+    const double c = std::sqrt((1 - a) * (1 + a));
+    return Signed(c == 0 ? kHalfPi : AtanPositive(a / c), std::signbit(x));
+}
+
+float Acos(float x) {
+    const double a = std::fabs(static_cast<double>(x));
+    if (!(a <= 1)) return kNaN;
+    const double s = std::sqrt((1 - a) * (1 + a));
+    const double r = a == 0 ? kHalfPi : AtanPositive(s / a);
+    return static_cast<float>(std::signbit(x) ? kPi - r : r);
+}
+
+float Atan(float x) {
+    if (std::isnan(x)) return x;
+    return Signed(AtanPositive(std::fabs(static_cast<double>(x))), std::signbit(x));
+}
+
+float Atan2(float y, float x) {
+    if (std::isnan(x) || std::isnan(y)) return kNaN;
+    const double ay = std::fabs(static_cast<double>(y)), ax = std::fabs(static_cast<double>(x));
+    double r;
+    if (ay == 0)
+        r = 0;
+    else if (ax == 0)
+        r = kHalfPi;
+    else if (std::isinf(ax) && std::isinf(ay))
+        r = kQuarterPi;
+    else
+        r = AtanPositive(ay / ax);  // the quotient of two floats neither overflows nor underflows
+    if (std::signbit(x)) r = kPi - r;
+    return Signed(r, std::signbit(y));
+}
+
+float Exp(float x) {
+    if (std::isnan(x)) return x;
+    if (x > 89.0f) return kInf;    // e^88.73 is past the largest float
+    if (x < -110.0f) return 0.0f;  // e^-104 is below half the smallest
+    return static_cast<float>(ExpDouble(x));
+}
+
+float Exp2(float x) {
+    if (std::isnan(x)) return x;
+    if (x > 129.0f) return kInf;
+    if (x < -160.0f) return 0.0f;
+    const double k = RoundToInteger(x);
+    return static_cast<float>(ExpReduced((x - k) * kLn2, k));  // x - k is exact
+}
+
+float Pow(float x, float y) {
+    if (y == 0 || x == 1) return 1;
+    if (std::isnan(x) || std::isnan(y)) return kNaN;
+    const double ax = std::fabs(static_cast<double>(x));
+    if (std::isinf(y)) {
+        if (ax == 1) return 1;
+        return (ax < 1) == (y < 0) ? kInf : 0.0f;
+    }
+    if (x < 0 && !std::isinf(x) && !IsInteger(y)) return kNaN;
+    const bool negative = std::signbit(x) && IsOddInteger(y);
+    if (ax == 0 || std::isinf(ax)) return Signed((ax == 0) == (y < 0) ? kInf : 0.0f, negative);
+    double r;
+    if (IsInteger(y) && std::fabs(y) < 0x1p24f) {
+        // Whole powers by at most 48 products, each rounded to 53 bits: squares are exact,
+        // and a power that lands on a midpoint (2^-150) rounds as the exact value does.
+        r = PowInteger(ax, static_cast<unsigned>(std::fabs(y)));
+        if (y < 0) r = r == 0 ? kInf : 1 / r;
+    } else {
+        const double v = y * LogDouble(ax);
+        r = v > 120 ? kInf : v < -120 ? 0 : ExpDouble(v);
+    }
+    return Signed(r, negative);
+}
+
+}  // namespace engine
