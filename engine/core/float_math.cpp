@@ -27,7 +27,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // without a library call and the same everywhere.
 constexpr double kRoundMagic = 0x1.8p52;
 
-double RoundToInteger(double v) {
+// The kernels below are inlined into each function: a call costs as much as their arithmetic.
+
+[[gnu::always_inline]] inline double RoundToInteger(double v) {
     return (v + kRoundMagic) - kRoundMagic;
 }
 
@@ -52,7 +54,7 @@ struct Reduced {
     unsigned quarter;  // q mod 4
 };
 
-Reduced ReduceShort(double a) {  // 0 <= a < kLongReduction
+[[gnu::always_inline]] inline Reduced ReduceShort(double a) {  // 0 <= a < kLongReduction
     const double k = RoundToInteger(a * kTwoOverPi);
     const double r = ((a - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
     return {r, static_cast<unsigned>(k) & 3u};
@@ -63,7 +65,8 @@ Reduced ReduceShort(double a) {  // 0 <= a < kLongReduction
 // 128 of them times m leave the quarter turns and 126 bits of the fraction; the bits left out
 // weigh below 2^-102 of a quarter turn, and no float lies nearer than ~2^-30 to a multiple of
 // pi/2.
-Reduced ReduceLong(float a) {
+// Out of line: the game's angles never come here, and the short path stays small enough to inline.
+[[gnu::noinline]] Reduced ReduceLong(float a) {
     const uint32_t bits = std::bit_cast<uint32_t>(a);
     const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
     const int e = static_cast<int>(bits >> 23) - 150;
@@ -90,27 +93,30 @@ Reduced ReduceLong(float a) {
     return {f * kHalfPi, static_cast<unsigned>(quarter)};
 }
 
-Reduced Reduce(double a) {  // a = |x| for a finite float x
+[[gnu::always_inline]] inline Reduced Reduce(double a) {  // a = |x| for a finite float x
     return a < kLongReduction ? ReduceShort(a) : ReduceLong(static_cast<float>(a));
 }
 
-// Taylor series on |r| <= pi/4; the first term left out is below 2^-44 of the result.
-double SinSeries(double r) {
-    const double z = r * r;
-    return r + r * z *
-                   (-1.0 / 6 +
-                    z * (1.0 / 120 +
-                         z * (-1.0 / 5040 + z * (1.0 / 362880 +
-                                                 z * (-1.0 / 39916800 + z * (1.0 / 6227020800))))));
-}
+// sin r = r + r z S(z) and cos r = 1 + z C(z) with z = r^2 on |r| <= pi/4: near-minimax
+// (Chebyshev) fits, within 2^-45 and 2^-41 of the result. A row per function, so a quarter
+// turn picks its row instead of a branch the processor would guess wrong half the time.
+constexpr double kSinCos[2][5] = {
+    {-0x1.555555555516bp-3, 0x1.1111110fd3b3cp-7, -0x1.a019fd9ae7168p-13, 0x1.71d9a9b87993fp-19,
+     -0x1.aa283bea75579p-26},
+    {-0x1.fffffffffe694p-2, 0x1.555555514f0e0p-5, -0x1.6c16bae56f7d8p-10, 0x1.a0129877a1cfcp-16,
+     -0x1.2474cb416294ep-22},
+};
+constexpr double kSigns[2] = {1.0, -1.0};
 
-double CosSeries(double r) {
+// sin r for row 0, cos r for row 1.
+[[gnu::always_inline]] inline double SinCosSeries(double r, unsigned row) {
     const double z = r * r;
-    return 1 + z * (-1.0 / 2 +
-                    z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
-                                                           z * (-1.0 / 3628800 +
-                                                                z * (1.0 / 479001600 +
-                                                                     z * (-1.0 / 87178291200)))))));
+    const double* c = kSinCos[row];
+    const double z2 = z * z;  // in pairs (Estrin): a shorter chain than one term at a time
+    const double q = (c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * c[4]);
+    const double lead[2] = {r, 1.0};
+    const double a = lead[row];
+    return a + a * z * q;
 }
 
 // atan(j/8) for j = 0..8, to the nearest double.
@@ -128,7 +134,7 @@ constexpr double kAtanEighths[] = {
 
 // atan for t >= 0, infinity included: atan(t) = atan(c) + atan((t - c) / (1 + t c)) with c the
 // nearest eighth leaves |u| <= 1/16, where the series' first term left out is below 2^-51.
-double AtanPositive(double t) {
+[[gnu::always_inline]] inline double AtanPositive(double t) {
     const bool inverted = t > 1;
     if (inverted) t = 1 / t;
     const int j = static_cast<int>(t * 8 + 0.5);
@@ -148,29 +154,32 @@ constexpr double kLn2 = 0x1.62e42fefa39efp-1;
 constexpr double kLog2E = 0x1.71547652b82fep+0;
 constexpr double kSqrt2 = 0x1.6a09e667f3bcdp+0;
 
-// e^r * 2^k for |r| <= ln2 / 2 and |k| <= 200; Taylor to r^11, the first term left out below
-// 2^-47 of the result.
-double ExpReduced(double r, double k) {
-    const double p =
-        1 +
-        r * (1 +
-             r * (1.0 / 2 +
-                  r * (1.0 / 6 +
-                       r * (1.0 / 24 + r * (1.0 / 120 +
-                                            r * (1.0 / 720 +
-                                                 r * (1.0 / 5040 +
-                                                      r * (1.0 / 40320 +
-                                                           r * (1.0 / 362880 +
-                                                                r * (1.0 / 3628800 +
-                                                                     r * (1.0 / 39916800)))))))))));
-    const auto exponent = static_cast<uint64_t>(static_cast<int64_t>(k) + 1023);
-    return p * std::bit_cast<double>(exponent << 52);
+// 2^(j/32) for j = 0..31, to the nearest double.
+constexpr double kExp2Steps[32] = {
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0,
+    0x1.172b83c7d517bp+0, 0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0,
+    0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0, 0x1.3dea64c123422p+0, 0x1.44e086061892dp+0,
+    0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0, 0x1.6247eb03a5585p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0,
+    0x1.ae89f995ad3adp+0, 0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0,
+    0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0, 0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
+};
+
+// e^r * 2^(k/32) for |r| <= ln2 / 64 and |k| <= 32 * 200: a table entry times 2^(k/32)'s
+// whole part times a Taylor series whose first term left out is below 2^-48 of the result.
+[[gnu::always_inline]] inline double ExpReduced(double r, double k) {
+    const double r2 = r * r;
+    const double p = (1 + r) + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24 + r * (1.0 / 120)));
+    const auto whole = static_cast<int64_t>(k);
+    const auto exponent = static_cast<uint64_t>((whole >> 5) + 1023);  // floor(k / 32)
+    return kExp2Steps[whole & 31] * p * std::bit_cast<double>(exponent << 52);
 }
 
 // e^v for |v| <= 120, where every float result lies.
-double ExpDouble(double v) {
-    const double k = RoundToInteger(v * kLog2E);
-    return ExpReduced((v - k * kLn2Hi) - k * kLn2Lo, k);
+[[gnu::always_inline]] inline double ExpDouble(double v) {
+    const double k = RoundToInteger(v * (32 * kLog2E));
+    return ExpReduced((v - k * (kLn2Hi / 32)) - k * (kLn2Lo / 32), k);
 }
 
 // ln a for a finite a > 0 that is normal as a double (every float is).
@@ -223,26 +232,28 @@ float Sin(float x) {
     const double a = std::fabs(static_cast<double>(x));
     if (!(a <= std::numeric_limits<float>::max())) return kNaN;
     const Reduced red = Reduce(a);
-    const double s = red.quarter & 1u ? CosSeries(red.r) : SinSeries(red.r);
-    return Signed(s, std::signbit(x) != ((red.quarter & 2u) != 0));
+    const unsigned negative = std::signbit(x) ? 1u : 0u;
+    return static_cast<float>(SinCosSeries(red.r, red.quarter & 1u) *
+                              kSigns[negative ^ (red.quarter >> 1)]);
 }
 
 float Cos(float x) {
     const double a = std::fabs(static_cast<double>(x));
     if (!(a <= std::numeric_limits<float>::max())) return kNaN;
     const Reduced red = Reduce(a);
-    const double c = red.quarter & 1u ? SinSeries(red.r) : CosSeries(red.r);
-    return Signed(c, red.quarter == 1 || red.quarter == 2);
+    const unsigned quarter = red.quarter + 1;  // cos x = sin(x + pi/2)
+    return static_cast<float>(SinCosSeries(red.r, quarter & 1u) * kSigns[(quarter >> 1) & 1u]);
 }
 
 float Tan(float x) {
     const double a = std::fabs(static_cast<double>(x));
     if (!(a <= std::numeric_limits<float>::max())) return kNaN;
     const Reduced red = Reduce(a);
-    // r is never 0 when the quarter is odd: no float is a multiple of pi/2.
-    const double s = SinSeries(red.r), c = CosSeries(red.r);
-    const double t = red.quarter & 1u ? -c / s : s / c;
-    return Signed(t, std::signbit(x));
+    // tan is sin r / cos r, or -cos r / sin r an odd quarter on; r is never 0 then, as no
+    // float is a multiple of pi/2.
+    const double sinCos[2] = {SinCosSeries(red.r, 0), SinCosSeries(red.r, 1)};
+    const unsigned odd = red.quarter & 1u, negative = std::signbit(x) ? 1u : 0u;
+    return static_cast<float>(sinCos[odd] / sinCos[odd ^ 1u] * kSigns[odd ^ negative]);
 }
 
 float Asin(float x) {
@@ -293,8 +304,8 @@ float Exp2(float x) {
     if (std::isnan(x)) return x;
     if (x > 129.0f) return kInf;
     if (x < -160.0f) return 0.0f;
-    const double k = RoundToInteger(x);
-    return static_cast<float>(ExpReduced((x - k) * kLn2, k));  // x - k is exact
+    const double k = RoundToInteger(x * 32.0);
+    return static_cast<float>(ExpReduced((x - k / 32) * kLn2, k));  // x - k / 32 is exact
 }
 
 float Pow(float x, float y) {
