@@ -1,8 +1,9 @@
 #include "engine/core/float_math.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Every function works in double and rounds to float once. Double's 29 spare bits cover the
@@ -20,6 +21,15 @@ constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+// std::bit_cast, which the web toolchain's library lacks.
+template <typename To, typename From>
+To BitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -67,7 +77,7 @@ struct Reduced {
 // pi/2.
 // Out of line: the game's angles never come here, and the short path stays small enough to inline.
 [[gnu::noinline]] Reduced ReduceLong(float a) {
-    const uint32_t bits = std::bit_cast<uint32_t>(a);
+    const uint32_t bits = BitCast<uint32_t>(a);
     const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
     const int e = static_cast<int>(bits >> 23) - 150;
     const int at = e + 30;  // where the bit weighing 2^(1-e) stands in the table
@@ -132,11 +142,13 @@ constexpr double kAtanEighths[] = {
     0x1.921fb54442d18p-1,
 };
 
-// atan for t >= 0, infinity included: atan(t) = atan(c) + atan((t - c) / (1 + t c)) with c the
-// nearest eighth leaves |u| <= 1/16, where the series' first term left out is below 2^-51.
-[[gnu::always_inline]] inline double AtanPositive(double t) {
-    const bool inverted = t > 1;
-    if (inverted) t = 1 / t;
+// atan(n / d) for n, d >= 0, not both 0 nor both infinite. The smaller over the larger is
+// t <= 1, and atan(n / d) = pi/2 - atan(t) when n is the larger. Then atan(t) = atan(c) +
+// atan((t - c) / (1 + t c)) with c the nearest eighth leaves |u| <= 1/16, where the series'
+// first term left out is below 2^-51.
+[[gnu::always_inline]] inline double AtanRatio(double n, double d) {
+    const unsigned inverted = n > d ? 1u : 0u;
+    const double t = std::min(n, d) / std::max(n, d);
     const int j = static_cast<int>(t * 8 + 0.5);
     const double c = j * 0.125;
     const double u = (t - c) / (1 + t * c);
@@ -144,7 +156,8 @@ constexpr double kAtanEighths[] = {
     const double a =
         kAtanEighths[j] +
         (u + u * z * (-1.0 / 3 + z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9 + z * (-1.0 / 11))))));
-    return inverted ? kHalfPi - a : a;
+    constexpr double kOffset[2] = {0.0, kHalfPi};
+    return a * kSigns[inverted] + kOffset[inverted];  // a, or pi/2 - a, without a branch
 }
 
 // ln 2 in two parts, the first with 32 bits so that k times it is exact for the k used here.
@@ -173,7 +186,7 @@ constexpr double kExp2Steps[32] = {
     const double p = (1 + r) + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24 + r * (1.0 / 120)));
     const auto whole = static_cast<int64_t>(k);
     const auto exponent = static_cast<uint64_t>((whole >> 5) + 1023);  // floor(k / 32)
-    return kExp2Steps[whole & 31] * p * std::bit_cast<double>(exponent << 52);
+    return kExp2Steps[whole & 31] * p * BitCast<double>(exponent << 52);
 }
 
 // e^v for |v| <= 120, where every float result lies.
@@ -184,9 +197,9 @@ constexpr double kExp2Steps[32] = {
 
 // ln a for a finite a > 0 that is normal as a double (every float is).
 double LogDouble(double a) {
-    const auto bits = std::bit_cast<uint64_t>(a);
+    const auto bits = BitCast<uint64_t>(a);
     double e = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
-    double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+    double m = BitCast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
     if (m > kSqrt2) {
         m *= 0.5;
         e += 1;
@@ -261,20 +274,19 @@ float Asin(float x) {
     if (!(a <= 1)) return kNaN;
     // 1 - a and 1 + a are exact for a float a, so the cosine keeps every bit near |x| = 1.
     const double c = std::sqrt((1 - a) * (1 + a));
-    return Signed(c == 0 ? kHalfPi : AtanPositive(a / c), std::signbit(x));
+    return Signed(AtanRatio(a, c), std::signbit(x));
 }
 
 float Acos(float x) {
     const double a = std::fabs(static_cast<double>(x));
     if (!(a <= 1)) return kNaN;
-    const double s = std::sqrt((1 - a) * (1 + a));
-    const double r = a == 0 ? kHalfPi : AtanPositive(s / a);
+    const double r = AtanRatio(std::sqrt((1 - a) * (1 + a)), a);
     return static_cast<float>(std::signbit(x) ? kPi - r : r);
 }
 
 float Atan(float x) {
     if (std::isnan(x)) return x;
-    return Signed(AtanPositive(std::fabs(static_cast<double>(x))), std::signbit(x));
+    return Signed(AtanRatio(std::fabs(static_cast<double>(x)), 1), std::signbit(x));
 }
 
 float Atan2(float y, float x) {
@@ -283,12 +295,10 @@ float Atan2(float y, float x) {
     double r;
     if (ay == 0)
         r = 0;
-    else if (ax == 0)
-        r = kHalfPi;
     else if (std::isinf(ax) && std::isinf(ay))
         r = kQuarterPi;
     else
-        r = AtanPositive(ay / ax);  // the quotient of two floats neither overflows nor underflows
+        r = AtanRatio(ay, ax);  // x == 0 gives pi/2; a quotient of floats never overflows
     if (std::signbit(x)) r = kPi - r;
     return Signed(r, std::signbit(y));
 }
