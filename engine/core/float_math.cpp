@@ -198,12 +198,14 @@ constexpr double kExp2Steps[32] = {
 // ln a for a finite a > 0 that is normal as a double (every float is).
 double LogDouble(double a) {
     const auto bits = BitCast<uint64_t>(a);
-    double e = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
-    double m = BitCast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
-    if (m > kSqrt2) {
-        m *= 0.5;
-        e += 1;
-    }
+    const double mantissa =
+        BitCast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+    // m in [sqrt(1/2), sqrt(2)), picked without a branch.
+    const unsigned high = mantissa > kSqrt2 ? 1u : 0u;
+    constexpr double kScale[2] = {1.0, 0.5};
+    const double m = mantissa * kScale[high];
+    const double e =
+        static_cast<double>(static_cast<int>(bits >> 52) - 1023 + static_cast<int>(high));
     // ln m = 2 atanh(s) with |s| <= 0.172; the first term left out is below 2^-53.
     const double s = (m - 1) / (m + 1);
     const double z = s * s;

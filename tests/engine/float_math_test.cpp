@@ -283,18 +283,41 @@ TEST(FloatMath, PowSpecialCases) {
     const Row rows[] = {
         {kNaN, 0.0f, 1},  // anything to the 0 is 1, NaN too
         {1, kNaN, 1},     // 1 to anything is 1
-        {kNaN, 2, kNaN},    {2, kNaN, kNaN},     {-8, 1.0f / 3, kNaN},  // a negative base to a
-                                                                        // fraction
-        {-2, 3, -8},        {-2, 2, 4},          {-2, -1, -0.5f},      {0.0f, 3, 0.0f},
-        {-0.0f, 3, -0.0f},  {-0.0f, 2, 0.0f},    {0.0f, -1, kInf},     {-0.0f, -1, -kInf},
-        {-0.0f, -2, kInf},  {-0.0f, 0.5f, 0.0f}, {-1, kInf, 1},        {-1, -kInf, 1},
-        {0.5f, kInf, 0.0f}, {0.5f, -kInf, kInf}, {2, kInf, kInf},      {2, -kInf, 0.0f},
-        {kInf, -1, 0.0f},   {kInf, 0.5f, kInf},  {-kInf, 3, -kInf},    {-kInf, 2, kInf},
-        {-kInf, -3, -0.0f}, {-kInf, -2, 0.0f},   {-kInf, 0.5f, kInf},  {2, 128, kInf},  // overflow
-        {2, -150, 0.0f},                                                                // underflow
-        {2, 200.5f, kInf},                      // through the logarithm
-        {2, -200.5f, 0.0f}, {-2, 1e30f, kInf},  // huge floats are even integers
-        {0.5f, 3, 0.125f},  {4, 0.5f, 2},        {1e10f, 3, 1e30f},  // the correctly rounded float
+        {kNaN, 2, kNaN},
+        {2, kNaN, kNaN},
+        {-8, 1.0f / 3, kNaN},  // a negative base to a
+                               // fraction
+        {-2, 3, -8},
+        {-2, 2, 4},
+        {-2, -1, -0.5f},
+        {0.0f, 3, 0.0f},
+        {-0.0f, 3, -0.0f},
+        {-0.0f, 2, 0.0f},
+        {0.0f, -1, kInf},
+        {-0.0f, -1, -kInf},
+        {-0.0f, -2, kInf},
+        {-0.0f, 0.5f, 0.0f},
+        {-1, kInf, 1},
+        {-1, -kInf, 1},
+        {0.5f, kInf, 0.0f},
+        {0.5f, -kInf, kInf},
+        {2, kInf, kInf},
+        {2, -kInf, 0.0f},
+        {kInf, -1, 0.0f},
+        {kInf, 0.5f, kInf},
+        {-kInf, 3, -kInf},
+        {-kInf, 2, kInf},
+        {-kInf, -3, -0.0f},
+        {-kInf, -2, 0.0f},
+        {-kInf, 0.5f, kInf},
+        {2, 128, kInf},     // overflow
+        {2, -150, 0.0f},    // underflow
+        {2, 200.5f, kInf},  // through the logarithm
+        {2, -200.5f, 0.0f},
+        {-2, 1e30f, kInf},  // huge floats are even integers
+        {0.5f, 3, 0.125f},
+        {4, 0.5f, 2},
+        {1e10f, 3, 1e30f},  // the correctly rounded float
     };
     for (const Row& r : rows) {
         const float got = engine::Pow(r.x, r.y);
@@ -371,7 +394,20 @@ TEST(FloatMath, SameBitsOnEveryBuild) {
     }
     mix(engine::Sin(1e30f));
     mix(engine::Cos(123456.7f));
-    EXPECT_EQ(hash, 13324326227750996946ull);
+    EXPECT_EQ(hash, 13324326227750996946ull) << "the game's range";
+
+    // Every magnitude of float, the long reduction's and the overflows' too.
+    hash = 1469598103934665603ull;
+    for (uint32_t bits = 0; bits < 0x7f800000u; bits += 65537) {
+        const float x = std::bit_cast<float>(bits);
+        for (const Unary& f : kUnary) {
+            mix(f.ours(x));
+            mix(f.ours(-x));
+        }
+        mix(engine::Atan2(x, 1.5f));
+        mix(engine::Pow(1.0001f, x));
+    }
+    EXPECT_EQ(hash, 18040725997495869937ull) << "all floats";
 }
 
 }  // namespace
