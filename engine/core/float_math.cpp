@@ -73,9 +73,9 @@ struct Reduced {
 // For a float a >= 2^19, exactly (Payne and Hanek): a = m * 2^e with a 24-bit m, and of
 // a * 2/pi only the bits of 2/pi from 2^(1-e) down matter, the ones above give whole turns.
 // 128 of them times m leave the quarter turns and 126 bits of the fraction; the bits left out
-// weigh below 2^-102 of a quarter turn, and no float lies nearer than ~2^-30 to a multiple of
-// pi/2.
-// Out of line: the game's angles never come here, and the short path stays small enough to inline.
+// weigh below 2^-102 of a quarter turn, while no float lies nearer than 2^-29.2 to a multiple
+// of pi/2 (0x1.f37c8ap+95 does, found by reducing every float; below 2^19 none nearer than
+// 2^-27.8). Out of line: the game's angles never come here, and the short path stays small.
 [[gnu::noinline]] Reduced ReduceLong(float a) {
     const uint32_t bits = BitCast<uint32_t>(a);
     const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
