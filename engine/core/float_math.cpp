@@ -124,8 +124,10 @@ constexpr double kSigns[2] = {1.0, -1.0};
     const double* c = kSinCos[row];
     const double z2 = z * z;  // in pairs (Estrin): a shorter chain than one term at a time
     const double q = (c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * c[4]);
-    const double lead[2] = {r, 1.0};
-    const double a = lead[row];
+    // r for sin, 1 for cos, from constant tables: a local array indexed by `row` would go
+    // through the stack, and a load that waits on a store is what costs here.
+    constexpr double kTimesR[2] = {1.0, 0.0}, kPlus[2] = {0.0, 1.0};
+    const double a = r * kTimesR[row] + kPlus[row];
     return a + a * z * q;
 }
 
@@ -266,9 +268,12 @@ float Tan(float x) {
     const Reduced red = Reduce(a);
     // tan is sin r / cos r, or -cos r / sin r an odd quarter on; r is never 0 then, as no
     // float is a multiple of pi/2.
-    const double sinCos[2] = {SinCosSeries(red.r, 0), SinCosSeries(red.r, 1)};
+    const double s = SinCosSeries(red.r, 0), c = SinCosSeries(red.r, 1);
     const unsigned odd = red.quarter & 1u, negative = std::signbit(x) ? 1u : 0u;
-    return static_cast<float>(sinCos[odd] / sinCos[odd ^ 1u] * kSigns[odd ^ negative]);
+    constexpr double kFirst[2] = {1.0, 0.0}, kSecond[2] = {0.0, 1.0};  // picks without a branch
+    const double over = s * kFirst[odd] + c * kSecond[odd];
+    const double under = s * kSecond[odd] + c * kFirst[odd];
+    return static_cast<float>(over / under * kSigns[odd ^ negative]);
 }
 
 float Asin(float x) {
