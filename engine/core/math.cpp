@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/core/float_math.h"
+
 namespace engine {
 
 Quat Quat::Euler(Vec3 d) {
     // Z, then X, then Y: q = qy * qx * qz.
     float hx = d.x * kDeg2Rad * 0.5f, hy = d.y * kDeg2Rad * 0.5f, hz = d.z * kDeg2Rad * 0.5f;
-    Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    Quat qy{0, std::sin(hy), 0, std::cos(hy)};
-    Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+    Quat qx{Sin(hx), 0, 0, Cos(hx)};
+    Quat qy{0, Sin(hy), 0, Cos(hy)};
+    Quat qz{0, 0, Sin(hz), Cos(hz)};
     return qy * qx * qz;
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
     float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s = Sin(h);
+    return {n.x * s, n.y * s, n.z * s, Cos(h)};
 }
 
 Quat Quat::operator*(Quat o) const {
@@ -44,13 +46,13 @@ Vec3 Quat::ToEuler() const {
     sinX = std::clamp(sinX, -1.0f, 1.0f);
     float ex, ey, ez;
     if (std::fabs(sinX) > 0.9999f) {
-        ex = std::asin(sinX);
-        ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+        ex = Asin(sinX);
+        ey = Atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
         ez = 0;
     } else {
-        ex = std::asin(sinX);
-        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+        ex = Asin(sinX);
+        ey = Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     }
     return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
 }
@@ -66,10 +68,10 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         s0 = 1 - t;
         s1 = t;
     } else {
-        float om = std::acos(cosom);
-        float so = std::sin(om);
-        s0 = std::sin((1 - t) * om) / so;
-        s1 = std::sin(t * om) / so;
+        float om = Acos(cosom);
+        float so = Sin(om);
+        s0 = Sin((1 - t) * om) / so;
+        s1 = Sin(t * om) / so;
     }
     Quat r{a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1};
     float l = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);

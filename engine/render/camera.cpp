@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -49,7 +50,7 @@ bool Camera::TallerThanReference() const {
 
 Vec2 Camera::HalfExtent() const {
     const float a = aspect();
-    const float h = orthographic() ? orthographicSize : std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    const float h = orthographic() ? orthographicSize : Tan(fieldOfView * kDeg2Rad * 0.5f);
     if (TallerThanReference()) {
         const float w = h * referenceAspect;
         return {w, w / a};
@@ -59,8 +60,8 @@ Vec2 Camera::HalfExtent() const {
 
 float Camera::verticalFieldOfView() const {
     if (!TallerThanReference()) return fieldOfView;
-    const float t = std::tan(fieldOfView * kDeg2Rad * 0.5f) * referenceAspect / aspect();
-    return 2 * std::atan(t) / kDeg2Rad;
+    const float t = Tan(fieldOfView * kDeg2Rad * 0.5f) * referenceAspect / aspect();
+    return 2 * Atan(t) / kDeg2Rad;
 }
 
 float Camera::verticalOrthographicSize() const {

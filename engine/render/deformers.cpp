@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/float_math.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ void WaveDeformer::Advance(float dt) {
 
 Vec3 WaveDeformer::Deform(Vec3 p) const {
     const float along = wavelength > 0 ? p.x / wavelength : 0;
-    return {p.x, p.y + amplitude * std::sin(kTwoPi * (along + phase)), p.z};
+    return {p.x, p.y + amplitude * Sin(kTwoPi * (along + phase)), p.z};
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/mat4.h"
+#include "engine/core/float_math.h"
 
 #include <cmath>
 #include <utility>
@@ -46,7 +47,7 @@ Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
-    float f = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
+    float f = 1.0f / Tan(fovYDegrees * kDeg2Rad * 0.5f);
     Mat4 r;
     r.at(0, 0) = f / aspect;
     r.at(1, 1) = f;

@@ -1,4 +1,5 @@
 #include "engine/tween/ease.h"
+#include "engine/core/float_math.h"
 
 #include <array>
 #include <cmath>
@@ -39,30 +40,30 @@ float OutBounce(float t) {
 float InElastic(float t, float period) {
     float s = period / 4;
     float u = t - 1;
-    return -(std::exp2(10 * u) * std::sin((u - s) * (2 * kPi) / period));
+    return -(Exp2(10 * u) * Sin((u - s) * (2 * kPi) / period));
 }
 
 float OutElastic(float t, float period) {
     float s = period / 4;
-    return std::exp2(-10 * t) * std::sin((t - s) * (2 * kPi) / period) + 1;
+    return Exp2(-10 * t) * Sin((t - s) * (2 * kPi) / period) + 1;
 }
 
 float InOutElastic(float t) {
     const float period = kElasticPeriod * 1.5f;
     float s = period / 4;
     float u = t * 2 - 1;
-    float wave = std::sin((u - s) * (2 * kPi) / period);
-    if (u < 0) return -0.5f * std::exp2(10 * u) * wave;
-    return 0.5f * std::exp2(-10 * u) * wave + 1;
+    float wave = Sin((u - s) * (2 * kPi) / period);
+    if (u < 0) return -0.5f * Exp2(10 * u) * wave;
+    return 0.5f * Exp2(-10 * u) * wave + 1;
 }
 
 float InOutPow(float t, int power) {
     if (t < 0.5f) {
         float u = 2 * t;
-        return 0.5f * std::pow(u, static_cast<float>(power));
+        return 0.5f * Pow(u, static_cast<float>(power));
     }
     float u = 2 - 2 * t;
-    return 1 - 0.5f * std::pow(u, static_cast<float>(power));
+    return 1 - 0.5f * Pow(u, static_cast<float>(power));
 }
 
 }  // namespace
@@ -76,11 +77,11 @@ float Evaluate(Ease ease, float t) {
         case Ease::Flash:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kHalfPi);
+            return 1 - Cos(t * kHalfPi);
         case Ease::OutSine:
-            return std::sin(t * kHalfPi);
+            return Sin(t * kHalfPi);
         case Ease::InOutSine:
-            return -0.5f * (std::cos(kPi * t) - 1);
+            return -0.5f * (Cos(kPi * t) - 1);
         case Ease::InQuad:
         case Ease::InFlash:
             return t * t;
@@ -115,12 +116,12 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutQuint:
             return InOutPow(t, 5);
         case Ease::InExpo:
-            return std::exp2(10 * (t - 1));
+            return Exp2(10 * (t - 1));
         case Ease::OutExpo:
-            return 1 - std::exp2(-10 * t);
+            return 1 - Exp2(-10 * t);
         case Ease::InOutExpo:
-            if (t < 0.5f) return 0.5f * std::exp2(20 * t - 10);
-            return 1 - 0.5f * std::exp2(10 - 20 * t);
+            if (t < 0.5f) return 0.5f * Exp2(20 * t - 10);
+            return 1 - 0.5f * Exp2(10 - 20 * t);
         case Ease::InCirc:
             return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc: {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/assert.h"
+#include "engine/core/float_math.h"
 #include "engine/core/transform.h"
 #include "engine/engine.h"
 
@@ -241,7 +242,7 @@ struct TweenManager::Impl {
 
     static Vec3 PunchOffset(const Slot& s, float e) {
         e = Clamp01(e);
-        float wave = std::sin(kPi * static_cast<float>(s.count) * e);
+        float wave = Sin(kPi * static_cast<float>(s.count) * e);
         if (wave < 0) wave *= s.amount;
         return s.to * (wave * (1 - e));
     }

@@ -1,8 +1,8 @@
 #include "game/fx/feedback_effects.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -258,7 +258,8 @@ void FeedbackEffects::Update() {
             continue;
         }
         const float u = p.t / kPunchSeconds;
-        m->trObjectHolder->SetLocalScale(p.base * (1 + p.strength * std::sin(u * kPi) * (1 - u)));
+        m->trObjectHolder->SetLocalScale(p.base *
+                                         (1 + p.strength * engine::Sin(u * kPi) * (1 - u)));
     }
 
     for (PopupSlot& p : popups_) {
@@ -303,7 +304,7 @@ void FeedbackEffects::Update() {
         const Vec3 a = Vec3::Lerp(c.from, mid, e), b = Vec3::Lerp(mid, to, e);
         c.object->transform().SetPosition(Vec3::Lerp(a, b, e));
         c.object->transform().SetRotation(cam->transform().rotation());
-        const float size = kCoinSize * (0.7f + 0.5f * std::sin(u * kPi));
+        const float size = kCoinSize * (0.7f + 0.5f * engine::Sin(u * kPi));
         c.sprite->size = {size, size};
     }
 

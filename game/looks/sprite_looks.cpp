@@ -1,7 +1,7 @@
 #include "game/looks/sprite_looks.h"
 
-#include <cmath>
 #include <string>
+#include "engine/core/float_math.h"
 
 namespace game {
 
@@ -272,7 +272,7 @@ void AddGameSpriteLooks(engine::gl::SpriteLooks& looks) {
             const float len = k % 2 ? 0.62f : 0.95f;
             const float a = 3.14159265f * 0.25f * static_cast<float>(k);
             burst.shapes.push_back(
-                Segment({0, 0}, {len * std::sin(a), len * std::cos(a)}, 0.11f, kPurple));
+                Segment({0, 0}, {len * engine::Sin(a), len * engine::Cos(a)}, 0.11f, kPurple));
         }
         burst.shapes.push_back(Circle({0, 0}, 0.34f, kPurple));
         burst.shapes.push_back(Circle({0, 0}, 0.16f, kWhite));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -50,7 +51,7 @@ std::string F2(float v) {
 
 float PlayerMovementController::SmoothingFactor(float d, float t) {
     if (d < 0) return 1;
-    const float f = 1 - std::exp(-d * t);
+    const float f = 1 - engine::Exp(-d * t);
     return f < 0 ? 0 : (f > 1 ? 1 : f);
 }
 

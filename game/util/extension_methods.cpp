@@ -1,6 +1,6 @@
 #include "game/util/extension_methods.h"
 
-#include <cmath>
+#include "engine/core/float_math.h"
 
 namespace game {
 
@@ -11,7 +11,7 @@ float ExtensionMethods::Remap(float value, float from1, float to1, float from2, 
 float ExtensionMethods::CalculateAngleCenterToTangent(engine::Vec3 point, engine::Vec3 circleCenter,
                                                       float circleRadius) {
     float distance = engine::Vec3::Distance(point, circleCenter);
-    return std::asin(circleRadius / distance) * engine::kRad2Deg;
+    return engine::Asin(circleRadius / distance) * engine::kRad2Deg;
 }
 
 engine::Vec3 ExtensionMethods::RotatePointAroundPivot(engine::Vec3 point, engine::Vec3 pivot,

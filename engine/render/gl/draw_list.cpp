@@ -5,6 +5,7 @@
 #include <tuple>
 #include <typeinfo>
 
+#include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -463,7 +464,7 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                     const float z = Unit(Hash(h)) * 2 - 1;
                     const float a = Unit(Hash(h + 1)) * 6.2831853f;
                     const float rxy = std::sqrt(std::max(0.0f, 1 - z * z));
-                    const Vec3 dir{rxy * std::cos(a), std::fabs(z), rxy * std::sin(a)};
+                    const Vec3 dir{rxy * Cos(a), std::fabs(z), rxy * Sin(a)};
                     float age = std::fmod(Unit(Hash(h + 2)) * life + ps.time(), life) / life;
                     float reach = age;
                     if (burst && batch < batches.size()) {
@@ -530,7 +531,7 @@ void DrawListBuilder::Walk(Object& object, const Mat4& parent, const FontAtlas& 
                     for (int k = 0; k < kRimSteps; ++k) {
                         const float a = 6.2831853f * static_cast<float>(k) / kRimSteps;
                         const Mat4 shifted =
-                            world * Mat4::Translate({r * std::cos(a), r * std::sin(a), 0.001f});
+                            world * Mat4::Translate({r * Cos(a), r * Sin(a), 0.001f});
                         AddTextQuads(atlas, rimChars_, {0, 0, 0, 0, false}, h, VAlign::Middle,
                                      shifted, labels_, glyphs_);
                     }

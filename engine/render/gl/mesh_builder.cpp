@@ -1,7 +1,7 @@
 #include "engine/render/gl/mesh_builder.h"
+#include "engine/core/float_math.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine::gl {
 
@@ -103,7 +103,7 @@ void RoundedBox(Builder& b) {
 }
 
 Vec3 Around(float angle, float radius, float y) {
-    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+    return {Cos(angle) * radius, y, Sin(angle) * radius};
 }
 
 void Cap(Builder& b, float y, Vec3 n) {
@@ -138,12 +138,12 @@ void RoundBody(Builder& b, float stretch, int segments = kRoundSegments,
     auto ring = [&](int k, float shift) {
         // The poles exactly: sin(pi) in floats is not quite 0, and a sliver would survive.
         const float polar = kPi * static_cast<float>(k) / static_cast<float>(sphereRings);
-        const float s = (k == 0 || k == sphereRings) ? 0.0f : std::sin(polar);
-        const float c = k == 0 ? 1.0f : k == sphereRings ? -1.0f : std::cos(polar);
+        const float s = (k == 0 || k == sphereRings) ? 0.0f : Sin(polar);
+        const float c = k == 0 ? 1.0f : k == sphereRings ? -1.0f : Cos(polar);
         std::vector<uint16_t> r;
         for (int i = 0; i <= segments; ++i) {
             float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-            Vec3 n{s * std::cos(a), c, s * std::sin(a)};
+            Vec3 n{s * Cos(a), c, s * Sin(a)};
             r.push_back(b.Vertex(n * 0.5f + Vec3{0, shift, 0}, n));
         }
         rings.push_back(std::move(r));
@@ -240,7 +240,7 @@ void Lathe(Builder& b, const std::vector<Ring>& profile) {
         std::vector<uint16_t> ring;
         for (int i = 0; i <= kRoundSegments; ++i) {
             const float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
-            const float c = std::cos(a), s = std::sin(a);
+            const float c = Cos(a), s = Sin(a);
             ring.push_back(b.Vertex({c * r.radius, r.y, s * r.radius},
                                     {c * r.normal.x, r.normal.y, s * r.normal.x}, r.paint));
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/float_math.h"
 #include "engine/render/gl/overlay.h"
 #include "engine/render/mat4.h"
 
@@ -93,7 +94,7 @@ void AddPiece(const VectorShape& s, float grow, Color color, Vec2 centre, float 
             const Vec2 d = s.b - s.a;
             const float len = std::sqrt(d.x * d.x + d.y * d.y);
             c = (s.a + s.b) * 0.5f;
-            turn = std::atan2(d.y, d.x);
+            turn = Atan2(d.y, d.x);
             half = {len * 0.5f + s.width + grow, s.width + grow};
             radius = s.width + grow;
             break;
@@ -120,17 +121,17 @@ void AddPiece(const VectorShape& s, float grow, Color color, Vec2 centre, float 
             break;
     }
     if (centre.x + (c.x - half.x) * unit >= cutX) return;  // wholly past the cut
-    const bool turned = std::fabs(std::sin(turn)) > 1e-4f;
+    const bool turned = std::fabs(Sin(turn)) > 1e-4f;
     if (!turned && centre.x + (c.x + half.x) * unit > cutX && fill.method == 0) {
         fill.method = 1;  // from the left, to the cut
         fill.amount = (cutX - (centre.x + (c.x - half.x) * unit)) / (2 * half.x * unit);
-        if (std::cos(turn) < 0) {
+        if (Cos(turn) < 0) {
             fill.origin = 1;  // upside down: its own left is the rect's right
         }
     } else if (turned && centre.x + c.x * unit > cutX) {
         return;
     }
-    const Vec2 ax{std::cos(turn), std::sin(turn)}, ay{-ax.y, ax.x};
+    const Vec2 ax{Cos(turn), Sin(turn)}, ay{-ax.y, ax.x};
     const Vec2 local[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     QuadCorners q;
     for (int i = 0; i < 4; ++i) {
