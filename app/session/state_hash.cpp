@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/engine.h"
@@ -32,17 +33,12 @@ void StateHasher::U64(uint64_t v) {
     U32(static_cast<uint32_t>(v >> 32));
 }
 
-// memcpy, not std::bit_cast: the web toolchain's library lacks it.
 void StateHasher::Float(float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    U32(bits);
+    U32(engine::BitCast<uint32_t>(v));
 }
 
 void StateHasher::Double(double v) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    U64(bits);
+    U64(engine::BitCast<uint64_t>(v));
 }
 
 namespace {

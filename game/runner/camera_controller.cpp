@@ -1,9 +1,9 @@
 #include "game/runner/camera_controller.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/scene.h"
 #include "engine/core/smooth_damp.h"
 #include "engine/core/time.h"
@@ -217,7 +217,7 @@ bool CameraController::FramingKey(const Framing& f, std::vector<uint32_t>& key) 
     const engine::Transform& eye = camera->transform();
     if (rig.parent() || eye.parent() != &rig) return false;
     key.clear();
-    auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    auto put = [&key](float v) { key.push_back(engine::BitCast<uint32_t>(v)); };
     auto putVec = [&put](engine::Vec3 v) {
         put(v.x);
         put(v.y);

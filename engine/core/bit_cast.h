@@ -1,0 +1,18 @@
+#pragma once
+// std::bit_cast, which the web toolchain's library lacks: a value's bits as another type of the
+// same size.
+#include <cstring>
+#include <type_traits>
+
+namespace engine {
+
+template <typename To, typename From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+}  // namespace engine
