@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -49,13 +50,24 @@ bool Camera::TallerThanReference() const {
 }
 
 Vec2 Camera::HalfExtent() const {
+    const Lens lens{projection,
+                    BitCast<uint32_t>(fieldOfView),
+                    BitCast<uint32_t>(orthographicSize),
+                    BitCast<uint32_t>(referenceAspect),
+                    pixelWidth(),
+                    pixelHeight()};
+    if (lensKnown_ && lens == lens_) return halfExtent_;
     const float a = aspect();
     const float h = orthographic() ? orthographicSize : Tan(fieldOfView * kDeg2Rad * 0.5f);
     if (TallerThanReference()) {
         const float w = h * referenceAspect;
-        return {w, w / a};
+        halfExtent_ = {w, w / a};
+    } else {
+        halfExtent_ = {h * a, h};
     }
-    return {h * a, h};
+    lens_ = lens;
+    lensKnown_ = true;
+    return halfExtent_;
 }
 
 float Camera::verticalFieldOfView() const {

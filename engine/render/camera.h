@@ -78,6 +78,17 @@ class Camera : public Component {
   private:
     // Half the view's extent at one unit of depth (perspective) or in world units (ortho).
     Vec2 HalfExtent() const;
+    // The last extent and what it was worked out from: projecting many points would otherwise
+    // take a tangent each.
+    struct Lens {
+        Projection projection;
+        uint32_t fieldOfView, orthographicSize, referenceAspect;  // the floats' bits
+        int width, height;
+        bool operator==(const Lens&) const = default;
+    };
+    mutable Lens lens_{};
+    mutable Vec2 halfExtent_;
+    mutable bool lensKnown_ = false;
     // Screens taller than the reference grow the vertical extent by this much.
     bool TallerThanReference() const;
 };
