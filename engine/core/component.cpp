@@ -31,11 +31,16 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_->activeInHierarchy()) return;
     if (enabled && !live_ && !object_->IsDestroyPending()) {
-        live_ = true;
-        OnEnable();
+        GoLive();
     } else if (!enabled && live_) {
         GoDormant();
     }
+}
+
+void Component::GoLive() {
+    live_ = true;
+    if (!started_ && !startQueued_ && hooks_ != 0) scene().QueueStart(this);
+    OnEnable();
 }
 
 void Component::GoDormant() {

@@ -46,7 +46,30 @@ void Scene::Unload() {
     tweens_->Clear();
     pendingDestroy_.clear();
     components_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    pendingStarts_.clear();
     objects_.clear();
+}
+
+void Scene::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+    if (c->hooks_ & detail::kFixedUpdate) fixedUpdates_.push_back(c);
+    if (c->hooks_ & detail::kUpdate) updates_.push_back(c);
+    if (c->hooks_ & detail::kLateUpdate) lateUpdates_.push_back(c);
+}
+
+void Scene::QueueStart(Component* c) {
+    c->startQueued_ = true;
+    // Mostly the newest; a pooled one going live again goes back to its place.
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    if (pendingStarts_.empty() || pendingStarts_.back()->order_ < c->order_)
+        pendingStarts_.push_back(c);
+    else
+        pendingStarts_.insert(
+            std::upper_bound(pendingStarts_.begin(), pendingStarts_.end(), c, byOrder), c);
 }
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
@@ -111,37 +134,60 @@ void Scene::FlushDestroys() {
     }
     if (!sweepDirty_) return;
     sweepDirty_ = false;
-    std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    auto dead = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, dead);
+    std::erase_if(fixedUpdates_, dead);
+    std::erase_if(updates_, dead);
+    std::erase_if(lateUpdates_, dead);
+    std::erase_if(pendingStarts_, dead);
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->generation_ == 0; });
 }
 
 void Scene::RunStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->live_) {
+    // The same walk as over every component in creation order up to those created during it:
+    // one that goes live ahead of the walk starts in it, one behind it waits for the next frame.
+    const uint32_t end = nextOrder_;
+    size_t i = 0;
+    while (i < pendingStarts_.size() && pendingStarts_[i]->order_ < end) {
+        Component* c = pendingStarts_[i];
+        if (!c->started_ && c->live_) {
             c->started_ = true;
             c->Start();
         }
+        if (pendingStarts_[i] == c) {
+            ++i;
+        } else {  // Start queued some before it: find our place again
+            i = static_cast<size_t>(
+                std::upper_bound(
+                    pendingStarts_.begin(), pendingStarts_.end(), c->order_,
+                    [](uint32_t order, const Component* p) { return order < p->order_; }) -
+                pendingStarts_.begin());
+        }
     }
+    std::erase_if(pendingStarts_, [](Component* c) {
+        if (!c->started_ && c->live_) return false;
+        c->startQueued_ = false;  // dormant ones queue again when they go live
+        return true;
+    });
 }
 
+// Each walk takes the list's length first: components added during it join the next one.
 void Scene::RunFixedUpdate() {
-    size_t n = components_.size();
+    const size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->FixedUpdate();
+        if (Component* c = fixedUpdates_[i]; c->started_ && c->live_) c->FixedUpdate();
 }
 
 void Scene::RunUpdate() {
-    size_t n = components_.size();
+    const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->Update();
+        if (Component* c = updates_[i]; c->started_ && c->live_) c->Update();
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = components_.size();
+    const size_t n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->LateUpdate();
+        if (Component* c = lateUpdates_[i]; c->started_ && c->live_) c->LateUpdate();
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

@@ -55,7 +55,8 @@ class Scene {
     friend class Object;
     friend class Component;
     friend class Engine;
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c);
+    void QueueStart(Component* c);
     void Unload();  // the teardown of ~Scene, run while the engine still points at this scene
     void DestroyNow(Object& object);
     void CollectSubtree(Object& root, std::vector<Object*>& out);
@@ -63,6 +64,12 @@ class Scene {
     std::string name_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Component*> components_;            // creation order
+    // Creation order, each only the components whose class overrides that hook.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    // Components that went live and have frame work but no Start yet, in creation order; some
+    // may have gone dormant again since, and leave at the next RunStarts.
+    std::vector<Component*> pendingStarts_;
+    uint32_t nextOrder_ = 0;
     std::vector<Object*> pendingDestroy_;
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;
