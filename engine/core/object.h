@@ -103,7 +103,7 @@ class Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     // GetComponent's answers (none included) per type, kept inline so a lookup never allocates.
-    // Eight covers the types one object is asked for on a frame's paths (a widget: five).
+    // Eight covers the types asked of one object on a frame's paths.
     static constexpr int kLookups = 8;
     mutable std::array<TypeId, kLookups> lookupType_{};
     mutable std::array<void*, kLookups> lookupFound_{};
