@@ -53,23 +53,35 @@ void Scene::Unload() {
     objects_.clear();
 }
 
+size_t Scene::FirstAfter(const std::vector<Component*>& list, uint32_t order) {
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](uint32_t o, const Component* p) { return o < p->order_; });
+    return static_cast<size_t>(at - list.begin());
+}
+
+void Scene::InsertInOrder(std::vector<Component*>& list, Component* c) {
+    // Mostly the newest; a pooled one goes back to its place.
+    if (list.empty() || list.back()->order_ < c->order_)
+        list.push_back(c);
+    else
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(FirstAfter(list, c->order_)), c);
+}
+
 void Scene::Register(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
-    if (c->hooks_ & detail::kFixedUpdate) fixedUpdates_.push_back(c);
-    if (c->hooks_ & detail::kUpdate) updates_.push_back(c);
-    if (c->hooks_ & detail::kLateUpdate) lateUpdates_.push_back(c);
 }
 
 void Scene::QueueStart(Component* c) {
     c->startQueued_ = true;
-    // Mostly the newest; a pooled one going live again goes back to its place.
-    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-    if (pendingStarts_.empty() || pendingStarts_.back()->order_ < c->order_)
-        pendingStarts_.push_back(c);
-    else
-        pendingStarts_.insert(
-            std::upper_bound(pendingStarts_.begin(), pendingStarts_.end(), c, byOrder), c);
+    InsertInOrder(pendingStarts_, c);
+}
+
+void Scene::BeginFrameWork(Component* c) {
+    c->started_ = true;
+    if (c->hooks_ & detail::kFixedUpdate) InsertInOrder(fixedUpdates_, c);
+    if (c->hooks_ & detail::kUpdate) InsertInOrder(updates_, c);
+    if (c->hooks_ & detail::kLateUpdate) InsertInOrder(lateUpdates_, c);
 }
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
@@ -151,17 +163,13 @@ void Scene::RunStarts() {
     while (i < pendingStarts_.size() && pendingStarts_[i]->order_ < end) {
         Component* c = pendingStarts_[i];
         if (!c->started_ && c->live_) {
-            c->started_ = true;
+            BeginFrameWork(c);
             c->Start();
         }
         if (pendingStarts_[i] == c) {
             ++i;
         } else {  // Start queued some before it: find our place again
-            i = static_cast<size_t>(
-                std::upper_bound(
-                    pendingStarts_.begin(), pendingStarts_.end(), c->order_,
-                    [](uint32_t order, const Component* p) { return order < p->order_; }) -
-                pendingStarts_.begin());
+            i = FirstAfter(pendingStarts_, c->order_);
         }
     }
     std::erase_if(pendingStarts_, [](Component* c) {
@@ -171,7 +179,7 @@ void Scene::RunStarts() {
     });
 }
 
-// Each walk takes the list's length first: components added during it join the next one.
+// The lists change only in RunStarts and at the sweep; the live check is made at each call.
 void Scene::RunFixedUpdate() {
     const size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i)

@@ -57,6 +57,10 @@ class Scene {
     friend class Engine;
     void Register(Component* c);
     void QueueStart(Component* c);
+    void BeginFrameWork(Component* c);  // started: its hooks join the frame's walks
+    // Lists of components in creation order.
+    static size_t FirstAfter(const std::vector<Component*>& list, uint32_t order);
+    static void InsertInOrder(std::vector<Component*>& list, Component* c);
     void Unload();  // the teardown of ~Scene, run while the engine still points at this scene
     void DestroyNow(Object& object);
     void CollectSubtree(Object& root, std::vector<Object*>& out);
@@ -64,7 +68,8 @@ class Scene {
     std::string name_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Component*> components_;            // creation order
-    // Creation order, each only the components whose class overrides that hook.
+    // Per hook, the started components whose class overrides it, in creation order: those
+    // that never start (pooled, never active) cost the walks nothing.
     std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     // Components that went live and have frame work but no Start yet, in creation order; some
     // may have gone dormant again since, and leave at the next RunStarts.
