@@ -15,9 +15,6 @@ Component::~Component() {
     CloseConnections();
 }
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
 Scene& Component::scene() const {
     return object_->scene();
 }

@@ -23,7 +23,7 @@ class Component {
     virtual ~Component();
 
     Object& object() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }  // inline: on most hot paths
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
@@ -67,6 +67,7 @@ class Component {
     friend class Scene;
     friend detail::SlotRef detail::LifeOf(const Component&);
     Object* object_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -79,6 +79,7 @@ bool Object::IsDestroyPending() const {
 void Object::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->transform_ = &transform_;
     raw->hooks_ = hooks;
     components_.push_back(std::move(c));
     ForgetLookups();  // a remembered miss, or a later match, may now be this one
