@@ -133,6 +133,14 @@ void Scene::DestroyNow(Object& object) {
     }
     object.transform().SetParent(nullptr, false);
     for (Object* o : subtree) o->generation_ = 0;  // marks for the sweep
+    // Handlers may have moved objects across the subtree's edge. One taken out still goes, and
+    // leaves its new parent; one put in goes with its new parent, in a further round.
+    for (Object* o : subtree) {
+        if (Transform* p = o->transform().parent(); p && p->object().generation_ != 0)
+            o->transform().SetParent(nullptr, false);
+        for (Transform* k : o->transform().children())
+            if (k->object().generation_ != 0) Destroy(k->object());
+    }
     sweepDirty_ = true;
 }
 
