@@ -219,6 +219,9 @@ TEST_F(FrameWalksTest, EnabledStateCountsWhenTheWalkReachesTheComponent) {
 }
 
 TEST_F(FrameWalksTest, StartsFollowCreationOrderNotTheOrderTheyWentLive) {
+    Object& pool0 = scene().CreateObject("pool0");
+    pool0.SetActive(false);
+    Add<Every>("early", &pool0);
     Object& pool1 = scene().CreateObject("pool1");
     pool1.SetActive(false);
     Add<StartOnly>("p1", &pool1);
@@ -227,31 +230,49 @@ TEST_F(FrameWalksTest, StartsFollowCreationOrderNotTheOrderTheyWentLive) {
     pool3.SetActive(false);
     Add<StartOnly>("p3", &pool3);
     Add<StartOnly>("p4");
+    Add<Every>("late");
     pool3.SetActive(true);
     pool1.SetActive(true);
     trace.Take();
     Frames(1);
-    EXPECT_EQ(trace.Take(), "p1.Start p2.Start p3.Start p4.Start");
+    EXPECT_EQ(trace.Take(),
+              "p1.Start p2.Start p3.Start p4.Start late.Start late.FixedUpdate late.Update "
+              "late.LateUpdate");
+    // Started frames after the others, it still comes first in every walk.
+    pool0.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(trace.Take(),
+              "early.OnEnable early.Start early.FixedUpdate late.FixedUpdate early.Update "
+              "late.Update early.LateUpdate late.LateUpdate");
 }
 
 TEST_F(FrameWalksTest, GoingLiveDuringTheStartWalkStartsNowOnlyAheadOfIt) {
     StartOnly* a = Add<StartOnly>("a");
     StartOnly* behind = Add<StartOnly>("behind");
+    behind->SetEnabled(false);
+    // Two never live yet: they join the pending list behind the walk when they go live.
+    Object& pool = scene().CreateObject("pool");
+    pool.SetActive(false);
+    Add<StartOnly>("pooled1", &pool);
+    Add<StartOnly>("pooled2", &pool);
     StartOnly* c = Add<StartOnly>("c");
     StartOnly* ahead = Add<StartOnly>("ahead");
-    behind->SetEnabled(false);
     ahead->SetEnabled(false);
     a->act["Start"] = [&] {
         ahead->SetEnabled(true);
         Add<StartOnly>("created");  // created during the walk: next frame
     };
-    c->act["Start"] = [&] { behind->SetEnabled(true); };  // the walk has passed it
+    c->act["Start"] = [&] {  // the walk has passed these
+        behind->SetEnabled(true);
+        pool.SetActive(true);
+    };
     trace.Take();
     Frames(1);
     EXPECT_EQ(trace.Take(),
-              "a.Start ahead.OnEnable created.OnEnable c.Start behind.OnEnable ahead.Start");
+              "a.Start ahead.OnEnable created.OnEnable c.Start behind.OnEnable pooled1.OnEnable "
+              "pooled2.OnEnable ahead.Start");
     Frames(1);
-    EXPECT_EQ(trace.Take(), "behind.Start created.Start");
+    EXPECT_EQ(trace.Take(), "behind.Start pooled1.Start pooled2.Start created.Start");
     Frames(1);
     EXPECT_EQ(trace.Take(), "");
 }
