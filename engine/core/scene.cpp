@@ -145,6 +145,8 @@ void Scene::DestroyNow(Object& object) {
 }
 
 void Scene::FlushDestroys() {
+    ENGINE_ASSERT(walks_ == 0,
+                  "FlushDestroys during a frame walk; the engine sweeps after LateUpdate");
     // Destroying may queue more destroys from OnDestroy handlers; drain them all.
     while (!pendingDestroy_.empty()) {
         std::vector<Object*> batch;
@@ -164,6 +166,7 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::RunStarts() {
+    ENGINE_ASSERT(walks_ == 0, "RunStarts during a frame walk; the engine runs it before them");
     // The same walk as over every component in creation order up to those created during it:
     // one that goes live ahead of the walk starts in it, one behind it waits for the next frame.
     const uint32_t end = nextOrder_;
@@ -187,23 +190,30 @@ void Scene::RunStarts() {
     });
 }
 
-// The lists change only in RunStarts and at the sweep; the live check is made at each call.
+// The lists change only in RunStarts and at the sweep, never during a walk; the live check is
+// made at each call.
 void Scene::RunFixedUpdate() {
+    ++walks_;
     const size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = fixedUpdates_[i]; c->started_ && c->live_) c->FixedUpdate();
+    --walks_;
 }
 
 void Scene::RunUpdate() {
+    ++walks_;
     const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = updates_[i]; c->started_ && c->live_) c->Update();
+    --walks_;
 }
 
 void Scene::RunLateUpdate() {
+    ++walks_;
     const size_t n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = lateUpdates_[i]; c->started_ && c->live_) c->LateUpdate();
+    --walks_;
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

@@ -75,6 +75,7 @@ class Scene {
     // may have gone dormant again since, and leave at the next RunStarts.
     std::vector<Component*> pendingStarts_;
     uint32_t nextOrder_ = 0;
+    int walks_ = 0;  // FixedUpdate/Update/LateUpdate walks under way
     std::vector<Object*> pendingDestroy_;
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;

@@ -325,4 +325,32 @@ TEST_F(FrameWalksTest, DestroyedBeforeItsFirstFrameNeverStarts) {
     EXPECT_EQ(trace.Take(), "a.Update doomed.OnEnable doomed.OnDisable a.Update a.Update");
 }
 
+// Starting or sweeping inserts into and erases from the lists a walk is going through.
+TEST(FrameWalksDeathTest, StartsAndSweepsWaitUntilNoWalkIsUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* label;
+        std::function<void(Scene&)> call;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"RunStarts", [](Scene& s) { s.RunStarts(); }, "RunStarts during a frame walk"},
+        {"FlushDestroys", [](Scene& s) { s.FlushDestroys(); }, "FlushDestroys during a frame walk"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_DEATH(
+            {
+                Engine eng;
+                eng.RegisterScene("t", [](Scene&) {});
+                eng.LoadScene("t");
+                Trace trace;
+                auto* u = eng.scene().CreateObject("u").AddComponent<UpdateOnly>(trace, "u");
+                u->act["Update"] = [&] { row.call(eng.scene()); };
+                eng.Frame(1.0f / 60);
+            },
+            row.message)
+            << row.label;
+    }
+}
+
 }  // namespace
