@@ -57,6 +57,66 @@ void BM_Frame300Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame300Objects);
 
+// Frame work in a level's shape: few components with frame hooks among many without, and pooled
+// objects that wait inactive. The cost should follow the first kind only.
+class Still : public engine::Component {};
+
+void BM_FrameMostlyIdle(benchmark::State& state) {
+    const int pooled = static_cast<int>(state.range(0));
+    engine::Engine eng;
+    eng.RegisterScene("bench", [pooled](engine::Scene& s) {
+        for (int i = 0; i < 100; ++i) {
+            engine::Object& o = s.CreateObject("busy");
+            o.AddComponent<Spinner>();
+            for (int k = 0; k < 10; ++k) o.AddComponent<Still>();
+        }
+        for (int i = 0; i < pooled; ++i) {
+            engine::Object& o = s.CreateObject("pooled");
+            o.SetActive(false);
+            o.AddComponent<Spinner>();
+            o.AddComponent<Still>();
+        }
+    });
+    eng.LoadScene("bench");
+    for (int i = 0; i < 10; ++i) eng.Frame(kDt);
+    int64_t allocations = 0;
+    for (auto _ : state) allocations += Counted([&] { eng.Frame(kDt); });
+    Report(state, allocations, true);
+}
+BENCHMARK(BM_FrameMostlyIdle)->Arg(0)->Arg(2000);
+
+// A contact interface, as the game looks one up on the object a laser or runner hit.
+class Touchable {
+  public:
+    virtual ~Touchable() = default;
+    virtual void Touch() = 0;
+};
+class Pad : public engine::Component, public Touchable {
+  public:
+    void Touch() override { ++touches; }
+    int touches = 0;
+};
+
+// An interface found behind five other components, and a type the object lacks.
+void BM_GetComponentInterface(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RegisterScene("bench", [](engine::Scene&) {});
+    eng.LoadScene("bench");
+    engine::Object& o = eng.scene().CreateObject("pad");
+    for (int k = 0; k < 5; ++k) o.AddComponent<Still>();
+    Pad* pad = o.AddComponent<Pad>();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += Counted([&] {
+            if (Touchable* t = o.GetComponent<Touchable>()) t->Touch();
+            benchmark::DoNotOptimize(o.GetComponent<Spinner>());
+        });
+    }
+    Report(state, allocations, true);
+    if (pad->touches != static_cast<int>(state.iterations())) state.SkipWithError("missed a pad");
+}
+BENCHMARK(BM_GetComponentInterface);
+
 struct Subscriber {
     int hits = 0;
     void OnValue(int v) { hits += v; }

@@ -15,9 +15,6 @@ Component::~Component() {
     CloseConnections();
 }
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
 Scene& Component::scene() const {
     return object_->scene();
 }
@@ -31,11 +28,16 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_->activeInHierarchy()) return;
     if (enabled && !live_ && !object_->IsDestroyPending()) {
-        live_ = true;
-        OnEnable();
+        GoLive();
     } else if (!enabled && live_) {
         GoDormant();
     }
+}
+
+void Component::GoLive() {
+    live_ = true;
+    if (!started_ && !startQueued_ && hooks_ != 0) scene().QueueStart(this);
+    OnEnable();
 }
 
 void Component::GoDormant() {

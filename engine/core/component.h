@@ -1,4 +1,6 @@
 #pragma once
+#include <concepts>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,7 @@ class Component {
     virtual ~Component();
 
     Object& object() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }  // inline: on most hot paths
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
@@ -56,6 +58,8 @@ class Component {
     virtual void OnApplicationQuit() {}
 
   private:
+    // OnEnable after marking it live; queues it for Start if it has frame work.
+    void GoLive();
     // Stops its sequences, tells it OnDisable, then closes what it listens to.
     void GoDormant();
 
@@ -63,12 +67,47 @@ class Component {
     friend class Scene;
     friend detail::SlotRef detail::LifeOf(const Component&);
     Object* object_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    bool startQueued_ = false;  // in the scene's pending-start list
+    uint8_t hooks_ = 0;         // detail::Hook bits its class overrides
+    uint32_t order_ = 0;        // creation order in its scene
     std::vector<Connection> connections_;
 };
+
+namespace detail {
+// The per-frame hooks a class overrides, so the scene calls only those that do something.
+enum Hook : uint8_t { kStart = 1, kFixedUpdate = 2, kUpdate = 4, kLateUpdate = 8 };
+
+// A hook counts as overridden unless T surely inherits Component's empty one: one that T
+// declares out of reach (private) or overloads is called anyway, which costs a call, never skips
+// one.
+template <class T>
+constexpr uint8_t HooksOf() {
+    using Empty = void (Component::*)();
+    uint8_t hooks = 0;
+    if (!requires {
+            { &T::Start } -> std::same_as<Empty>;
+        })
+        hooks |= kStart;
+    if (!requires {
+            { &T::FixedUpdate } -> std::same_as<Empty>;
+        })
+        hooks |= kFixedUpdate;
+    if (!requires {
+            { &T::Update } -> std::same_as<Empty>;
+        })
+        hooks |= kUpdate;
+    if (!requires {
+            { &T::LateUpdate } -> std::same_as<Empty>;
+        })
+        hooks |= kLateUpdate;
+    return hooks;
+}
+}  // namespace detail
 
 }  // namespace engine

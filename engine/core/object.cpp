@@ -76,19 +76,31 @@ bool Object::IsDestroyPending() const {
     return false;
 }
 
-void Object::Attach(std::unique_ptr<Component> c) {
+void Object::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->transform_ = &transform_;
+    raw->hooks_ = hooks;
     components_.push_back(std::move(c));
+    ForgetLookups();  // a remembered miss, or a later match, may now be this one
     scene_.Register(raw);
     if (activeInHierarchy()) {
         raw->awoken_ = true;
         raw->Awake();
-        if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !IsDestroyPending()) {
-            raw->live_ = true;
-            raw->OnEnable();
-        }
+        if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !IsDestroyPending())
+            raw->GoLive();
     }
+}
+
+void Object::Remember(TypeId type, void* found) const {
+    lookupType_[nextLookup_] = type;
+    lookupFound_[nextLookup_] = found;
+    nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+}
+
+void Object::ForgetLookups() {
+    lookupType_.fill(nullptr);
+    nextLookup_ = 0;
 }
 
 void Object::SetActive(bool active) {
@@ -116,10 +128,7 @@ void Object::Activate() {
             c->awoken_ = true;
             c->Awake();
         }
-        if (c->enabled_ && !c->live_ && activeInHierarchy()) {
-            c->live_ = true;
-            c->OnEnable();
-        }
+        if (c->enabled_ && !c->live_ && activeInHierarchy()) c->GoLive();
     }
     auto& kids = transform_.children();
     for (size_t i = 0; i < kids.size(); ++i) kids[i]->object().Activate();

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_id.h"
 
 namespace engine {
 
@@ -40,14 +43,20 @@ class Object {
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), detail::HooksOf<T>());
         return raw;
     }
+    // The first component, in the order they were added, that is a T (its class, a base or an
+    // interface of it). Remembered per type until the next AddComponent.
     template <class T>
     T* GetComponent() const {
+        const TypeId type = TypeIdOf<T>();
+        if (const int i = Remembered(type); i >= 0) return static_cast<T*>(lookupFound_[i]);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        Remember(type, const_cast<std::remove_cv_t<T>*>(found));
+        return found;
     }
     template <class T>
     T* GetOrAddComponent() {
@@ -65,8 +74,9 @@ class Object {
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (GetComponent<T>())  // most objects of a subtree hold none
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* c : transform_.children())
             c->object().GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -76,7 +86,15 @@ class Object {
     friend class Scene;
     friend class Transform;
     friend detail::SlotRef detail::SlotOf(const Object&);
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+    // Index of what GetComponent found for `type`, or -1 if it is not remembered.
+    int Remembered(TypeId type) const {
+        for (int i = 0; i < kLookups; ++i)
+            if (lookupType_[i] == type) return i;
+        return -1;
+    }
+    void Remember(TypeId type, void* found) const;
+    void ForgetLookups();
     void Activate();    // Awake/OnEnable down the subtree that became active
     void Deactivate();  // OnDisable down the subtree that became inactive
     void ParentChanged(bool wasActiveInHierarchy);
@@ -84,6 +102,12 @@ class Object {
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's answers (none included) per type, kept inline so a lookup never allocates.
+    // Eight covers the types asked of one object on a frame's paths.
+    static constexpr int kLookups = 8;
+    mutable std::array<TypeId, kLookups> lookupType_{};
+    mutable std::array<void*, kLookups> lookupFound_{};
+    mutable uint8_t nextLookup_ = 0;  // replaced in turn when all are taken
     bool activeSelf_ = true;
     bool destroyRequested_ = false;  // Destroy was called on this object itself
     uint32_t slot_ = 0;

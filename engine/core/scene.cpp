@@ -46,7 +46,42 @@ void Scene::Unload() {
     tweens_->Clear();
     pendingDestroy_.clear();
     components_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    pendingStarts_.clear();
     objects_.clear();
+}
+
+size_t Scene::FirstAfter(const std::vector<Component*>& list, uint32_t order) {
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](uint32_t o, const Component* p) { return o < p->order_; });
+    return static_cast<size_t>(at - list.begin());
+}
+
+void Scene::InsertInOrder(std::vector<Component*>& list, Component* c) {
+    // Mostly the newest; a pooled one goes back to its place.
+    if (list.empty() || list.back()->order_ < c->order_)
+        list.push_back(c);
+    else
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(FirstAfter(list, c->order_)), c);
+}
+
+void Scene::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+}
+
+void Scene::QueueStart(Component* c) {
+    c->startQueued_ = true;
+    InsertInOrder(pendingStarts_, c);
+}
+
+void Scene::BeginFrameWork(Component* c) {
+    c->started_ = true;
+    if (c->hooks_ & detail::kFixedUpdate) InsertInOrder(fixedUpdates_, c);
+    if (c->hooks_ & detail::kUpdate) InsertInOrder(updates_, c);
+    if (c->hooks_ & detail::kLateUpdate) InsertInOrder(lateUpdates_, c);
 }
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
@@ -98,10 +133,20 @@ void Scene::DestroyNow(Object& object) {
     }
     object.transform().SetParent(nullptr, false);
     for (Object* o : subtree) o->generation_ = 0;  // marks for the sweep
+    // Handlers may have moved objects across the subtree's edge. One taken out still goes, and
+    // leaves its new parent; one put in goes with its new parent, in a further round.
+    for (Object* o : subtree) {
+        if (Transform* p = o->transform().parent(); p && p->object().generation_ != 0)
+            o->transform().SetParent(nullptr, false);
+        for (Transform* k : o->transform().children())
+            if (k->object().generation_ != 0) Destroy(k->object());
+    }
     sweepDirty_ = true;
 }
 
 void Scene::FlushDestroys() {
+    ENGINE_ASSERT(walks_ == 0,
+                  "FlushDestroys during a frame walk; the engine sweeps after LateUpdate");
     // Destroying may queue more destroys from OnDestroy handlers; drain them all.
     while (!pendingDestroy_.empty()) {
         std::vector<Object*> batch;
@@ -111,37 +156,64 @@ void Scene::FlushDestroys() {
     }
     if (!sweepDirty_) return;
     sweepDirty_ = false;
-    std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    auto dead = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, dead);
+    std::erase_if(fixedUpdates_, dead);
+    std::erase_if(updates_, dead);
+    std::erase_if(lateUpdates_, dead);
+    std::erase_if(pendingStarts_, dead);
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->generation_ == 0; });
 }
 
 void Scene::RunStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->live_) {
-            c->started_ = true;
+    ENGINE_ASSERT(walks_ == 0, "RunStarts during a frame walk; the engine runs it before them");
+    // The same walk as over every component in creation order up to those created during it:
+    // one that goes live ahead of the walk starts in it, one behind it waits for the next frame.
+    const uint32_t end = nextOrder_;
+    size_t i = 0;
+    while (i < pendingStarts_.size() && pendingStarts_[i]->order_ < end) {
+        Component* c = pendingStarts_[i];
+        if (!c->started_ && c->live_) {
+            BeginFrameWork(c);
             c->Start();
         }
+        if (pendingStarts_[i] == c) {
+            ++i;
+        } else {  // Start queued some before it: find our place again
+            i = FirstAfter(pendingStarts_, c->order_);
+        }
     }
+    std::erase_if(pendingStarts_, [](Component* c) {
+        if (!c->started_ && c->live_) return false;
+        c->startQueued_ = false;  // dormant ones queue again when they go live
+        return true;
+    });
 }
 
+// The lists change only in RunStarts and at the sweep, never during a walk; the live check is
+// made at each call.
 void Scene::RunFixedUpdate() {
-    size_t n = components_.size();
+    ++walks_;
+    const size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->FixedUpdate();
+        if (Component* c = fixedUpdates_[i]; c->started_ && c->live_) c->FixedUpdate();
+    --walks_;
 }
 
 void Scene::RunUpdate() {
-    size_t n = components_.size();
+    ++walks_;
+    const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->Update();
+        if (Component* c = updates_[i]; c->started_ && c->live_) c->Update();
+    --walks_;
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = components_.size();
+    ++walks_;
+    const size_t n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->live_) c->LateUpdate();
+        if (Component* c = lateUpdates_[i]; c->started_ && c->live_) c->LateUpdate();
+    --walks_;
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

@@ -55,7 +55,12 @@ class Scene {
     friend class Object;
     friend class Component;
     friend class Engine;
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c);
+    void QueueStart(Component* c);
+    void BeginFrameWork(Component* c);  // started: its hooks join the frame's walks
+    // Lists of components in creation order.
+    static size_t FirstAfter(const std::vector<Component*>& list, uint32_t order);
+    static void InsertInOrder(std::vector<Component*>& list, Component* c);
     void Unload();  // the teardown of ~Scene, run while the engine still points at this scene
     void DestroyNow(Object& object);
     void CollectSubtree(Object& root, std::vector<Object*>& out);
@@ -63,6 +68,14 @@ class Scene {
     std::string name_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Component*> components_;            // creation order
+    // Per hook, the started components whose class overrides it, in creation order: those
+    // that never start (pooled, never active) cost the walks nothing.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    // Components that went live and have frame work but no Start yet, in creation order; some
+    // may have gone dormant again since, and leave at the next RunStarts.
+    std::vector<Component*> pendingStarts_;
+    uint32_t nextOrder_ = 0;
+    int walks_ = 0;  // FixedUpdate/Update/LateUpdate walks under way
     std::vector<Object*> pendingDestroy_;
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;

@@ -324,6 +324,34 @@ TEST_F(CoreTest, ObjectMovedUnderADoomedParentGoesWithIt) {
     EXPECT_FALSE(hStray);
 }
 
+// The disable handler of a dying object moves others across the edge of what dies with it.
+TEST_F(CoreTest, ObjectsMovedDuringATeardownGoOrStayAsTheyWereTaken) {
+    Object& keeper = scene().CreateObject("keeper");
+    Object& doomed = scene().CreateObject("doomed");
+    Object& leaving = scene().CreateObject("leaving", &doomed.transform());
+    Object& joining = scene().CreateObject("joining");
+    Probe* d = AddProbe(doomed, "d");
+    AddProbe(leaving, "l");
+    AddProbe(joining, "j");
+    engine::Handle<Object> hLeaving(&leaving), hJoining(&joining);
+    d->onDisable = [&] {
+        leaving.transform().SetParent(&keeper.transform());  // already taken: still goes
+        joining.transform().SetParent(&doomed.transform());  // goes with its new parent
+    };
+    Frames(1);
+    trace.Take();
+    scene().Destroy(doomed);
+    Frames(1);
+    EXPECT_EQ(trace.Take(),
+              "d.Update l.Update j.Update d.LateUpdate l.LateUpdate j.LateUpdate d.OnDisable "
+              "l.OnDisable d.OnDestroy l.OnDestroy j.OnDisable j.OnDestroy");
+    EXPECT_FALSE(hLeaving);
+    EXPECT_FALSE(hJoining);
+    EXPECT_TRUE(keeper.transform().children().empty());
+    Frames(1);
+    EXPECT_EQ(trace.Take(), "");
+}
+
 TEST_F(CoreTest, DestroyInOnDestroyIsFlushedInTheSameFrame) {
     Object& a = scene().CreateObject("a");
     Object& b = scene().CreateObject("b");
