@@ -63,6 +63,8 @@ class Transform {
     // Changes whenever any transform changes parent, so callers can keep what they found up
     // a chain.
     static uint64_t parentChanges() { return parentChanges_; }
+    // Changes whenever any transform's world pose may have changed.
+    static uint64_t poseChanges() { return poseChanges_; }
 
   private:
     friend class Scene;
@@ -73,10 +75,12 @@ class Transform {
     void Invalidate() {
         cached_ = 0;
         ++version_;
+        ++poseChanges_;
         for (Transform* c : children_) c->Invalidate();
     }
     uint64_t version_ = 0;
     static inline uint64_t parentChanges_ = 0;
+    static inline uint64_t poseChanges_ = 0;
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;

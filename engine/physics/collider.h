@@ -24,6 +24,29 @@ struct Bounds {
     Vec3 min, max;
 };
 
+namespace detail {
+inline uint64_t shapeFieldWrites = 0;  // of every shape field of every collider
+}
+
+// A shape field of a collider: it reads as its value, and a write tells the physics world to
+// look at the shapes again, so queries between writes and moves need not look at all of them.
+template <class T>
+class ShapeField {
+  public:
+    constexpr ShapeField(T value = T{}) : value_(value) {}  // NOLINT: reads and writes as a T
+    ShapeField& operator=(T value) {
+        value_ = value;
+        ++detail::shapeFieldWrites;
+        return *this;
+    }
+    operator T() const { return value_; }  // NOLINT
+    const T& get() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+  private:
+    T value_;
+};
+
 class Collider : public Component {
   public:
     enum class Kind : uint8_t { Box, Sphere, Capsule };
@@ -69,25 +92,25 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
   public:
     BoxCollider() : Collider(Kind::Box) {}
-    Vec3 center;              // in the object's local space
-    Vec3 size = Vec3::One();  // local units, before the object's scale
+    ShapeField<Vec3> center;              // in the object's local space
+    ShapeField<Vec3> size = Vec3::One();  // local units, before the object's scale
 };
 
 class SphereCollider final : public Collider {
   public:
     SphereCollider() : Collider(Kind::Sphere) {}
-    Vec3 center;
-    float radius = 0.5f;  // scaled by the largest axis of the lossy scale
+    ShapeField<Vec3> center;
+    ShapeField<float> radius = 0.5f;  // scaled by the largest axis of the lossy scale
 };
 
 class CapsuleCollider final : public Collider {
   public:
     enum class Axis : uint8_t { X = 0, Y = 1, Z = 2 };
     CapsuleCollider() : Collider(Kind::Capsule) {}
-    Vec3 center;
-    float radius = 0.5f;  // scaled by the larger of the two other axes' scale
-    float height = 2.0f;  // end to end, caps included; scaled by the direction axis' scale
-    Axis direction = Axis::Y;
+    ShapeField<Vec3> center;
+    ShapeField<float> radius = 0.5f;  // scaled by the larger of the two other axes' scale
+    ShapeField<float> height = 2.0f;  // end to end, caps included; by the direction axis' scale
+    ShapeField<Axis> direction = Axis::Y;
 };
 
 // Marks an object (and the colliders below it, up to the next body) as a moving body, which

@@ -312,10 +312,20 @@ class PhysicsWorld {
     // whose transform or shape fields changed, which is what a check costs for the rest.
     void Sync() {
         const size_t n = colliders_.size();
+        // Nothing moved and no shape field was written since the last look: all still holds.
+        if (!orderDirty_ && order_.size() == n && syncedPoses_ == Transform::poseChanges() &&
+            syncedFields_ == detail::shapeFieldWrites)
+            return;
+        // Without a write only the poses need a look.
+        const auto fields = syncedFields_ == detail::shapeFieldWrites
+                                ? shapes::Cached::Fields::Kept
+                                : shapes::Cached::Fields::MayHaveChanged;
+        syncedPoses_ = Transform::poseChanges();
+        syncedFields_ = detail::shapeFieldWrites;
         resort_.clear();
         for (size_t i = 0; i < n; ++i) {
             Proxy& p = Of(i);
-            if (p.cache.Refresh()) {
+            if (p.cache.Refresh(fields)) {
                 p.reshaped = true;
                 p.resort = true;
                 resort_.push_back(EntryOf(static_cast<uint32_t>(i)));
@@ -434,7 +444,8 @@ class PhysicsWorld {
     float maxExtent_ = 0;
     int axis_ = 0;
     bool orderDirty_ = true;
-    std::vector<Pair> contacts_;  // overlapping at the last step, sorted
+    uint64_t syncedPoses_ = 0, syncedFields_ = 0;  // the counters at the last full look
+    std::vector<Pair> contacts_;                   // overlapping at the last step, sorted
     std::vector<Pair> current_;
     std::vector<Pair> entered_;
     bool stepping_ = false;

@@ -1,7 +1,6 @@
 #include "engine/physics/shapes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -78,7 +77,7 @@ WorldShape ShapeOf(const Collider& c) {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
             const WorldPose p = PoseOf(c, cap.center);
             const Vec3 s = Abs(p.scale);
-            const int k = static_cast<int>(cap.direction);
+            const int k = static_cast<int>(cap.direction.get());
             const float along = AxisOf(s, k);
             const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
             Vec3 u[3];
@@ -121,7 +120,7 @@ Reach ReachOf(const Collider& c) {
             break;
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const int k = static_cast<int>(cap.direction);
+            const int k = static_cast<int>(cap.direction.get());
             const float across = std::max(AxisOf(s, (k + 1) % 3), AxisOf(s, (k + 2) % 3));
             out.r = std::max(std::fabs(cap.height) * AxisOf(s, k) * 0.5f,
                              std::fabs(cap.radius) * across);
@@ -148,7 +147,7 @@ Cached::Cached(const Collider& c) : collider_(&c), transform_(&c.transform()) {}
 Key Cached::KeyNow() const {
     Key k;
     k.pose = transform_->poseVersion();
-    auto put = [&k](int i, float v) { k.fields[i] = std::bit_cast<uint32_t>(v); };
+    auto put = [&k](int i, float v) { k.fields[i] = BitCast<uint32_t>(v); };
     auto putVec = [&put](int i, Vec3 v) {
         put(i, v.x);
         put(i + 1, v.y);
@@ -172,7 +171,7 @@ Key Cached::KeyNow() const {
             putVec(0, cap.center);
             put(3, cap.radius);
             put(4, cap.height);
-            k.fields[5] = static_cast<uint32_t>(cap.direction);
+            k.fields[5] = static_cast<uint32_t>(cap.direction.get());
             break;
         }
     }

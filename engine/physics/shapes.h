@@ -1,8 +1,8 @@
 #pragma once
 // A collider's shape in world space, built from its transform and shape fields, and kept
 // between steps and queries while neither changes. Internal to the physics module.
-#include <bit>
 #include <cstdint>
+#include "engine/core/bit_cast.h"
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -43,9 +43,13 @@ struct Key {
 class Cached {
   public:
     explicit Cached(const Collider& c);
-    // Brings the shape up to date; true if it had to be rebuilt.
-    bool Refresh() {
-        if (built_ && transform_->poseVersion() == key_.pose && FieldsKept()) return false;
+    // Brings the shape up to date; true if it had to be rebuilt. `fields` says whether any
+    // shape field may have been written since the last look.
+    enum class Fields : uint8_t { Kept, MayHaveChanged };
+    bool Refresh(Fields fields) {
+        if (built_ && transform_->poseVersion() == key_.pose &&
+            (fields == Fields::Kept || FieldsKept()))
+            return false;
         Rebuild();
         return true;
     }
@@ -68,7 +72,7 @@ class Cached {
 
 inline bool Cached::FieldsKept() const {
     // The same words KeyNow writes, compared where they stand.
-    auto same = [this](int i, float v) { return key_.fields[i] == std::bit_cast<uint32_t>(v); };
+    auto same = [this](int i, float v) { return key_.fields[i] == BitCast<uint32_t>(v); };
     auto sameVec = [&same](int i, Vec3 v) {
         return same(i, v.x) && same(i + 1, v.y) && same(i + 2, v.z);
     };
@@ -84,7 +88,7 @@ inline bool Cached::FieldsKept() const {
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(*collider_);
             return sameVec(0, cap.center) && same(3, cap.radius) && same(4, cap.height) &&
-                   key_.fields[5] == static_cast<uint32_t>(cap.direction);
+                   key_.fields[5] == static_cast<uint32_t>(cap.direction.get());
         }
     }
     return false;

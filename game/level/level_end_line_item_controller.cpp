@@ -87,7 +87,11 @@ void LevelEndLineItemController::UpdateIndicators(float f) {
     if (meltDeformer) meltDeformer->factor = engine::Clamp01(t);
     const float fScaleY = 1 - kSquashedShare * engine::Clamp01(t);
     transform().SetLocalScale({1, fScaleY, 1});
-    if (bc) bc->size.y = kColliderWorldHeight / fScaleY;
+    if (bc) {
+        engine::Vec3 size = bc->size;
+        size.y = kColliderWorldHeight / fScaleY;
+        bc->size = size;
+    }
 }
 
 void LevelEndLineItemController::OnFulled() {

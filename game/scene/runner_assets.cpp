@@ -65,7 +65,9 @@ class RunnerCatchArea : public engine::Component {
     void Refresh() {
         if (!box) return;
         const float sx = std::max(transform().lossyScale().x, kMinScale);
-        box->size.x = fWorldWidth / sx;
+        engine::Vec3 size = box->size;
+        size.x = fWorldWidth / sx;
+        box->size = size;
         auto* lm = LevelManager::Instance();
         const bool bWanted = !lm || lm->stage != Stage::LevelRun;
         if (box->enabled() != bWanted) box->SetEnabled(bWanted);

@@ -280,7 +280,7 @@ class World {
             case Collider::Kind::Box: {
                 auto& b = static_cast<BoxCollider&>(c);
                 b.center = center;
-                b.size.x = Float(0.2f, 3);
+                b.size = Vec3{Float(0.2f, 3), b.size->y, b.size->z};
                 break;
             }
             case Collider::Kind::Sphere: {

@@ -972,7 +972,11 @@ TEST_F(PhysicsTest, ChangesWithoutAStepAreSeenByTheNextQueryAndStep) {
          },
          11.5f, false, true},
         {"a box grown along the road", Box(),
-         [](Object&, Collider& c) { static_cast<BoxCollider&>(c).size.z = 5; }, 7.5f, true, true},
+         [](Object&, Collider& c) {
+             auto& box = static_cast<BoxCollider&>(c);
+             box.size = Vec3{box.size->x, box.size->y, 5};
+         },
+         7.5f, true, true},
         {"a box's centre shifted", Box(),
          [](Object&, Collider& c) {
              static_cast<BoxCollider&>(c).center = {0, 0, 1.5f};

@@ -242,7 +242,8 @@ class MergeFramingTest : public boardtest::BoardFixture {
             for (float fy : {-0.5f, 0.5f})
                 for (float fz : {-0.5f, 0.5f}) {
                     const Vec3 local =
-                        col->center + Vec3{col->size.x * fx, col->size.y * fy, col->size.z * fz};
+                        col->center.get() +
+                        Vec3{col->size->x * fx, col->size->y * fy, col->size->z * fz};
                     add(bin.position() + Vec3{local.x * k.x, local.y * k.y, local.z * k.z});
                 }
         return e;

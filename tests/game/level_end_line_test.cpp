@@ -139,7 +139,7 @@ TEST_F(LevelEndLineTest, ABlockChargesHitByHitThenMeltsPaysAndOpens) {
         const float t = s.fFill / 7;
         const float fScaleY = 1 - 0.9f * t;
         EXPECT_FLOAT_EQ(item->transform().localScale().y, fScaleY);
-        EXPECT_FLOAT_EQ(item->bc->size.y * fScaleY, 5) << "the trigger stays 5 units tall";
+        EXPECT_FLOAT_EQ(item->bc->size->y * fScaleY, 5) << "the trigger stays 5 units tall";
         EXPECT_FLOAT_EQ(item->meltDeformer->factor, t);
         EXPECT_EQ(item->mc->enabled(), !s.bFull);
         EXPECT_EQ(item->bc->enabled(), !s.bFull);
