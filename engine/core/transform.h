@@ -63,8 +63,11 @@ class Transform {
     // Changes whenever any transform changes parent, so callers can keep what they found up
     // a chain.
     static uint64_t parentChanges() { return parentChanges_; }
-    // Changes whenever any transform's world pose may have changed.
-    static uint64_t poseChanges() { return poseChanges_; }
+    // Watched transforms (physics watches those of its colliders) count their pose changes
+    // together, so a watcher can tell that none of them moved without visiting each.
+    void Watch() { ++watchers_; }
+    void Unwatch() { --watchers_; }
+    static uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
 
   private:
     friend class Scene;
@@ -75,12 +78,13 @@ class Transform {
     void Invalidate() {
         cached_ = 0;
         ++version_;
-        ++poseChanges_;
+        if (watchers_) ++watchedPoseChanges_;
         for (Transform* c : children_) c->Invalidate();
     }
     uint64_t version_ = 0;
     static inline uint64_t parentChanges_ = 0;
-    static inline uint64_t poseChanges_ = 0;
+    uint32_t watchers_ = 0;
+    static inline uint64_t watchedPoseChanges_ = 0;
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;

@@ -8,6 +8,7 @@
 // it and change its fields freely. The world keeps the shape while the transform's pose
 // version and the shape fields stay the same, and builds it again when either changes.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -35,8 +36,11 @@ class ShapeField {
   public:
     constexpr ShapeField(T value = T{}) : value_(value) {}  // NOLINT: reads and writes as a T
     ShapeField& operator=(T value) {
-        value_ = value;
-        ++detail::shapeFieldWrites;
+        // Code that sets a field every frame to what it holds changes nothing.
+        if (std::memcmp(&value_, &value, sizeof value) != 0) {
+            value_ = value;
+            ++detail::shapeFieldWrites;
+        }
         return *this;
     }
     operator T() const { return value_; }  // NOLINT

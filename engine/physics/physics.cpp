@@ -73,6 +73,7 @@ class PhysicsWorld {
     void Add(Collider& c) {
         ENGINE_ASSERT(c.physicsId_ == 0, "a collider joined the physics world twice");
         c.physicsId_ = nextId_++;
+        c.transform().Watch();
         colliders_.push_back(&c);  // ids grow, so the list stays sorted by id
         if (freeSlots_.empty()) {
             slots_.push_back(static_cast<uint32_t>(pool_.size()));
@@ -105,6 +106,7 @@ class PhysicsWorld {
         freeSlots_.push_back(*at);
         slots_.erase(at);
         colliders_.erase(it);
+        c.transform().Unwatch();
         c.physicsId_ = 0;
         orderDirty_ = true;
     }
@@ -313,14 +315,14 @@ class PhysicsWorld {
     void Sync() {
         const size_t n = colliders_.size();
         // Nothing moved and no shape field was written since the last look: all still holds.
-        if (!orderDirty_ && order_.size() == n && syncedPoses_ == Transform::poseChanges() &&
+        if (!orderDirty_ && order_.size() == n && syncedPoses_ == Transform::watchedPoseChanges() &&
             syncedFields_ == detail::shapeFieldWrites)
             return;
         // Without a write only the poses need a look.
         const auto fields = syncedFields_ == detail::shapeFieldWrites
                                 ? shapes::Cached::Fields::Kept
                                 : shapes::Cached::Fields::MayHaveChanged;
-        syncedPoses_ = Transform::poseChanges();
+        syncedPoses_ = Transform::watchedPoseChanges();
         syncedFields_ = detail::shapeFieldWrites;
         resort_.clear();
         for (size_t i = 0; i < n; ++i) {
