@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/run_voltrun.h"
 
@@ -81,42 +83,47 @@ TEST(CommandLine, AnEmptyStoreNameNeverFallsBackToThePlayersStore) {
         << "the default store was not made or opened";
 }
 
-TEST(CommandLine, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+TEST(CommandLine, AnOutputFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     const std::string dir = testsupport::TempDir();
     const std::string store = dir + "/store.db";
     struct Case {
-        std::string report;
-        std::string line;
+        std::string option, what, file, reason;
     };
-    const Case cases[] = {
-        {dir + "/no-such-folder/r.json", "voltrun: cannot write the report " + dir +
-                                             "/no-such-folder/r.json: No such file or directory"},
-        {dir, "voltrun: cannot write the report " + dir + ": Is a directory"},
-    };
+    std::vector<Case> cases;
+    for (const auto& [option, what] :
+         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"}}) {
+        cases.push_back({option, what, dir + "/no-such-folder/out", "No such file or directory"});
+        cases.push_back({option, what, dir, "Is a directory"});
+    }
     for (const Case& c : cases) {
-        auto run = RunVoltrun("play --headless --max-seconds 5 --store " + ShellQuote(store) +
-                                  " --report " + ShellQuote(c.report),
+        SCOPED_TRACE(c.option + " " + c.file);
+        auto run = RunVoltrun("play --headless --max-seconds 5 --store " + ShellQuote(store) + " " +
+                                  c.option + " " + ShellQuote(c.file),
                               dir + "/err");
-        EXPECT_EQ(run.status, 1) << c.report;
-        EXPECT_EQ(run.out, "") << c.report << ": nothing ran";
-        EXPECT_EQ(ReadFile(dir + "/err"), c.line + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "") << "nothing ran";
+        EXPECT_EQ(ReadFile(dir + "/err"),
+                  "voltrun: cannot write " + c.what + " " + c.file + ": " + c.reason + "\n");
         EXPECT_FALSE(testsupport::FileExists(store)) << "the store is not touched";
     }
 }
 
-TEST(CommandLine, ALogOrAReportThatFillsTheDiskFailsTheRun) {
+TEST(CommandLine, AnOutputThatFillsTheDiskFailsTheRun) {
     const std::string dir = testsupport::TempDir();
     auto log =
         RunVoltrun("play --headless --memory-store --max-seconds 5 --log /dev/full", dir + "/err");
     EXPECT_EQ(log.status, 1);
     EXPECT_EQ(ReadFile(dir + "/err"),
               "voltrun: cannot write the log /dev/full: No space left on device\n");
-    auto full = RunVoltrun(
-        "play --headless --memory-store --max-seconds 1 --log /dev/null --report /dev/full",
-        dir + "/err");
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(ReadFile(dir + "/err"),
-              "voltrun: cannot write the report /dev/full: No space left on device\n");
+    for (const auto& [option, what] :
+         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"}}) {
+        auto full = RunVoltrun(std::string("play --headless --memory-store --max-seconds 1 ") +
+                                   "--log /dev/null " + option + " /dev/full",
+                               dir + "/err");
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_EQ(ReadFile(dir + "/err"), std::string("voltrun: cannot write ") + what +
+                                              " /dev/full: No space left on device\n");
+    }
 }
 
 }  // namespace

@@ -13,35 +13,6 @@ using testsupport::ReadFile;
 using testsupport::RunVoltrun;
 using testsupport::ShellQuote;
 
-TEST(StateHashRun, AFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
-    const std::string dir = testsupport::TempDir();
-    const std::string store = dir + "/store.db";
-    struct Case {
-        std::string file;
-        std::string line;
-    };
-    const Case cases[] = {
-        {dir + "/no-such-folder/h", "voltrun: cannot write the state hashes " + dir +
-                                        "/no-such-folder/h: No such file or directory"},
-        {dir, "voltrun: cannot write the state hashes " + dir + ": Is a directory"},
-    };
-    for (const Case& c : cases) {
-        auto run = RunVoltrun("play --headless --max-seconds 5 --store " + ShellQuote(store) +
-                                  " --state-hash " + ShellQuote(c.file),
-                              dir + "/err");
-        EXPECT_EQ(run.status, 1) << c.file;
-        EXPECT_EQ(run.out, "") << c.file << ": nothing ran";
-        EXPECT_EQ(ReadFile(dir + "/err"), c.line + "\n");
-        EXPECT_FALSE(testsupport::FileExists(store)) << "the store is not touched";
-    }
-    auto full = RunVoltrun(
-        "play --headless --memory-store --max-seconds 1 --log /dev/null --state-hash /dev/full",
-        dir + "/err");
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(ReadFile(dir + "/err"),
-              "voltrun: cannot write the state hashes /dev/full: No space left on device\n");
-}
-
 // Every frame's hash when asked for each, one a second when asked every 60 frames.
 TEST(StateHashRun, TheSameRunHashesAlikeAndLogsAsWithoutHashes) {
     const std::string dir = testsupport::TempDir();
