@@ -196,7 +196,8 @@ void LaserBeamController::LateUpdate() {
         return;
     }
 
-    engine::Object* effect = HitEffect.Get();
+    // The sparks at the aim point are only seen: headless they stay where they are.
+    engine::Object* effect = bDrawn ? HitEffect.Get() : nullptr;
     engine::Vec3 end;
     if (bIsHitExists) {
         end = hit.point;
@@ -212,18 +213,21 @@ void LaserBeamController::LateUpdate() {
                 if (look.Length() > 1e-5f) et.SetRotation(LookRotation(look));
             }
         }
-        for (engine::ParticleSystem* ps : Effects)
-            if (!ps->isPlaying()) ps->Play();
-        for (engine::ParticleSystem* ps : Hit)
-            if (!ps->isPlaying()) ps->Play();
+        if (bDrawn) {
+            for (engine::ParticleSystem* ps : Effects)
+                if (!ps->isPlaying()) ps->Play();
+            for (engine::ParticleSystem* ps : Hit)
+                if (!ps->isPlaying()) ps->Play();
+        }
         Laser->endFlare = Laser->glow * kHitFlareOfGlow;
     } else {
         Laser->endFlare = 0;
         end = origin + tr.forward() * CalculateRange();
         Laser->SetPosition(1, end);
         if (effect) effect->transform().SetPosition(end);
-        for (engine::ParticleSystem* ps : Hit)
-            if (ps->isPlaying()) ps->Stop();
+        if (bDrawn)
+            for (engine::ParticleSystem* ps : Hit)
+                if (ps->isPlaying()) ps->Stop();
     }
 
     const float d = engine::Vec3::Distance(origin, end);

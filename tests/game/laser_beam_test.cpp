@@ -290,15 +290,23 @@ class DrawnLaserBeamTest : public LaserBeamTest {
 };
 
 // Headless, the beam still reaches what it meets and works out its repeats (the world listing
-// and a later look read them), but leaves the line's textures as they are.
-TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesAlone) {
+// and a later look read them), but leaves the line's textures and the sparks as they are.
+TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesAndSparksAlone) {
     beam->MainTextureLength = 2;
     beam->SetEnabled(true);
     const engine::Vec2 before = line->material(0)->GetTextureScale("_MainTex");
+    const Vec3 sparksAt = beam->HitEffect->transform().position();
     Frames(5);
     EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 10.25f, 1e-4f);
     EXPECT_NEAR(beam->Length.x, 20.5f, 1e-4f);
     EXPECT_EQ(line->material(0)->GetTextureScale("_MainTex"), before);
+
+    Target<game::GateOptionController>("Gate", 4);
+    Frames(3);
+    EXPECT_TRUE(beam->bIsHitExists);
+    EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 4, 1e-4f);
+    EXPECT_EQ(beam->HitEffect->transform().position(), sparksAt);
+    EXPECT_FALSE(sparkle->isPlaying());
 }
 
 TEST_F(DrawnLaserBeamTest, TheBeamIsDrawnToWhatItMeetsOrToItsRange) {
