@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,11 +20,13 @@ class Transform {
 
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (SameBits(localPosition_, p)) return;  // nothing moves: what is kept still holds
         localPosition_ = p;
         Invalidate();
     }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
+        if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
         Invalidate();
     }
@@ -31,6 +34,7 @@ class Transform {
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (SameBits(localScale_, s)) return;
         localScale_ = s;
         Invalidate();
     }
@@ -75,6 +79,10 @@ class Transform {
     // World pose, computed on first use and kept until this transform or an ancestor changes.
     // The values are those the uncached computation gives, so caching changes no result.
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
     void Invalidate() {
         cached_ = 0;
         ++version_;

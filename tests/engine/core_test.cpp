@@ -553,6 +553,62 @@ TEST_F(CoreTest, TransformComposesParentPose) {
     }
 }
 
+// Kept world poses are dropped only when something changes: setting what a transform already
+// holds keeps them (and its pose version), a change of any bit reaches the children.
+TEST_F(CoreTest, APoseChangesOnlyWhenAValueDoes) {
+    Object& p = scene().CreateObject("p");
+    Object& ch = scene().CreateObject("c", &p.transform());
+    engine::Transform& tp = p.transform();
+    engine::Transform& tc = ch.transform();
+    tp.SetLocalPosition({1, 2, 3});
+    ch.transform().SetLocalPosition({0, 0, 1});
+    struct Row {
+        const char* label;
+        std::function<void()> set;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"the same position",
+         [&] {
+             tp.SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"the same rotation", [&] { tp.SetLocalRotation(tp.localRotation()); }, false},
+        {"the same scale",
+         [&] {
+             tp.SetLocalScale({1, 1, 1});
+         },
+         false},
+        {"the same world position", [&] { tp.SetPosition(tp.position()); }, false},
+        {"another position",
+         [&] {
+             tp.SetLocalPosition({1, 2, 4});
+         },
+         true},
+        {"minus zero for zero",
+         [&] {
+             tp.SetLocalRotation({-0.0f, 0, 0, 1});
+         },
+         true},
+        {"another scale",
+         [&] {
+             tp.SetLocalScale({2, 1, 1});
+         },
+         true},
+    };
+    for (const Row& r : rows) {
+        const uint64_t parent = tp.poseVersion(), child = tc.poseVersion();
+        const Vec3 was = tc.position();
+        r.set();
+        EXPECT_EQ(tp.poseVersion() != parent, r.moves) << r.label;
+        EXPECT_EQ(tc.poseVersion() != child, r.moves) << r.label << ": the child follows";
+        if (!r.moves) {
+            EXPECT_EQ(tc.position(), was) << r.label;
+        }
+    }
+    EXPECT_EQ(tc.position(), (Vec3{1, 2, 5})) << "the child stands where the last change put it";
+}
+
 TEST_F(CoreTest, EulerAnglesRoundTrip) {
     const Vec3 cases[] = {{0, 0, 0},    {10, 20, 30},   {0, 270, 0},    {45, 0, 0},
                           {330, 15, 5}, {80, 200, 300}, {0, 0, 179.5f}, {300, 359, 1}};
