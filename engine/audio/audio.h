@@ -76,7 +76,10 @@ class AudioMixer {
   public:
     // `clock` gives the frame numbers and the unscaled time that clip lengths run on; without
     // one every command is frame 0 and no clip ends by itself.
-    explicit AudioMixer(const TimeState* clock = nullptr) : clock_(clock) {}
+    // The recent list is full size from the start, so no frame grows it.
+    explicit AudioMixer(const TimeState* clock = nullptr) : clock_(clock) {
+        recent_.reserve(kRecent);
+    }
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
     ~AudioMixer();  // sources that outlive it carry on silently
