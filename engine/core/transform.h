@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -79,10 +79,6 @@ class Transform {
     // World pose, computed on first use and kept until this transform or an ancestor changes.
     // The values are those the uncached computation gives, so caching changes no result.
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
-    template <class T>
-    static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    }
     void Invalidate() {
         cached_ = 0;
         ++version_;

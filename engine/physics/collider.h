@@ -8,8 +8,8 @@
 // it and change its fields freely. The world keeps the shape while the transform's pose
 // version and the shape fields stay the same, and builds it again when either changes.
 #include <cstdint>
-#include <cstring>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
@@ -37,7 +37,7 @@ class ShapeField {
     constexpr ShapeField(T value = T{}) : value_(value) {}  // NOLINT: reads and writes as a T
     ShapeField& operator=(T value) {
         // Code that sets a field every frame to what it holds changes nothing.
-        if (std::memcmp(&value_, &value, sizeof value) != 0) {
+        if (!SameBits(value_, value)) {
             value_ = value;
             ++detail::shapeFieldWrites;
         }
