@@ -1,0 +1,121 @@
+#include "app/map/map_command.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "app/map/gl_context.h"
+#include "app/map/level_layout.h"
+#include "app/map/map_frame.h"
+#include "app/map/map_options.h"
+#include "app/map/map_picture.h"
+#include "engine/log/log.h"
+#include "engine/render/gl/png_io.h"
+#include "engine/render/gl/renderer.h"
+#include "game/looks/sprite_looks.h"
+
+namespace levelmap {
+
+namespace {
+
+constexpr uint8_t kBetweenColumns[4] = {24, 26, 32, 255};
+
+struct Column {
+    ColumnFrame frame;
+    std::vector<uint8_t> rgba;
+};
+
+void Paste(const Column& c, int width, std::vector<uint8_t>& into) {
+    const size_t rowBytes = static_cast<size_t>(c.frame.width) * 4;
+    for (int y = 0; y < c.frame.height; ++y) {
+        const size_t from = static_cast<size_t>(y) * rowBytes;
+        const size_t to = (static_cast<size_t>(c.frame.top + y) * static_cast<size_t>(width) +
+                           static_cast<size_t>(c.frame.left)) *
+                          4;
+        std::copy_n(c.rgba.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+                    into.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+}
+
+}  // namespace
+
+int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << MapUsage();
+        return 0;
+    }
+    auto parsed = ParseMapOptions(args);
+    if (!parsed) {
+        err << "voltrun map: " << parsed.error() << '\n' << MapUsage();
+        return 2;
+    }
+    const MapOptions& options = *parsed;
+    if (!options.tuning.empty()) {
+        err << "voltrun map: --tuning " << options.tuning
+            << ": this build reads no tuning files yet\n";
+        return 2;
+    }
+
+    // The game logs as it builds each level; a map says only what it drew.
+    struct QuietLog {
+        engine::LogSink before = engine::SetLogSink([](std::string_view) {});
+        ~QuietLog() { engine::SetLogSink(std::move(before)); }
+    } quiet;
+    auto context = OpenGlContext();
+    if (!context) {
+        err << "voltrun map: " << context.error() << '\n';
+        return 1;
+    }
+    auto renderer = std::make_unique<engine::gl::Renderer>();
+    if (engine::Status init = renderer->Init({}); !init) {
+        err << "voltrun map: the renderer cannot start: " << init.error() << '\n';
+        return 1;
+    }
+    game::AddGameSpriteLooks(renderer->sprites());
+
+    MapStyle style;
+    style.pixelsPerMetre = options.pixelsPerMetre;
+    std::vector<Column> columns;
+    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+        auto world = LevelWorld::Build(level, true);
+        if (!world) {
+            err << "voltrun map: " << world.error() << '\n';
+            return 1;
+        }
+        Column c;
+        c.frame = FrameFor((*world)->layout(), style);
+        auto drawn = DrawColumn(**world, c.frame, *renderer);
+        if (!drawn) {
+            err << "voltrun map: level " << level << ": " << drawn.error() << '\n';
+            return 1;
+        }
+        c.rgba = std::move(*drawn);
+        columns.push_back(std::move(c));
+    }
+
+    std::vector<ColumnFrame> frames;
+    for (const Column& c : columns) frames.push_back(c.frame);
+    const engine::Vec2 size = Arrange(frames, style);
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    std::vector<uint8_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) std::copy_n(kBetweenColumns, 4, &picture[i]);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        columns[i].frame = frames[i];
+        Paste(columns[i], width, picture);
+    }
+    renderer.reset();  // its GL objects go while the context lives
+
+    if (engine::Status written = engine::gl::WritePng(options.out, width, height, picture);
+        !written) {
+        err << "voltrun map: " << written.error() << '\n';
+        return 1;
+    }
+    out << "voltrun map: level" << (options.firstLevel == options.lastLevel ? " " : "s ")
+        << options.firstLevel;
+    if (options.lastLevel != options.firstLevel) out << '-' << options.lastLevel;
+    out << " drawn to " << options.out << " (" << width << "x" << height << " pixels, "
+        << options.pixelsPerMetre << " per metre)\n";
+    return 0;
+}
+
+}  // namespace levelmap
