@@ -132,6 +132,8 @@ std::string TagText(const Mark& m) {
             return m.active ? "BONUS" : "BONUS (opens in the run)";
         case MarkKind::EndLine:
             return {};  // its blocks carry its number
+        case MarkKind::BonusBlock:
+            return "BONUS " + text;
         default:
             break;
     }
@@ -147,6 +149,10 @@ Vec2 TagOffset(const Mark& m, float scale) {
             return {0, 1.9f * scale};  // picture y grows toward the start
         case MarkKind::FinishGate:
             return {0, 1.5f * scale};
+        case MarkKind::BonusBlock:
+            return {0, 1.9f * scale};
+        case MarkKind::EndBlock:
+            return {0, 1.2f * scale};
         case MarkKind::Runner:
         case MarkKind::Board:
             return {8 * scale, 0};
