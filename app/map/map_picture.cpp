@@ -129,7 +129,7 @@ std::string TagText(const Mark& m) {
         case MarkKind::Platform:
             return "PLATFORM";
         case MarkKind::BonusRoad:
-            return m.active ? "BONUS" : "BONUS (opens in the run)";
+            return "BONUS ROAD";
         case MarkKind::EndLine:
             return {};  // its blocks carry its number
         case MarkKind::BonusBlock:

@@ -32,11 +32,15 @@ struct Built {
     engine::Vec2 size;
 };
 
+// Small pictures draw fast on a software rasteriser and still show every gate and block.
+constexpr float kPixelsPerMetre = 8;
+
 // The levels as the map builds them, placed as the map places them.
 Built BuildLevels(int first, int last) {
     const engine::LogSink before = engine::SetLogSink([](std::string_view) {});
     Built b;
-    const levelmap::MapStyle style;
+    levelmap::MapStyle style;
+    style.pixelsPerMetre = kPixelsPerMetre;
     for (int level = first; level <= last; ++level) {
         auto world = levelmap::LevelWorld::Build(level, true);
         EXPECT_TRUE(world) << world.error();
@@ -68,8 +72,10 @@ std::string DrawMap(const std::string& dir, const std::string& levels) {
     const std::string cmd =
         "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
         "ASAN_OPTIONS=detect_leaks=0 " +
-        ShellQuote(VOLTRUN_BINARY) + " map " + levels + " --out " + ShellQuote(dir + "/map.png") +
-        " >" + ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
+        ShellQuote(VOLTRUN_BINARY) + " map " + levels + " --scale " +
+        std::to_string(static_cast<int>(kPixelsPerMetre)) + " --out " +
+        ShellQuote(dir + "/map.png") + " >" + ShellQuote(dir + "/out") + " 2>" +
+        ShellQuote(dir + "/err");
     const int raw = std::system(cmd.c_str());
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return {};
     return "the map run failed:\n" + ReadFile(dir + "/err");
@@ -104,7 +110,7 @@ TEST(Map, GatesAndEndLinesAreDrawnWhereTheLevelPutsThem) {
                 const engine::Vec2 at = built.frames[i].Pixel(m.at);
                 // A gate's words, a block's price and the tag under it lie over part of it, and the
                 // finish's banner over the first line; a thing drawn elsewhere shows none.
-                EXPECT_GE(ShareShowing(*image, at, 8, m.color), 0.2f)
+                EXPECT_GE(ShareShowing(*image, at, 5, m.color), 0.2f)
                     << "level " << built.layouts[i].level << " " << levelmap::MarkKindName(m.kind)
                     << " at " << m.at.z << " m ahead, pixel (" << at.x << ", " << at.y
                     << "): not its colour " << Describe(m.color);
