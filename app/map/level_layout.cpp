@@ -212,7 +212,8 @@ LevelLayout ReadLayout(engine::Engine& eng, int level) {
 
 LevelWorld::~LevelWorld() = default;
 
-engine::Result<std::unique_ptr<LevelWorld>> LevelWorld::Build(int level, bool forPicture) {
+engine::Result<std::unique_ptr<LevelWorld>> LevelWorld::Build(int level, bool forPicture,
+                                                              const game::GameSceneParts& parts) {
     std::unique_ptr<LevelWorld> world(new LevelWorld());
     engine::StoreTable stored;
     // The level the next game prepares, past the first level's guidance.
@@ -223,7 +224,8 @@ engine::Result<std::unique_ptr<LevelWorld>> LevelWorld::Build(int level, bool fo
     config.drawn = forPicture;
     world->eng_ = std::make_unique<engine::Engine>(std::move(config));
     engine::Engine& eng = *world->eng_;
-    eng.RegisterScene(game::kGameSceneName, game::BuildGameScene);
+    eng.RegisterScene(game::kGameSceneName,
+                      [parts](engine::Scene& scene) { game::BuildGameSceneWith(scene, parts); });
     eng.LoadScene(game::kGameSceneName);
 
     bool spawned = false;

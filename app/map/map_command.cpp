@@ -50,6 +50,8 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return 2;
     }
     const MapOptions& options = *parsed;
+    // The game scene's parts: where a tuning file's values go in.
+    game::GameSceneParts parts;
     if (!options.tuning.empty()) {
         err << "voltrun map: --tuning " << options.tuning
             << ": this build reads no tuning files yet\n";
@@ -77,7 +79,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     style.pixelsPerMetre = options.pixelsPerMetre;
     std::vector<Column> columns;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-        auto world = LevelWorld::Build(level, true);
+        auto world = LevelWorld::Build(level, true, parts);
         if (!world) {
             err << "voltrun map: " << world.error() << '\n';
             return 1;
