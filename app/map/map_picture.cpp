@@ -13,6 +13,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/level/gate_controller.h"
 
 namespace levelmap {
 
@@ -146,7 +147,7 @@ std::string TagText(const Mark& m) {
 Vec2 TagOffset(const Mark& m, float scale) {
     switch (m.kind) {
         case MarkKind::Gate:
-            return {0, 1.9f * scale};  // picture y grows toward the start
+            return {0, 2.7f * scale};  // picture y grows toward the start
         case MarkKind::FinishGate:
             return {0, 1.5f * scale};
         case MarkKind::BonusBlock:
@@ -159,6 +160,18 @@ Vec2 TagOffset(const Mark& m, float scale) {
         default:
             return {};
     }
+}
+
+// Where a moving gate's middle sweeps, from side to side, just under its panel.
+void SweepBar(Tags& tags, Vec2 panel, const ColumnFrame& frame) {
+    const float s = frame.scale;
+    const float x0 = frame.Pixel({game::GateController::kSweepFrom, 0, 0}).x;
+    const float x1 =
+        frame.Pixel({game::GateController::kSweepFrom + game::GateController::kSweepWidth, 0, 0}).x;
+    const float y = panel.y - 1.75f * s;
+    const engine::Color ink{1, 1, 1, 0.8f};
+    tags.Block({x0, y - 1}, {x1 - x0, 3}, ink);
+    for (float x : {x0, x1}) tags.Block({x - 1.5f, y - 4}, {3, 9}, ink);
 }
 
 void PrepareScene(engine::Engine& eng) {
@@ -226,6 +239,8 @@ engine::Result<std::vector<uint8_t>> DrawColumn(LevelWorld& world, const ColumnF
             if (p.y < static_cast<float>(top) - 40 || p.y > static_cast<float>(top + tile) + 40)
                 continue;
             tags.Tag(toTile(p), text);
+            if (m.kind == MarkKind::Gate && m.moving)
+                SweepBar(tags, toTile(local.Pixel(m.at)), local);
         }
         // The distance scale: metres along the road from its start.
         const float g = static_cast<float>(frame.gutter);
