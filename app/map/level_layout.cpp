@@ -213,9 +213,13 @@ LevelLayout ReadLayout(engine::Engine& eng, int level) {
 LevelWorld::~LevelWorld() = default;
 
 engine::Result<std::unique_ptr<LevelWorld>> LevelWorld::Build(int level, bool forPicture,
-                                                              const game::GameSceneParts& parts) {
+                                                              const game::GameSceneParts& parts,
+                                                              engine::StoreTable stored) {
     std::unique_ptr<LevelWorld> world(new LevelWorld());
-    engine::StoreTable stored;
+    // A win noted but not yet finished would be finished first, and move the level on.
+    for (const char* key :
+         {"Stats_PendingWinLevel", "Stats_PendingWinScore", "Stats_PendingWinRunDuration"})
+        stored.erase(key);
     // The level the next game prepares, past the first level's guidance.
     stored["Stats_MaxFinishedLevel"] = engine::StoreValue::Int(level - 1);
     stored["Onboarding"] = engine::StoreValue::Int(1);

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
+#include "engine/store/store.h"
 #include "game/scene/game_scene.h"
 
 namespace engine {
@@ -61,9 +62,12 @@ class LevelWorld {
     // Builds level `level` (1 or more). For a picture, it is built as a front end that draws
     // builds it, its gates folded flat and its bonus roads open so that a view from above
     // shows them; the marks are where they are then drawn. Fails when the level does not
-    // finish spawning. `parts` is what the game scene is built with (a tuning, say).
-    static engine::Result<std::unique_ptr<LevelWorld>> Build(
-        int level, bool forPicture, const game::GameSceneParts& parts = {});
+    // finish spawning. `parts` is what the game scene is built with (a tuning, say), and
+    // `stored` what the store in memory starts with (a player's board and upgrades, say);
+    // the level and the first level's guidance are set over it.
+    static engine::Result<std::unique_ptr<LevelWorld>> Build(int level, bool forPicture,
+                                                             const game::GameSceneParts& parts = {},
+                                                             engine::StoreTable stored = {});
 
     engine::Engine& engine() { return *eng_; }
     const LevelLayout& layout() const { return layout_; }

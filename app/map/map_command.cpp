@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "app/map/gl_context.h"
@@ -12,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/render/gl/png_io.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/store/store.h"
 #include "game/looks/sprite_looks.h"
 
 namespace levelmap {
@@ -35,6 +37,16 @@ void Paste(const Column& c, int width, std::vector<uint8_t>& into) {
         std::copy_n(c.rgba.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
                     into.begin() + static_cast<std::ptrdiff_t>(to));
     }
+}
+
+// The store's keys as they are; the file is only read (a game may be playing on it).
+engine::Result<engine::StoreTable> ReadStoreFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return engine::Fail("no store at " + path);
+    engine::SqliteOpenResult opened =
+        engine::OpenSqliteStore(path, engine::DamagedStore::Fail, engine::StoreAccess::Read);
+    if (!opened) return engine::Fail(opened.error());
+    return engine::Store(std::move(opened.backend)).Entries();
 }
 
 }  // namespace
@@ -63,6 +75,15 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
         engine::LogSink before = engine::SetLogSink([](std::string_view) {});
         ~QuietLog() { engine::SetLogSink(std::move(before)); }
     } quiet;
+    engine::StoreTable stored;
+    if (!options.store.empty()) {
+        auto read = ReadStoreFile(options.store);
+        if (!read) {
+            err << "voltrun map: " << read.error() << '\n';
+            return 1;
+        }
+        stored = std::move(*read);
+    }
     auto context = OpenGlContext();
     if (!context) {
         err << "voltrun map: " << context.error() << '\n';
@@ -79,7 +100,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     style.pixelsPerMetre = options.pixelsPerMetre;
     std::vector<Column> columns;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-        auto world = LevelWorld::Build(level, true, parts);
+        auto world = LevelWorld::Build(level, true, parts, stored);
         if (!world) {
             err << "voltrun map: " << world.error() << '\n';
             return 1;

@@ -18,9 +18,10 @@ bool ParseLevel(std::string_view s, int& out) {
 
 const char* MapUsage() {
     return "usage: voltrun map --level N | --levels A-B  --out FILE.png  [--tuning FILE]\n"
-           "                   [--scale PIXELS_PER_METRE]\n"
+           "                   [--store FILE] [--scale PIXELS_PER_METRE]\n"
            "  draws a level's road from above (a strip of levels side by side with --levels)\n"
-           "  with the game's renderer: it needs a display (xvfb-run -a) or Mesa's EGL\n";
+           "  with the game's renderer: it needs a display (xvfb-run -a) or Mesa's EGL;\n"
+           "  --store builds them on a copy of that store's board and upgrades (only read)\n";
 }
 
 engine::Result<MapOptions> ParseMapOptions(const std::vector<std::string>& args) {
@@ -28,7 +29,8 @@ engine::Result<MapOptions> ParseMapOptions(const std::vector<std::string>& args)
     bool levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--level" && a != "--levels" && a != "--out" && a != "--tuning" && a != "--scale")
+        if (a != "--level" && a != "--levels" && a != "--out" && a != "--tuning" &&
+            a != "--store" && a != "--scale")
             return engine::Fail("unknown option '" + a + "'");
         if (i + 1 >= args.size() || args[i + 1].empty()) return engine::Fail(a + " needs a value");
         const std::string& v = args[++i];
@@ -54,6 +56,8 @@ engine::Result<MapOptions> ParseMapOptions(const std::vector<std::string>& args)
             o.out = v;
         } else if (a == "--tuning") {
             o.tuning = v;
+        } else if (a == "--store") {
+            o.store = v;
         } else {
             const char* end = v.data() + v.size();
             auto [p, ec] = std::from_chars(v.data(), end, o.pixelsPerMetre);

@@ -12,6 +12,7 @@ struct MapOptions {
     int lastLevel = 0;   // the same as the first for one level
     std::string out;     // the PNG
     std::string tuning;  // a tuning file; empty: the shipped values
+    std::string store;   // a store file read for its board and upgrades; empty: a fresh one
     float pixelsPerMetre = 12;
 };
 

@@ -4,7 +4,9 @@
 // with leak checks off in that process as in the window's tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "desktop/screenshot.h"
 #include "engine/log/log.h"
 #include "engine/render/gl/png_io.h"
+#include "game/core/level_data.h"
+#include "game/core/level_manager.h"
 #include "support/run_voltrun.h"
 
 namespace {
@@ -122,6 +126,71 @@ TEST(Map, GatesAndEndLinesAreDrawnWhereTheLevelPutsThem) {
     }
 }
 
+// The pre-run blocks' numbers, highest first.
+std::vector<int> PreRunNumbers(const LevelLayout& layout) {
+    std::vector<int> numbers;
+    for (const Mark& m : layout.marks)
+        if (m.kind == MarkKind::PreRunBlock) numbers.push_back(std::stoi(m.text));
+    std::sort(numbers.rbegin(), numbers.rend());
+    return numbers;
+}
+
+TEST(MapLevel, AStoresBoardSetsThePreRunBlocksAndTheLevelStaysTheOneAskedFor) {
+    const engine::LogSink before = engine::SetLogSink([](std::string_view) {});
+    auto fresh = levelmap::LevelWorld::Build(7, false);
+    ASSERT_TRUE(fresh) << fresh.error();
+    EXPECT_EQ(game::LevelManager::Get().datas->nLevelNumber, 7);
+    const std::vector<int> freshNumbers = PreRunNumbers((*fresh)->layout());
+    fresh->reset();
+
+    // A player with strong batteries, and a win of a later level noted but not yet finished.
+    engine::StoreTable stored;
+    stored["SavedGrid"] = engine::StoreValue::String(
+        R"({"nRows":3,"nColumns":5,"listMergeableLevels":[9,8,7,5,4,2,3,0,0,0,0,0,0,0,0]})");
+    stored["Stats_MaxFinishedLevel"] = engine::StoreValue::Int(2);
+    stored["Stats_PendingWinLevel"] = engine::StoreValue::Int(9);
+    auto played = levelmap::LevelWorld::Build(7, false, {}, stored);
+    ASSERT_TRUE(played) << played.error();
+    EXPECT_EQ(game::LevelManager::Get().datas->nLevelNumber, 7);
+    const std::vector<int> playedNumbers = PreRunNumbers((*played)->layout());
+    engine::SetLogSink(before);
+
+    ASSERT_FALSE(freshNumbers.empty());
+    EXPECT_EQ(freshNumbers.front(), 1) << "a fresh board's best battery is 1";
+    ASSERT_FALSE(playedNumbers.empty());
+    EXPECT_GT(playedNumbers.front(), 1) << "some blocks go up to the board's best battery";
+    EXPECT_LE(playedNumbers.front(), 9);
+}
+
+TEST(Map, AStoreIsOnlyRead) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    ASSERT_EQ(
+        RunVoltrun("store --store " + ShellQuote(store) + " set MoneyAmount float 500").status, 0);
+    std::filesystem::remove(store + ".lock");
+    const std::string bytes = ReadFile(store);
+    const std::string failed = DrawMap(dir, "--level 3 --store " + ShellQuote(store));
+    ASSERT_TRUE(failed.empty()) << failed;
+    EXPECT_EQ(ReadFile(store), bytes);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"err", "map.png", "out", "store.db"}));
+
+    // A store that is not there is not made.
+    const testsupport::RunResult missing =
+        RunVoltrun("map --level 1 --store " + ShellQuote(dir + "/none.db") + " --out " +
+                       ShellQuote(dir + "/none.png"),
+                   dir + "/err");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(ReadFile(dir + "/err"), "voltrun map: no store at " + dir + "/none.db\n");
+    EXPECT_FALSE(testsupport::FileExists(dir + "/none.db"));
+    EXPECT_FALSE(testsupport::FileExists(dir + "/none.png"));
+}
+
 TEST(Map, BadCommandLinesAreRefusedBeforeDrawing) {
     const std::string dir = testsupport::TempDir();
     const std::string out = ShellQuote(dir + "/map.png");
@@ -141,6 +210,7 @@ TEST(Map, BadCommandLinesAreRefusedBeforeDrawing) {
         {"--level 1 --out ''", "--out needs a value"},
         {"--level 1 --out " + out + " --scale 0", "--scale takes pixels per metre from 4 to 40"},
         {"--level 1 --out " + out + " --zoom 2", "unknown option '--zoom'"},
+        {"--level 1 --out " + out + " --store", "--store needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
