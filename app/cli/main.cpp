@@ -21,9 +21,12 @@ const char* kUsage =
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
     "                                  [--store FILE] (see voltrun store --help)\n"
-    "       voltrun map --level N | --levels A-B --out FILE.png  a level's road from above\n"
+#ifdef VOLTRUN_MAP
+    "       voltrun map --level N | --levels A-B --out FILE.png\n"
+    "                                  a level's road from above (see voltrun map --help)\n"
+#endif
     "       voltrun help               this text\n";
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
