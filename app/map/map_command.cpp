@@ -21,6 +21,7 @@ namespace levelmap {
 namespace {
 
 constexpr uint8_t kBetweenColumns[4] = {24, 26, 32, 255};
+constexpr double kMostBytes = 2.0 * 1024 * 1024 * 1024;
 
 struct Column {
     ColumnFrame frame;
@@ -84,6 +85,25 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         stored = std::move(*read);
     }
+    MapStyle style;
+    style.pixelsPerMetre = options.pixelsPerMetre;
+    auto first = LevelWorld::Build(options.firstLevel, true, parts, stored);
+    if (!first) {
+        err << "voltrun map: " << first.error() << '\n';
+        return 1;
+    }
+    // The picture and its columns are held whole in memory before the file is written; the
+    // first level tells how large they come.
+    const ColumnFrame firstFrame = FrameFor((*first)->layout(), style);
+    const int levels = options.lastLevel - options.firstLevel + 1;
+    if (8.0 * firstFrame.width * firstFrame.height * levels > kMostBytes) {
+        err << "voltrun map: a picture of about " << firstFrame.width * levels << "x"
+            << firstFrame.height << " pixels is too large; give a smaller --scale or fewer "
+            << "--levels\n"
+            << MapUsage();
+        return 2;
+    }
+
     auto context = OpenGlContext();
     if (!context) {
         err << "voltrun map: " << context.error() << '\n';
@@ -96,11 +116,11 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     game::AddGameSpriteLooks(renderer->sprites());
 
-    MapStyle style;
-    style.pixelsPerMetre = options.pixelsPerMetre;
     std::vector<Column> columns;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-        auto world = LevelWorld::Build(level, true, parts, stored);
+        // One engine at a time: the first level's goes before the next is built.
+        auto world = level == options.firstLevel ? std::move(first)
+                                                 : LevelWorld::Build(level, true, parts, stored);
         if (!world) {
             err << "voltrun map: " << world.error() << '\n';
             return 1;

@@ -149,7 +149,7 @@ Vec2 TagOffset(const Mark& m, float scale) {
         case MarkKind::Gate:
             return {0, 2.7f * scale};  // picture y grows toward the start
         case MarkKind::FinishGate:
-            return {0, 1.5f * scale};
+            return {-3.2f * scale, 0};  // beside its left post, clear of the first line
         case MarkKind::BonusBlock:
             return {0, 1.9f * scale};
         case MarkKind::EndBlock:

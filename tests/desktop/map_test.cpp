@@ -211,6 +211,7 @@ TEST(Map, BadCommandLinesAreRefusedBeforeDrawing) {
         {"--level 1 --out " + out + " --scale 0", "--scale takes pixels per metre from 4 to 40"},
         {"--level 1 --out " + out + " --zoom 2", "unknown option '--zoom'"},
         {"--level 1 --out " + out + " --store", "--store needs a value"},
+        {"--levels 1-12 --scale 40 --out " + out, "a picture of about"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
