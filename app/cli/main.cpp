@@ -11,6 +11,9 @@
 #ifdef VOLTRUN_WINDOW
 #include "app/desktop/window_platform.h"
 #endif
+#ifdef VOLTRUN_MAP
+#include "app/map/map_command.h"
+#endif
 
 namespace {
 const char* kUsage =
@@ -18,8 +21,12 @@ const char* kUsage =
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
     "                                  [--store FILE] (see voltrun store --help)\n"
+#ifdef VOLTRUN_MAP
+    "       voltrun map --level N | --levels A-B --out FILE.png\n"
+    "                                  a level's road from above (see voltrun map --help)\n"
+#endif
     "       voltrun help               this text\n";
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -44,6 +51,9 @@ int main(int argc, char** argv) {
         return cli::RunStoreCommand(args, std::cout, std::cerr);
 #endif
     }
+#ifdef VOLTRUN_MAP
+    if (command == "map") return levelmap::RunMapCommand(args, std::cout, std::cerr);
+#endif
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;
         return 2;
