@@ -1,5 +1,7 @@
 #include "app/session/input_driver.h"
 
+#include "engine/engine.h"
+
 namespace session {
 
 void InputDriver::Down(engine::Vec2 at) {
@@ -31,7 +33,12 @@ void InputDriver::Drag(engine::Vec2 from, engine::Vec2 to, int moveFrames) {
     Up();
 }
 
-bool InputDriver::BeforeFrame(PlatformInput& input) {
+void InputDriver::BeforeFrame() {
+    PlatformInput input;
+    if (TakeStep(input)) Feed(eng_.input(), input);
+}
+
+bool InputDriver::TakeStep(PlatformInput& input) {
     if (steps_.empty()) return false;
     const Step s = steps_.front();
     steps_.pop_front();

@@ -1,7 +1,9 @@
 #include "app/session/recorder.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "app/session/script.h"
 #include "engine/engine.h"
@@ -149,13 +151,18 @@ void Recorder::EndFrame() {
     if (!wrote_) return;
     wrote_ = false;
     out_.flush();
-    if (!out_ && status_) status_ = engine::Fail("the disk took no more of it");
+    Check();
 }
 
 void Recorder::End() {
     FlushFrames();
     out_.flush();
-    if (!out_ && status_) status_ = engine::Fail("the disk took no more of it");
+    Check();
+}
+
+void Recorder::Check() {
+    // The stream keeps no reason; the write that failed left it in errno.
+    if (!out_ && status_) status_ = engine::Fail(std::strerror(errno));
 }
 
 std::string Recorder::PendingFrames() const {

@@ -68,6 +68,7 @@ class Recorder {
   private:
     void Write(std::string_view line);
     void FlushFrames();
+    void Check();
 
     std::ostream& out_;
     std::string origin_, replay_;

@@ -33,7 +33,7 @@ engine::Engine& Session::Open(SessionSetup setup) {
     config.safeAreaInsets = setup.safeArea;
     if (setup.publisherReadyDelay) config.publisherReadyDelay = *setup.publisherReadyDelay;
     eng_ = std::make_unique<engine::Engine>(std::move(config));
-    driver_ = std::make_unique<InputDriver>();
+    driver_ = std::make_unique<InputDriver>(*eng_);
     if (recorder_) recorder_->Begin(*eng_);
     return *eng_;
 }
@@ -50,7 +50,7 @@ void Session::Begin() {
 
 void Session::Step() {
     PlatformInput gesture;
-    if (driver_->BeforeFrame(gesture)) Inject(gesture);
+    if (driver_->TakeStep(gesture)) Inject(gesture);
     if (platform_) {
         input_.clear();
         platform_->TakeInput(input_);
