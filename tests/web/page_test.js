@@ -370,22 +370,35 @@ async function main() {
 
     // ---- ?record=1: a player's taps in the page, downloaded as a recording that the native
     // build replays headless to the page's own log lines ----
-    page = await browser.newPage({viewport: {width: 540, height: 960}, acceptDownloads: true});
+    page = await browser.newPage({viewport: {width: 540, height: 960}, hasTouch: true, acceptDownloads: true});
     const recLog = watch(page);
     await page.goto(url + '?record=1');
+    // A click, a key and a touch: the tutorial's first battery, W for the level, level 2's
+    // first battery.
     const recSpawn = await button(page, 'spawn', true);
     await page.mouse.click(recSpawn.x, recSpawn.y);
-    await page.mouse.click(recSpawn.x, recSpawn.y);
-    const recGo = await button(page, 'go', true, 30000);
-    await page.touchscreen.tap(recGo.x, recGo.y);
-    await waitForLine(recLog, "<color='purple'>LevelEventsManager OnStageChanged: </color>PreRun", 30000);
+    await page.waitForTimeout(500);
+    await page.keyboard.press('w');
+    await waitForLine(recLog, "<color='purple'>LevelEventsManager OnLevelCompleted</color>", 30000);
+    const recPlay = await button(page, 'play', true);
+    await page.mouse.click(recPlay.x, recPlay.y);
+    await waitForLine(recLog, "<color='white'>Current Level</color>: 2", 30000);
+    const recSpawn2 = await button(page, 'spawn', true);
+    await page.touchscreen.tap(recSpawn2.x, recSpawn2.y);
+    await page.waitForTimeout(500);
+    await page.screenshot({path: path.join(args.out, 'recording-page.png')});
+    const downloading = page.waitForEvent('download', {timeout: 30000}).catch(() => null);
     await page.keyboard.press('r');
-    const download = await page.waitForEvent('download', {timeout: 30000}).catch(() => null);
+    const download = await downloading;
+    const saved = download ? fs.readFileSync(await download.path(), 'utf8') : '';
     // The lines logged by the frames the recording holds: it and their count are taken at once.
     const taken = await page.evaluate(() => ({text: window.voltrun.recording(), lines: window.voltrun.stats.logLines}));
     await page.waitForTimeout(500);
     const pageLines = recLog.gameLines.slice(0, taken.lines);
-    check('R downloads the recording', download !== null && download.suggestedFilename() === 'voltrun-recording.txt');
+    check('R downloads the recording',
+          download !== null && download.suggestedFilename() === 'voltrun-recording.txt' &&
+          saved.startsWith('# A session played in the page') && saved.includes('\nstore empty\n'),
+          download ? `${download.suggestedFilename()}: ${JSON.stringify(saved.slice(0, 200))}` : 'no download');
     if (args.native && taken.text) {
       const recFile = path.join(args.out, 'page.rec');
       fs.writeFileSync(recFile, taken.text);
