@@ -26,7 +26,14 @@ constexpr double kFramePace = 1.0 / 60;  // real seconds a frame takes on screen
 
 }  // namespace
 
-void WindowPlatform::Attach(engine::Engine& eng) {
+void WindowPlatform::Attach(session::Session& session) {
+    session_ = &session;
+    const engine::gl::Viewport vp = window_.viewport();
+    session.SetScreenSize(vp.width, vp.height);
+    AttachEngine(session.engine());
+}
+
+void WindowPlatform::AttachEngine(engine::Engine& eng) {
     eng_ = &eng;
     const engine::gl::Viewport vp = window_.viewport();
     eng.SetScreenSize(vp.width, vp.height);
@@ -35,10 +42,16 @@ void WindowPlatform::Attach(engine::Engine& eng) {
     eng.audio().SetBackend(engine::MakeOpenAlBackend(game::MakeGameSounds()));
     // Haptics have nothing to play on here: the engine records them (no output is set).
     window_.onFocus = [this](bool focused) {
-        if (eng_) eng_->SetFocus(focused);
+        if (session_)
+            session_->SetFocus(focused);
+        else if (eng_)
+            eng_->SetFocus(focused);
     };
     window_.onIconify = [this](bool iconified) {
-        if (eng_) eng_->SetPaused(iconified);
+        if (session_)
+            session_->SetPaused(iconified);
+        else if (eng_)
+            eng_->SetPaused(iconified);
     };
     nextFrame_ = glfwGetTime();
 }
@@ -64,8 +77,12 @@ void WindowPlatform::EndFrame(engine::Engine& eng) {
     }
     const engine::gl::Viewport vp = window_.viewport();
     if (vp.width > 0 && vp.height > 0 &&
-        (vp.width != eng.screenWidth() || vp.height != eng.screenHeight()))
-        eng.SetScreenSize(vp.width, vp.height);
+        (vp.width != eng.screenWidth() || vp.height != eng.screenHeight())) {
+        if (session_)
+            session_->SetScreenSize(vp.width, vp.height);
+        else
+            eng.SetScreenSize(vp.width, vp.height);
+    }
     const double now = glfwGetTime();
     screenSaver_.Tick(window_.handle(), now, eng.app().sleepTimeout);
     // Vsync paces the frames on a real display; where it does not (a virtual one), wait out
@@ -103,7 +120,8 @@ void WindowPlatform::ShowMessage(const std::string& text) {
         t->fontStyle = engine::ui::FontStyle::Bold;
     });
     eng.LoadScene("message");
-    Attach(eng);
+    session_ = nullptr;
+    AttachEngine(eng);
     std::vector<session::PlatformInput> input;
     while (!Closed()) {
         input.clear();

@@ -25,7 +25,7 @@ class WindowPlatform : public session::Platform {
     WindowPlatform(Window& window, engine::gl::Renderer& renderer)
         : window_(window), renderer_(renderer) {}
 
-    void Attach(engine::Engine& eng) override;
+    void Attach(session::Session& session) override;
     void TakeInput(std::vector<session::PlatformInput>& into) override;
     void EndFrame(engine::Engine& eng) override;
     bool Closed() const override;
@@ -33,10 +33,13 @@ class WindowPlatform : public session::Platform {
     void ShowMessage(const std::string& text) override;
 
   private:
+    // The screen, the sound and the window's reports, for a session's engine or a bare one.
+    void AttachEngine(engine::Engine& eng);
     void Draw();
     Window& window_;
     engine::gl::Renderer& renderer_;
     engine::Engine* eng_ = nullptr;
+    session::Session* session_ = nullptr;  // null for a bare engine (a message)
     ScreenSaverBlocker screenSaver_;
     double nextFrame_ = 0;  // real time the next frame is due, when vsync does not pace
 };

@@ -34,23 +34,28 @@ void InputDriver::Drag(engine::Vec2 from, engine::Vec2 to, int moveFrames) {
 }
 
 void InputDriver::BeforeFrame() {
-    if (steps_.empty()) return;
-    Step s = steps_.front();
+    PlatformInput input;
+    if (TakeStep(input)) Feed(eng_.input(), input);
+}
+
+bool InputDriver::TakeStep(PlatformInput& input) {
+    if (steps_.empty()) return false;
+    const Step s = steps_.front();
     steps_.pop_front();
-    engine::InputState& in = eng_.input();
     switch (s.kind) {
         case Step::Kind::Down:
-            in.TouchDown(kFinger, s.at);
-            break;
+            input = {PlatformInput::Kind::Down, s.at, engine::Key::None, kFinger};
+            return true;
         case Step::Kind::Move:
-            in.TouchMove(kFinger, s.at);
-            break;
+            input = {PlatformInput::Kind::Move, s.at, engine::Key::None, kFinger};
+            return true;
         case Step::Kind::Up:
-            in.TouchUp(kFinger);
-            break;
+            input = {PlatformInput::Kind::Up, {}, engine::Key::None, kFinger};
+            return true;
         case Step::Kind::Idle:
             break;
     }
+    return false;
 }
 
 }  // namespace session

@@ -3,27 +3,29 @@
 namespace session {
 
 void Feed(engine::InputState& in, const std::vector<PlatformInput>& events) {
-    for (const PlatformInput& e : events) {
-        switch (e.kind) {
-            case PlatformInput::Kind::Down:
-                in.TouchDown(e.finger, e.position);
-                break;
-            case PlatformInput::Kind::Move:
-                in.TouchMove(e.finger, e.position);
-                break;
-            case PlatformInput::Kind::Up:
-                in.TouchUp(e.finger);
-                break;
-            case PlatformInput::Kind::Cancel:
-                in.TouchCancel(e.finger);
-                break;
-            case PlatformInput::Kind::KeyDown:
-                in.KeyDown(e.key);
-                break;
-            case PlatformInput::Kind::KeyUp:
-                in.KeyUp(e.key);
-                break;
-        }
+    for (const PlatformInput& e : events) Feed(in, e);
+}
+
+void Feed(engine::InputState& in, const PlatformInput& e) {
+    switch (e.kind) {
+        case PlatformInput::Kind::Down:
+            in.TouchDown(e.finger, e.position);
+            break;
+        case PlatformInput::Kind::Move:
+            in.TouchMove(e.finger, e.position);
+            break;
+        case PlatformInput::Kind::Up:
+            in.TouchUp(e.finger);
+            break;
+        case PlatformInput::Kind::Cancel:
+            in.TouchCancel(e.finger);
+            break;
+        case PlatformInput::Kind::KeyDown:
+            in.KeyDown(e.key);
+            break;
+        case PlatformInput::Kind::KeyUp:
+            in.KeyUp(e.key);
+            break;
     }
 }
 

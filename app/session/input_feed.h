@@ -17,6 +17,7 @@ struct PlatformInput {
 
 // In the order it happened, before the frame that is to answer it.
 void Feed(engine::InputState& in, const std::vector<PlatformInput>& events);
+void Feed(engine::InputState& in, const PlatformInput& e);
 
 // The page names keys by the engine's own numbers (1 L, 2 W, 3 Escape, 4 Space, 5 Return);
 // any other number is no key the game answers.

@@ -14,12 +14,15 @@ class Engine;
 
 namespace session {
 
+class Session;
+
 class Platform {
   public:
     virtual ~Platform() = default;
     // The boot scene is loading: the surface's size and the sound and vibration outputs go to
-    // the engine.
-    virtual void Attach(engine::Engine& eng) = 0;
+    // the session's engine. What the platform reports between frames (focus, pause, a new
+    // size) goes through the session, so a recording keeps it.
+    virtual void Attach(Session& session) = 0;
     // The player's touches and keys since the last frame, in the order they happened.
     virtual void TakeInput(std::vector<PlatformInput>& into) = 0;
     // After each frame: shows it, and waits until the next one is due. A page, whose clock is

@@ -1,5 +1,7 @@
 #include "app/session/play.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -7,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/session/app_events.h"
 #include "app/session/board_probe.h"
 #include "app/session/bots.h"
 #include "app/session/log_output.h"
+#include "app/session/recorder.h"
 #include "app/session/report_file.h"
 #include "app/session/script.h"
 #include "app/session/session.h"
@@ -44,8 +46,10 @@ constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is a
 class Runner {
   public:
     Runner(const PlayOptions& o, std::ostream& err, Bot* bot, Platform* platform,
-           StateHashFile* hashes)
-        : options_(o), err_(err), bot_(bot), session_(platform), hashes_(hashes) {}
+           StateHashFile* hashes, Recorder* recorder)
+        : options_(o), err_(err), bot_(bot), session_(platform), hashes_(hashes) {
+        session_.Record(recorder);
+    }
 
     // script: the checked text of the run's script (empty without one).
     int Run(std::unique_ptr<engine::StoreBackend> backend, std::string_view script,
@@ -82,7 +86,7 @@ class Runner {
         // Without a script (or after it), play on until a limit is reached.
         while (status < 0 && !LimitReached()) Step();
         session_.CloseUnfinishedLevel();
-        if (!eng.quitRequested()) eng.Quit();  // tells the game and commits the store
+        session_.Quit();  // tells the game and commits the store
         if (status < 0) status = 0;
         // The last chance to save has passed: a run that could not keep its progress fails.
         if (eng.store().HasPending() || eng.store().commitFailing()) {
@@ -175,10 +179,21 @@ class Runner {
                     break;
                 }
                 case CommandKind::Key:
-                    session_.engine().input().KeyDown(c.key);
+                    session_.Inject({PlatformInput::Kind::KeyDown, {}, c.key});
                     Step();
-                    session_.engine().input().KeyUp(c.key);
+                    session_.Inject({PlatformInput::Kind::KeyUp, {}, c.key});
                     break;
+                case CommandKind::Input:
+                    session_.Inject(c.input);
+                    break;
+                case CommandKind::Screen:
+                    session_.SetScreenSize(c.width, c.height);
+                    break;
+                case CommandKind::SafeArea:
+                    session_.SetSafeArea(c.insets);
+                    break;
+                case CommandKind::Store:
+                    break;  // the store was given them before the run
                 case CommandKind::Touch:
                     session_.driver().Down(c.position);
                     PlayGesture();
@@ -233,23 +248,27 @@ class Runner {
                     std::ostringstream lines;
                     PrintUi(session_.engine().scene(), lines);
                     log.PrintRaw(lines.str());
+                    if (Recorder* r = session_.recorder()) r->Line("ui");
                     break;
                 }
                 case CommandKind::World: {
                     std::ostringstream lines;
                     PrintWorld(session_.engine().scene(), lines);
                     log.PrintRaw(lines.str());
+                    if (Recorder* r = session_.recorder()) r->Line("world");
                     break;
                 }
                 // Between frames, as a platform reports them; the frames go on as the
                 // script says.
                 case CommandKind::Pause:
                 case CommandKind::Resume:
+                    session_.SetPaused(c.kind == CommandKind::Pause);
+                    break;
                 case CommandKind::Focus:
-                    ApplyApplicationEvent(session_.engine(), c);
+                    session_.SetFocus(c.on);
                     break;
                 case CommandKind::Quit:
-                    ApplyApplicationEvent(session_.engine(), c);
+                    session_.Quit();
                     return 0;
             }
         }
@@ -311,6 +330,23 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
             return 1;
         }
     }
+    // Written as the session plays, so a game that dies keeps its recording up to there.
+    std::ofstream recording;
+    std::unique_ptr<Recorder> recorder;
+    if (!options.recordPath.empty()) {
+        recording.open(options.recordPath, std::ios::binary | std::ios::trunc);
+        if (!recording) {
+            err << "voltrun: cannot write the recording " << options.recordPath << ": "
+                << std::strerror(errno) << '\n';
+            return 1;
+        }
+        std::string replay = "voltrun play --headless --store NEW.db";
+        if (options.publisherReadyDelay)
+            replay += " --publisher-delay " + engine::FormatFloat(*options.publisherReadyDelay);
+        replay += " --script " + options.recordPath;
+        recorder = std::make_unique<Recorder>(recording, platform ? "the window" : "a headless run",
+                                              std::move(replay));
+    }
     // Nothing to end the run by itself: play a short while (a window plays until closed).
     if (!options.maxSeconds && options.scriptPath.empty() && options.bot.empty() && !platform)
         options.maxSeconds = 10;
@@ -323,6 +359,13 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
         return 1;
     }
     for (const std::string& warning : store.warnings) err << "voltrun: " << warning << '\n';
+    if (checked.startingStore) {
+        if (engine::Status put = PutStartingStore(*store.backend, *checked.startingStore); !put) {
+            err << "voltrun: the script's store cannot go into " << store.backend->Describe()
+                << ": " << put.error() << '\n';
+            return 1;
+        }
+    }
 
     std::unique_ptr<std::ofstream> file;
     if (options.logPath != "-") {
@@ -337,13 +380,19 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
     log.KeepForWaits(checked.waitsForLines);
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
-    Runner runner(options, err, bot.get(), platform, hashes.IsOpen() ? &hashes : nullptr);
+    Runner runner(options, err, bot.get(), platform, hashes.IsOpen() ? &hashes : nullptr,
+                  recorder.get());
     int status = runner.Run(std::move(store.backend), script, log);
     engine::SetLogSink(std::move(previous));
     if (!log.status()) {
         err << "voltrun: cannot write the log "
             << (options.logPath == "-" ? std::string("to stdout") : options.logPath) << ": "
             << log.status().error() << '\n';
+        if (status == 0) status = 1;
+    }
+    if (recorder && !recorder->status()) {
+        err << "voltrun: cannot write the recording " << options.recordPath << ": "
+            << recorder->status().error() << '\n';
         if (status == 0) status = 1;
     }
     if (engine::Status closed = hashes.Close(); !closed) {

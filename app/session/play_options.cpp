@@ -11,7 +11,7 @@ const char* PlayUsage() {
            "                    [--safe-area T,B,L,R]\n"
            "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
            "                    [--sounds FILE] [--state-hash FILE [--state-hash-every N]]\n"
-           "                    [--publisher-delay S] [--color]\n";
+           "                    [--publisher-delay S] [--record FILE] [--color]\n";
 }
 
 namespace {
@@ -67,6 +67,8 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
             if (!named(o.analyticsPath, "a file name")) return engine::Fail(error);
         } else if (a == "--sounds") {
             if (!named(o.soundsPath, "a file name")) return engine::Fail(error);
+        } else if (a == "--record") {
+            if (!named(o.recordPath, "a file name")) return engine::Fail(error);
         } else if (a == "--state-hash") {
             if (!named(o.stateHashPath, "a file name")) return engine::Fail(error);
         } else if (a == "--state-hash-every") {

@@ -25,6 +25,7 @@ struct PlayOptions {
     std::string analyticsPath;                 // empty: no analytics file
     std::string soundsPath;                    // empty: no record of the mixer's commands
     std::string stateHashPath;                 // empty: no state hashes
+    std::string recordPath;                    // empty: the session is not recorded
     int stateHashEvery = 1;                    // frames between two state hashes
     std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
     bool color = false;

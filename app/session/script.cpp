@@ -48,6 +48,115 @@ bool Whole(std::string_view s, int& out) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+// A float read as a float: a recorded position's shortest text gives back that very float.
+bool ExactPixels(std::string_view s, float& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool Hex(char c, int& v) {
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    else
+        return false;
+    return true;
+}
+
+// A word, or text in double quotes as ScriptQuoted writes it; false for an unclosed quote
+// or a bad escape.
+bool WordOrQuoted(std::string_view& s, std::string& out) {
+    s = Trim(s);
+    if (s.empty() || s.front() != '"') {
+        out = std::string(Word(s));
+        return true;
+    }
+    out.clear();
+    for (size_t i = 1; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            s = Trim(s.substr(i + 1));
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= s.size()) return false;
+        switch (s[i]) {
+            case '\\':
+            case '"':
+                out += s[i];
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'x': {
+                int hi = 0, lo = 0;
+                if (i + 2 >= s.size() || !Hex(s[i + 1], hi) || !Hex(s[i + 2], lo)) return false;
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+bool Insets(std::string_view& rest, engine::ScreenInsets& in) {
+    int* v[4] = {&in.top, &in.bottom, &in.left, &in.right};
+    for (int* p : v)
+        if (!Whole(Word(rest), *p) || *p < 0 || *p > 16384) return false;
+    return rest.empty();
+}
+
+// store KEY TYPE VALUE, or store empty.
+bool StoreEntry(std::string_view rest, ScriptCommand& c) {
+    if (Trim(rest) == "empty") return true;
+    if (!WordOrQuoted(rest, c.text) || c.text.empty()) return false;
+    const std::string_view type = Word(rest);
+    if (type == "string") {
+        std::string text;
+        if (rest.empty() || rest.front() != '"' || !WordOrQuoted(rest, text) || !rest.empty())
+            return false;
+        c.storeValue = engine::StoreValue::String(std::move(text));
+        return true;
+    }
+    const std::string_view v = Word(rest);
+    if (!rest.empty() || v.empty()) return false;
+    const char* end = v.data() + v.size();
+    if (type == "int") {
+        int32_t i = 0;
+        auto r = std::from_chars(v.data(), end, i);
+        c.storeValue = engine::StoreValue::Int(i);
+        return r.ec == std::errc{} && r.ptr == end;
+    }
+    if (type == "float") {
+        float f = 0;
+        auto r = std::from_chars(v.data(), end, f);
+        c.storeValue = engine::StoreValue::Float(static_cast<double>(f));
+        return r.ec == std::errc{} && r.ptr == end;
+    }
+    if (type == "double") {
+        double d = 0;
+        auto r = std::from_chars(v.data(), end, d);
+        c.storeValue = engine::StoreValue::Float(d);
+        return r.ec == std::errc{} && r.ptr == end;
+    }
+    return false;
+}
+
 bool KeyNamed(std::string_view s, engine::Key& k) {
     struct Entry {
         std::string_view name;
@@ -143,6 +252,52 @@ std::optional<ScriptCommand> ParseLine(std::string_view line, int lineNo, std::s
         if ((state != "on" && state != "off") || !rest.empty())
             return fail("focus needs on or off (focus on|off)");
         c.on = state == "on";
+    } else if (name == "input") {
+        c.kind = CommandKind::Input;
+        using Kind = PlatformInput::Kind;
+        const std::string_view what = Word(rest);
+        if (what == "key-down" || what == "key-up") {
+            c.input.kind = what == "key-down" ? Kind::KeyDown : Kind::KeyUp;
+            const std::string_view k = Word(rest);
+            if (!KeyNamed(k, c.input.key) || !rest.empty())
+                return fail("input " + std::string(what) +
+                            " needs one of L, W, Escape, Space, Return, not '" + std::string(k) +
+                            "'");
+        } else if (what == "touch" || what == "move" || what == "release" || what == "cancel") {
+            c.input.kind = what == "touch"     ? Kind::Down
+                           : what == "move"    ? Kind::Move
+                           : what == "release" ? Kind::Up
+                                               : Kind::Cancel;
+            const bool at = what == "touch" || what == "move";
+            const std::string usage =
+                "input " + std::string(what) +
+                (at ? " needs a finger and screen coordinates (input " + std::string(what) +
+                          " FINGER X Y)"
+                    : " needs a finger (input " + std::string(what) + " FINGER)");
+            if (!Whole(Word(rest), c.input.finger) || c.input.finger < 0) return fail(usage);
+            if (at && (!ExactPixels(Word(rest), c.input.position.x) ||
+                       !ExactPixels(Word(rest), c.input.position.y)))
+                return fail(usage);
+            if (!rest.empty()) return fail(usage);
+        } else {
+            return fail("input needs touch, move, release, cancel, key-down or key-up, not '" +
+                        std::string(what) + "'");
+        }
+    } else if (name == "screen") {
+        c.kind = CommandKind::Screen;
+        if (!Whole(Word(rest), c.width) || !Whole(Word(rest), c.height) || c.width < 1 ||
+            c.height < 1 || c.width > 16384 || c.height > 16384 || !rest.empty())
+            return fail("screen needs a width and a height in pixels (screen W H)");
+    } else if (name == "safe-area") {
+        c.kind = CommandKind::SafeArea;
+        if (!Insets(rest, c.insets))
+            return fail("safe-area needs four insets in pixels (safe-area TOP BOTTOM LEFT RIGHT)");
+    } else if (name == "store") {
+        c.kind = CommandKind::Store;
+        if (!StoreEntry(rest, c))
+            return fail(
+                "store needs a key, a type and a value (store KEY int|float|double|string VALUE, "
+                "a string in double quotes), or store empty");
     } else if (name == "release" || name == "quit" || name == "ui" || name == "world" ||
                name == "pause" || name == "resume") {
         c.kind = name == "release"  ? CommandKind::Release
@@ -205,6 +360,7 @@ std::optional<ScriptCommand> ScriptReader::Next() {
         ++lineNo_;
         std::string why;
         std::optional<ScriptCommand> c = ParseLine(line, lineNo_, why);
+        if (c && why.empty()) why = CheckStoreOrder(*c);
         if (!why.empty()) {
             error_ = "line " + std::to_string(lineNo_) + ": " + why;
             done_ = true;
@@ -213,6 +369,52 @@ std::optional<ScriptCommand> ScriptReader::Next() {
         if (c) return c;
     }
     return std::nullopt;
+}
+
+std::string ScriptReader::CheckStoreOrder(const ScriptCommand& c) {
+    if (c.kind != CommandKind::Store) {
+        pastStore_ = true;
+        return {};
+    }
+    if (pastStore_)
+        return "store lines give the store a run starts from: they go before every other line";
+    const bool empty = c.text.empty();
+    if (empty ? !storeKeys_.empty() || startsEmpty_ : startsEmpty_)
+        return "store empty starts from no stored values: it takes no other store line";
+    startsEmpty_ = empty;
+    if (!empty && !storeKeys_.insert(c.text).second) return "store " + c.text + " is given twice";
+    return {};
+}
+
+std::string ScriptWord(std::string_view text) {
+    bool plain = !text.empty() && text.front() != '"' && text.front() != '#';
+    for (char ch : text) plain = plain && static_cast<unsigned char>(ch) > ' ' && ch != 0x7f;
+    return plain ? std::string(text) : ScriptQuoted(text);
+}
+
+std::string ScriptQuoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (ch == '\n') {
+            out += "\\n";
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (ch == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out + '"';
 }
 
 engine::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
@@ -226,8 +428,12 @@ engine::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
 engine::Result<ScriptCheck> CheckScript(std::string_view text) {
     ScriptCheck check;
     ScriptReader reader(text);
-    while (auto c = reader.Next())
+    while (auto c = reader.Next()) {
         if (c->kind == CommandKind::WaitFor) check.waitsForLines = true;
+        if (c->kind != CommandKind::Store) continue;
+        if (!check.startingStore) check.startingStore.emplace();
+        if (!c->text.empty()) (*check.startingStore)[c->text] = std::move(c->storeValue);
+    }
     if (!reader.error().empty()) return engine::Fail(reader.error());
     return check;
 }

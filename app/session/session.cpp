@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/session/recorder.h"
 #include "engine/json/json.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_data.h"
@@ -33,6 +34,7 @@ engine::Engine& Session::Open(SessionSetup setup) {
     if (setup.publisherReadyDelay) config.publisherReadyDelay = *setup.publisherReadyDelay;
     eng_ = std::make_unique<engine::Engine>(std::move(config));
     driver_ = std::make_unique<InputDriver>(*eng_);
+    if (recorder_) recorder_->Begin(*eng_);
     return *eng_;
 }
 
@@ -43,22 +45,60 @@ void Session::Begin() {
         TrackLevels();
     });
     eng_->LoadScene(game::kBootSceneName);
-    if (platform_) platform_->Attach(*eng_);
+    if (platform_) platform_->Attach(*this);
 }
 
 void Session::Step() {
-    driver_->BeforeFrame();
+    PlatformInput gesture;
+    if (driver_->TakeStep(gesture)) Inject(gesture);
     if (platform_) {
         input_.clear();
         platform_->TakeInput(input_);
         Feed(eng_->input(), input_);
+        if (recorder_)
+            for (const PlatformInput& e : input_) recorder_->Input(e);
     }
     eng_->Frame(kFrameSeconds);
     ++frames_;
+    if (recorder_) recorder_->EndFrame();
     if (platform_) platform_->EndFrame(*eng_);
 }
 
+void Session::Inject(const PlatformInput& e) {
+    Feed(eng_->input(), e);
+    if (recorder_) recorder_->Input(e);
+}
+
+void Session::SetFocus(bool focused) {
+    if (recorder_) recorder_->Focus(focused);
+    eng_->SetFocus(focused);
+}
+
+void Session::SetPaused(bool paused) {
+    if (recorder_) recorder_->Pause(paused);
+    eng_->SetPaused(paused);
+}
+
+void Session::Quit() {
+    if (eng_->quitRequested()) return;
+    if (recorder_) recorder_->Quit();
+    eng_->Quit();
+}
+
+void Session::SetScreenSize(int width, int height) {
+    if (width == eng_->screenWidth() && height == eng_->screenHeight()) return;
+    if (recorder_) recorder_->Screen(width, height);
+    eng_->SetScreenSize(width, height);
+}
+
+void Session::SetSafeArea(const engine::ScreenInsets& insets) {
+    if (insets == eng_->safeAreaInsets()) return;
+    if (recorder_) recorder_->SafeArea(insets);
+    eng_->SetSafeAreaInsets(insets);
+}
+
 void Session::Close() {
+    if (recorder_ && eng_) recorder_->End();
     tracking_.clear();
     driver_.reset();
     eng_.reset();

@@ -16,6 +16,8 @@
 
 namespace session {
 
+class Recorder;
+
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 struct LevelRecord {
@@ -54,6 +56,18 @@ class Session {
     // The engine goes (its scene unloads with it).
     void Close();
 
+    // Writes the session down as it plays, from Open to Close (null: not recorded).
+    void Record(Recorder* recorder) { recorder_ = recorder; }
+    Recorder* recorder() const { return recorder_; }
+    // Between frames: input for the coming frame, and what the platform or a script says
+    // happened to the application. A recording keeps each where it came.
+    void Inject(const PlatformInput& e);
+    void SetFocus(bool focused);
+    void SetPaused(bool paused);
+    void Quit();  // once: a second does nothing
+    void SetScreenSize(int width, int height);
+    void SetSafeArea(const engine::ScreenInsets& insets);
+
     bool IsOpen() const { return eng_ != nullptr; }
     engine::Engine& engine() { return *eng_; }
     InputDriver& driver() { return *driver_; }
@@ -71,6 +85,7 @@ class Session {
     void TrackLevels();
 
     Platform* platform_;
+    Recorder* recorder_ = nullptr;
     std::unique_ptr<engine::Engine> eng_;
     std::unique_ptr<InputDriver> driver_;
     std::vector<PlatformInput> input_;

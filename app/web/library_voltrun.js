@@ -10,7 +10,8 @@ var VoltrunLibrary = {
     wantAwake: false,
     touchIds: {},      // browser touch identifier -> engine finger id
     mouseDown: false,
-    stats: {firstFrameMs: null, bootMs: null, syncs: 0, syncFailures: 0, syncing: false},
+    stats: {firstFrameMs: null, bootMs: null, syncs: 0, syncFailures: 0, syncing: false,
+            logLines: 0},
 
     safeAreaCss: null,  // [top, bottom, left, right] in CSS pixels, read again on resizes
 
@@ -68,6 +69,42 @@ var VoltrunLibrary = {
         var ctx = AL.contexts[id] && AL.contexts[id].audioCtx;
         if (ctx && ctx.state === 'suspended') ctx.resume();
       }
+    },
+
+    // The session's recording (?record=1) so far, or null.
+    recording: function() {
+      var p = Module['_voltrun_recording']();
+      return p ? UTF8ToString(p) : null;
+    },
+
+    // Saves the recording through the browser as a file a headless run replays.
+    downloadRecording: function() {
+      var text = Voltrun.recording();
+      if (text === null) return false;
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+      a.download = 'voltrun-recording.txt';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function() { URL.revokeObjectURL(a.href); }, 10000);
+      return true;
+    },
+
+    // With ?record=1 the page shows its download button, and R does the same.
+    installRecordingControls: function() {
+      if (new URLSearchParams(window.location.search).get('record') !== '1') return;
+      var b = document.getElementById('download-recording');
+      if (b) {
+        b.style.display = 'block';
+        b.addEventListener('click', function(e) {
+          e.preventDefault();
+          Voltrun.downloadRecording();
+        });
+      }
+      window.addEventListener('keydown', function(e) {
+        if ((e.key === 'r' || e.key === 'R') && !e.repeat) Voltrun.downloadRecording();
+      });
     },
 
     requestWakeLock: function() {
@@ -201,6 +238,10 @@ var VoltrunLibrary = {
           });
         },
         'frameCount': function() { return Module['_voltrun_frame_count'](); },
+        // The recording of a page opened with ?record=1 up to now (null without), and its
+        // download as a file.
+        'recording': function() { return Voltrun.recording(); },
+        'downloadRecording': function() { return Voltrun.downloadRecording(); },
         // Page (client) rects of where the game is drawn and of the part its interface keeps
         // to (inside the safe area): {x, y, width, height}, y down as the page has it.
         'gameArea': function() {
@@ -236,6 +277,7 @@ var VoltrunLibrary = {
     FS.syncfs(true, function(err) {
       if (err) console.warn('voltrun: reading the saved progress failed: ' + err);
       Voltrun.installHandlers();
+      Voltrun.installRecordingControls();
       Module['_voltrun_start']();
       Voltrun.stats.bootMs = performance.now();
     });
@@ -265,7 +307,9 @@ var VoltrunLibrary = {
     return p;
   },
 
+  voltrun_js_log__deps: ['$Voltrun'],
   voltrun_js_log: function(ptr, len) {
+    Voltrun.stats.logLines++;
     console.log(UTF8ToString(ptr, len));
   },
 

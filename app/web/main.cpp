@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@
 #endif
 #include "app/session/bots.h"
 #include "app/session/platform.h"
+#include "app/session/recorder.h"
 #include "app/session/session.h"
 #include "app/session/store_opening.h"
 #include "app/session/store_text.h"
@@ -88,7 +90,7 @@ void PlayHaptic(const engine::HapticEvent& e);
 
 class PagePlatform : public session::Platform {
   public:
-    void Attach(engine::Engine& eng) override { eng.haptics().SetOutput(PlayHaptic); }
+    void Attach(session::Session& s) override { s.engine().haptics().SetOutput(PlayHaptic); }
     void TakeInput(std::vector<session::PlatformInput>& into) override {
         into.insert(into.end(), input_.begin(), input_.end());
         input_.clear();
@@ -129,6 +131,9 @@ struct App {
     std::unique_ptr<session::Bot> bot;
     std::string botName;
     int botLevels = 0;  // 0: until the bot can do no more
+    // ?record=1: the session written down as it plays, for the page to download.
+    std::ostringstream recording;
+    std::unique_ptr<session::Recorder> recorder;
 };
 
 App* g_app = nullptr;
@@ -212,10 +217,10 @@ void FollowCanvasSize(App& app) {
         app.height = h;
         app.game = GameArea(w, h);
         if (app.window) glfwSetWindowSize(app.window, w, h);
-        app.eng->SetScreenSize(app.game.width, app.game.height);
+        app.session.SetScreenSize(app.game.width, app.game.height);
     }
     app.pageInsets = insets;
-    app.eng->SetSafeAreaInsets(GameInsets(app));
+    app.session.SetSafeArea(GameInsets(app));
 }
 
 void Draw(App& app) {
@@ -359,6 +364,12 @@ EMSCRIPTEN_KEEPALIVE void voltrun_start() {
     setup.screenWidth = app.game.width;
     setup.screenHeight = app.game.height;
     setup.safeArea = web::GameInsets(app);
+    if (web::AddressValue("record") == "1") {
+        app.recorder = std::make_unique<session::Recorder>(
+            app.recording, "the page",
+            "voltrun play --headless --store NEW.db --script voltrun-recording.txt", 0);
+        app.session.Record(app.recorder.get());
+    }
     app.eng = &app.session.Open(std::move(setup));
     app.session.Begin();
     emscripten_set_main_loop(web::Frame, 0, false);
@@ -405,13 +416,13 @@ EMSCRIPTEN_KEEPALIVE void voltrun_key(int code, int down) {
 }
 
 EMSCRIPTEN_KEEPALIVE void voltrun_set_focus(int focused) {
-    if (web::g_app) web::g_app->eng->SetFocus(focused != 0);
+    if (web::g_app) web::g_app->session.SetFocus(focused != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void voltrun_set_paused(int paused) {
     web::App* app = web::g_app;
     if (!app || app->eng->app().paused == (paused != 0)) return;
-    app->eng->SetPaused(paused != 0);  // commits the store
+    app->session.SetPaused(paused != 0);  // commits the store
     if (paused) {
         if (app->sync.Flush()) voltrun_js_sync();
     } else {
@@ -505,6 +516,16 @@ EMSCRIPTEN_KEEPALIVE const char* voltrun_game_area() {
            list(g.x + in.left, g.y + in.bottom, std::max(0, g.width - in.left - in.right),
                 std::max(0, g.height - in.top - in.bottom)) +
            "}";
+    return text.c_str();
+}
+
+// The session's recording up to the last frame played, or null when the address did not ask
+// for one (?record=1).
+EMSCRIPTEN_KEEPALIVE const char* voltrun_recording() {
+    static std::string text;
+    web::App* app = web::g_app;
+    if (!app || !app->recorder) return nullptr;
+    text = app->recording.str() + app->recorder->PendingFrames();
     return text.c_str();
 }
 

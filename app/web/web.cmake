@@ -87,7 +87,7 @@ set(VOLTRUN_WEB_JS_LIBRARY "${CMAKE_SOURCE_DIR}/app/web/library_voltrun.js")
 set(VOLTRUN_WEB_SHELL "${CMAKE_SOURCE_DIR}/app/web/shell.html")
 set(VOLTRUN_WEB_EXPORTS
     _main _voltrun_start _voltrun_first_gesture _voltrun_touch _voltrun_key _voltrun_set_focus _voltrun_set_paused
-    _voltrun_sync_done _voltrun_store_dump _voltrun_button_centre _voltrun_world _voltrun_game_area _voltrun_frame_count _malloc _free)
+    _voltrun_sync_done _voltrun_store_dump _voltrun_button_centre _voltrun_world _voltrun_game_area _voltrun_frame_count _voltrun_recording _malloc _free)
 list(JOIN VOLTRUN_WEB_EXPORTS "," VOLTRUN_WEB_EXPORT_LIST)
 
 target_link_options(voltrun_web PRIVATE

@@ -93,7 +93,8 @@ TEST(CommandLine, AnOutputFileThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     };
     std::vector<Case> cases;
     for (const auto& [option, what] :
-         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"}}) {
+         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"},
+          std::pair{"--record", "the recording"}}) {
         cases.push_back({option, what, dir + "/no-such-folder/out", "No such file or directory"});
         cases.push_back({option, what, dir, "Is a directory"});
     }
@@ -118,7 +119,8 @@ TEST(CommandLine, AnOutputThatFillsTheDiskFailsTheRun) {
     EXPECT_EQ(ReadFile(dir + "/err"),
               "voltrun: cannot write the log /dev/full: No space left on device\n");
     for (const auto& [option, what] :
-         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"}}) {
+         {std::pair{"--report", "the report"}, std::pair{"--state-hash", "the state hashes"},
+          std::pair{"--record", "the recording"}}) {
         auto full = RunVoltrun(std::string("play --headless --memory-store --max-seconds 1 ") +
                                    "--log /dev/null " + option + " /dev/full",
                                dir + "/err");

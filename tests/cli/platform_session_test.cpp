@@ -18,9 +18,9 @@ using Input = session::PlatformInput;
 
 class FakePlatform : public session::Platform {
   public:
-    void Attach(engine::Engine& eng) override {
+    void Attach(session::Session& s) override {
         ++attached;
-        sceneWhenAttached = eng.HasScene();
+        sceneWhenAttached = s.engine().HasScene();
     }
     void TakeInput(std::vector<Input>& into) override {
         into.insert(into.end(), queued.begin(), queued.end());

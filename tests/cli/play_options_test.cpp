@@ -115,6 +115,7 @@ TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
         {"--analytics", "--analytics needs a file name, not an empty one"},
         {"--sounds", "--sounds needs a file name, not an empty one"},
         {"--state-hash", "--state-hash needs a file name, not an empty one"},
+        {"--record", "--record needs a file name, not an empty one"},
         {"--levels", "--levels needs a whole number of at least 1, not ''"},
         {"--max-seconds", "--max-seconds needs a positive number of seconds, not ''"},
         {"--screen", "--screen needs WIDTHxHEIGHT in pixels, not ''"},

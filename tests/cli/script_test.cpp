@@ -49,6 +49,9 @@ TEST(Script, GoodLinesBecomeCommands) {
 }
 
 TEST(Script, BadLinesNameTheirLineAndTheProblem) {
+    const char* kStoreUsage =
+        "line 1: store needs a key, a type and a value (store KEY int|float|double|string VALUE, "
+        "a string in double quotes), or store empty";
     struct Case {
         const char* text;
         const char* error;
@@ -78,6 +81,44 @@ TEST(Script, BadLinesNameTheirLineAndTheProblem) {
         {"focus", "line 1: focus needs on or off (focus on|off)"},
         {"focus yes", "line 1: focus needs on or off (focus on|off)"},
         {"focus on off", "line 1: focus needs on or off (focus on|off)"},
+        // A recording's lines.
+        {"input touch 1 2",
+         "line 1: input touch needs a finger and screen coordinates (input touch FINGER X Y)"},
+        {"input move -1 2 3",
+         "line 1: input move needs a finger and screen coordinates (input move FINGER X Y)"},
+        {"input touch 0 1e39 3",
+         "line 1: input touch needs a finger and screen coordinates (input touch FINGER X Y)"},
+        {"input release", "line 1: input release needs a finger (input release FINGER)"},
+        {"input cancel 0 5", "line 1: input cancel needs a finger (input cancel FINGER)"},
+        {"input key-down Q",
+         "line 1: input key-down needs one of L, W, Escape, Space, Return, not 'Q'"},
+        {"input tap 0",
+         "line 1: input needs touch, move, release, cancel, key-down or key-up, "
+         "not 'tap'"},
+        {"screen 540", "line 1: screen needs a width and a height in pixels (screen W H)"},
+        {"screen 0 960", "line 1: screen needs a width and a height in pixels (screen W H)"},
+        {"safe-area 1 2 3",
+         "line 1: safe-area needs four insets in pixels (safe-area TOP BOTTOM "
+         "LEFT RIGHT)"},
+        {"safe-area 1 2 3 -4",
+         "line 1: safe-area needs four insets in pixels (safe-area TOP "
+         "BOTTOM LEFT RIGHT)"},
+        {"store Money float", kStoreUsage},
+        {"store Money int 1.5", kStoreUsage},
+        {"store Money int 4294967296", kStoreUsage},
+        {"store Money float 1e39", kStoreUsage},
+        {"store Name string plain", kStoreUsage},
+        {"store Name string \"open", kStoreUsage},
+        {"store Name string \"bad \\q escape\"", kStoreUsage},
+        {"store Name string \"a\" more", kStoreUsage},
+        {"store Money long 1", kStoreUsage},
+        {"frames 1\nstore Money int 1",
+         "line 2: store lines give the store a run starts from: they go before every other line"},
+        {"store Money int 1\nstore Money int 2", "line 2: store Money is given twice"},
+        {"store empty\nstore Money int 1",
+         "line 2: store empty starts from no stored values: it takes no other store line"},
+        {"store Money int 1\nstore empty",
+         "line 2: store empty starts from no stored values: it takes no other store line"},
         // Going on after a level is the finish view's play button, as for a player.
         {"wait 1\nnext", "line 2: unknown command 'next' (tap play on the finish view to go on)"},
     };

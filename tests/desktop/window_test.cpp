@@ -227,13 +227,14 @@ testing::AssertionResult Store(const std::string& store, const std::vector<std::
 }
 
 // Plays the script `dir`/s.txt in the window under Xvfb on Mesa's software GL, with the store
-// at `store`; the log, output and errors go to `dir`.
-testing::AssertionResult PlayInWindow(const std::string& dir, const std::string& store) {
+// at `store` and the options `more`; the log, output and errors go to `dir`.
+testing::AssertionResult PlayInWindow(const std::string& dir, const std::string& store,
+                                      const std::string& more = "") {
     const std::string cmd =
         "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
         "ASAN_OPTIONS=detect_leaks=0 " +
         ShellQuote(VOLTRUN_BINARY) + " play --store " + ShellQuote(store) + " --script " +
-        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " >" +
+        ShellQuote(dir + "/s.txt") + " --log " + ShellQuote(dir + "/log") + " " + more + " >" +
         ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err");
     const int raw = std::system(cmd.c_str());
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return testing::AssertionSuccess();
@@ -712,6 +713,42 @@ TEST(Window, IconsAreDrawnWhereTheUiCommandPutsThem) {
         for (const std::string& s : stage.expected)
             EXPECT_TRUE(checked.contains(s)) << s << " was not listed by the ui command";
     }
+}
+
+// A session in the window, recorded: its recording replayed headless logs the same lines and
+// leaves the same store, through the merge stage, the run with a finger down, focus lost and
+// back (the pause view), the debug key and the next level.
+TEST(Window, ARecordedSessionReplaysHeadlessToTheSameLogAndStore) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        FAIL() << "xvfb-run is missing: apt-get install xvfb (./voltrun test installs it)";
+    const std::string dir = testsupport::TempDir();
+    const std::string store = dir + "/store.db";
+    ASSERT_TRUE(Store(store, {"MoneyAmount float 1000", "Onboarding int 1"}));
+    testsupport::WriteFile(dir + "/s.txt",
+                           "wait-for OnStageLoaded\ntap spawn\ntap spawn\ndrag 0 1 0 0\ntap go\n"
+                           "wait-for OnStageChanged: </color>LevelRun\n"
+                           "touch 270 480\nsteer 120\nframes 20\nrelease\n"
+                           "focus off\nframes 3\nfocus on\ntap resume\nframes 30\nkey W\n"
+                           "wait-for ViewPlayController OnHide\nwait 1\ntap play\nframes 30\n"
+                           "quit\n");
+    const std::string recording = dir + "/session.rec";
+    ASSERT_TRUE(PlayInWindow(dir, store, "--record " + ShellQuote(recording)));
+    const std::string log = ReadFile(dir + "/log");
+    ASSERT_NE(log.find("OnLevelCompleted"), std::string::npos) << log;
+    ASSERT_NE(ReadFile(recording).find("\nscreen 540 960\n"), std::string::npos)
+        << "the window's size:\n"
+        << ReadFile(recording);
+
+    const std::string replayed = dir + "/replayed.db";
+    const auto replay =
+        RunVoltrun("play --headless --store " + ShellQuote(replayed) + " --script " +
+                       ShellQuote(recording) + " --log " + ShellQuote(dir + "/replay.log"),
+                   dir + "/replay.err");
+    ASSERT_EQ(replay.status, 0) << ReadFile(dir + "/replay.err");
+    EXPECT_EQ(ReadFile(dir + "/replay.log"), log);
+    const auto windowStore = RunVoltrun("store dump --store " + ShellQuote(store));
+    const auto replayStore = RunVoltrun("store dump --store " + ShellQuote(replayed));
+    EXPECT_EQ(replayStore.out, windowStore.out);
 }
 
 TEST(Window, TheScreenshotCommandTakesTheRestOfTheLineAsItsFile) {

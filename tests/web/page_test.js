@@ -10,7 +10,8 @@
 // click buys a battery and a touch presses GO.
 //
 // A bot run from the page's address (?bot=casual&levels=1) logs the very lines the native
-// build logs for the same run on a screen of the page's size.
+// build logs for the same run on a screen of the page's size, and a recording made in the page
+// (?record=1) replays natively to the page's own lines.
 //
 //   node page_test.js --build DIR [--out DIR] [--chromium PATH] [--native VOLTRUN]
 // Needs playwright-core on NODE_PATH (run.sh installs it).
@@ -366,6 +367,55 @@ async function main() {
     } else {
       console.log('note: no --native build given; the bot run\'s log is not compared with one');
     }
+
+    // ---- ?record=1: a player's taps in the page, downloaded as a recording that the native
+    // build replays headless to the page's own log lines ----
+    page = await browser.newPage({viewport: {width: 540, height: 960}, hasTouch: true, acceptDownloads: true});
+    const recLog = watch(page);
+    await page.goto(url + '?record=1');
+    // A click, a key and a touch: the tutorial's first battery, W for the level, level 2's
+    // first battery.
+    const recSpawn = await button(page, 'spawn', true);
+    await page.mouse.click(recSpawn.x, recSpawn.y);
+    await page.waitForTimeout(500);
+    await page.keyboard.press('w');
+    await waitForLine(recLog, "<color='purple'>LevelEventsManager OnLevelCompleted</color>", 30000);
+    const recPlay = await button(page, 'play', true);
+    await page.mouse.click(recPlay.x, recPlay.y);
+    await waitForLine(recLog, "<color='white'>Current Level</color>: 2", 30000);
+    const recSpawn2 = await button(page, 'spawn', true);
+    await page.touchscreen.tap(recSpawn2.x, recSpawn2.y);
+    await page.waitForTimeout(500);
+    await page.screenshot({path: path.join(args.out, 'recording-page.png')});
+    const downloading = page.waitForEvent('download', {timeout: 30000}).catch(() => null);
+    await page.keyboard.press('r');
+    const download = await downloading;
+    const saved = download ? fs.readFileSync(await download.path(), 'utf8') : '';
+    // The lines logged by the frames the recording holds: it and their count are taken at once.
+    const taken = await page.evaluate(() => ({text: window.voltrun.recording(), lines: window.voltrun.stats.logLines}));
+    await page.waitForTimeout(500);
+    const pageLines = recLog.gameLines.slice(0, taken.lines);
+    check('R downloads the recording',
+          download !== null && download.suggestedFilename() === 'voltrun-recording.txt' &&
+          saved.startsWith('# A session played in the page') && saved.includes('\nstore empty\n'),
+          download ? `${download.suggestedFilename()}: ${JSON.stringify(saved.slice(0, 200))}` : 'no download');
+    if (args.native && taken.text) {
+      const recFile = path.join(args.out, 'page.rec');
+      fs.writeFileSync(recFile, taken.text);
+      const replayLog = path.join(args.out, 'page-replay.log');
+      const ran = spawnSync(args.native, ['play', '--headless', '--memory-store', '--script', recFile, '--log',
+                                          replayLog], {encoding: 'utf8'});
+      const want = ran.status === 0 ? fs.readFileSync(replayLog, 'utf8').split('\n').filter((l) => l !== '') : [];
+      let first = 0;
+      while (first < pageLines.length && first < want.length && want[first] === pageLines[first]) first++;
+      // Past the recording's last frame the replay only quits, which the page never did.
+      check('the page\'s recording replays natively to the page\'s log',
+            ran.status === 0 && pageLines.length > 0 && first === pageLines.length,
+            ran.status !== 0 ? `the replay failed: ${ran.stderr}` :
+            first === pageLines.length ? `${first} lines alike` :
+            `line ${first + 1}: page ${JSON.stringify(pageLines[first])}, replay ${JSON.stringify(want[first])}`);
+    }
+    await page.close();
     await browser.close();
 
     console.log(`web: first drawn frame ${Math.round(firstFrameMs)} ms after the page was requested`);
