@@ -8,6 +8,8 @@
 #include "app/session/platform.h"
 #include "app/session/play.h"
 #include "app/session/session.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/engine.h"
 #include "support/files.h"
 #include "support/scoped_temp_dir.h"
@@ -76,6 +78,28 @@ TEST(PlatformSession, HeadlessEnginesAreNotDrawn) {
     session::SessionSetup setup;
     setup.store = engine::MakeMemoryBackend();
     EXPECT_FALSE(s.Open(std::move(setup)).drawn());
+}
+
+class QuitEar : public engine::Component {
+  public:
+    int* heard = nullptr;
+    void OnApplicationQuit() override { ++*heard; }
+};
+
+TEST(PlatformSession, ASecondQuitTellsNobodyAgain) {
+    // The end of a run quits after a script's or the window's own quit.
+    session::Session s(nullptr);
+    session::SessionSetup setup;
+    setup.store = engine::MakeMemoryBackend();
+    engine::Engine& eng = s.Open(std::move(setup));
+    s.Begin();
+    s.Step();
+    int heard = 0;
+    eng.scene().CreateObject("ear").AddComponent<QuitEar>()->heard = &heard;
+    s.Quit();
+    s.Quit();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(eng.quitRequested());
 }
 
 struct PlayRun {

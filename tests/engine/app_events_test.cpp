@@ -1,13 +1,11 @@
-// Script lines that stand for the platform's pause, resume, focus and quit reach every
-// component through the engine, between frames.
-#include "app/session/app_events.h"
-
+// What a platform reports between frames (pause, resume, focus, quit) reaches every component
+// through the engine, and the store commits at once, as before a phone puts the game away.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/session/script.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -36,27 +34,30 @@ TEST(AppEvents, PauseResumeFocusAndQuitReachTheComponents) {
     eng.LoadScene("t");
     eng.Frame(1.0f / 60);
 
-    auto script = session::ParseScript("pause\nresume\nfocus off\nfocus on\nwait 1\nquit\n");
-    ASSERT_TRUE(script) << script.error();
-    std::vector<bool> applied;
-    for (const session::ScriptCommand& c : *script) {
-        eng.store().SetInt("written", static_cast<int>(applied.size()));
-        applied.push_back(session::ApplyApplicationEvent(eng, c));
-        if (applied.back() && c.kind != session::CommandKind::Focus) {
-            EXPECT_FALSE(eng.store().HasPending()) << "committed at once, line " << c.line;
+    struct Report {
+        const char* what;
+        std::function<void()> tell;
+        bool commits;
+    };
+    const std::vector<Report> reports = {
+        {"pause", [&] { eng.SetPaused(true); }, true},
+        {"resume", [&] { eng.SetPaused(false); }, true},
+        {"focus off", [&] { eng.SetFocus(false); }, false},
+        {"focus on", [&] { eng.SetFocus(true); }, false},
+        {"quit", [&] { eng.Quit(); }, true},
+    };
+    int written = 0;
+    for (const Report& r : reports) {
+        eng.store().SetInt("written", ++written);
+        r.tell();
+        if (r.commits) {
+            EXPECT_FALSE(eng.store().HasPending()) << "committed at once: " << r.what;
         }
     }
-    EXPECT_EQ(applied, (std::vector<bool>{true, true, true, true, false, true}));
     EXPECT_EQ(heard, (std::vector<std::string>{"pause", "pause", "unpause", "unpause", "unfocus",
                                                "unfocus", "focus", "focus", "quit", "quit"}));
     EXPECT_TRUE(eng.quitRequested());
     EXPECT_EQ(eng.app().paused, false);
-
-    // A second quit (the end of a run after the script's own) tells nobody again.
-    auto again = session::ParseScript("quit");
-    ASSERT_TRUE(again) << again.error();
-    session::ApplyApplicationEvent(eng, again->front());
-    EXPECT_EQ(heard.size(), 10u);
 }
 
 }  // namespace
