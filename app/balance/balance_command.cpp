@@ -111,6 +111,14 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 2;
     }
     const BalanceOptions& o = *parsed;
+    for (const std::string* file : {&o.tuning, &o.vs}) {
+        if (file->empty()) continue;
+        std::ifstream in(*file);
+        if (!in || fs::is_directory(*file)) {
+            err << "voltrun balance: cannot read the tuning file " << *file << '\n';
+            return 2;
+        }
+    }
     // The page needs the plotting library: find out before anything is played.
     auto library = FindChartLibrary();
     if (!library) {
@@ -126,14 +134,6 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
         }
         return WriteResults(*table, *library, dir, "Balance run " + dir.filename().string(), out,
                             err);
-    }
-    for (const std::string* file : {&o.tuning, &o.vs}) {
-        if (file->empty()) continue;
-        std::ifstream in(*file);
-        if (!in || fs::is_directory(*file)) {
-            err << "voltrun balance: cannot read the tuning file " << *file << '\n';
-            return 2;
-        }
     }
     const std::string self = SelfExecutable();
     if (self.empty()) {

@@ -26,10 +26,8 @@ engine::Result<BalanceOptions> ParseBalanceOptions(const std::vector<std::string
     bool profilesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (i + 1 >= args.size()) {
-            if (a.rfind("--", 0) == 0) return engine::Fail(a + " needs a value");
-            return engine::Fail("unknown argument '" + a + "'");
-        }
+        if (a.rfind("--", 0) != 0) return engine::Fail("unknown argument '" + a + "'");
+        if (i + 1 >= args.size()) return engine::Fail(a + " needs a value");
         const std::string& v = args[++i];
         auto whole = [&](int& out, int low, int high, const char* what) -> engine::Status {
             if (!ParseWhole(v, out) || out < low || out > high) {

@@ -35,7 +35,7 @@ constexpr int kMaxMergeStageActions = 300;
 
 constexpr BotProfile kProfiles[] = {
     // name, steer accuracy, aim spread, missed merges, spending, reaction frames
-    {"skilled", 0.95f, 0.3f, 0.02f, Spending::UpgradesFirst, 4},
+    {"skilled", 0.9f, 0.5f, 0.05f, Spending::UpgradesFirst, 4},
     {"casual", 0.75f, 0.8f, 0.1f, Spending::BatteriesFirst, 12},
     {"careless", 0.45f, 1.6f, 0.3f, Spending::SaveUp, 24},
 };

@@ -43,6 +43,7 @@ class BalanceRun : public testing::Test {
         delete dir_;
         delete summary_;
     }
+    static std::string Profiles() { return " --profiles casual,careless"; }
     static std::string Csv(const std::string& run) {
         return ReadFile(*dir_ + "/" + run + "/levels.csv");
     }
@@ -72,17 +73,23 @@ TEST_F(BalanceRun, RowsComeByPlayerThenLevelWithEachPlayersProfileAndSeed) {
     ASSERT_EQ(rows.size(), 1u + 4 * 5);
     EXPECT_EQ(rows[0][0], "tuning");
     EXPECT_EQ(rows[0][4], "level");
-    const char* profiles[] = {"skilled", "casual", "careless", "skilled"};
+    const char* profiles[] = {"casual", "careless", "casual", "careless"};
     std::map<std::string, std::string> seedOf;
+    std::map<std::string, std::string> gameOf;  // the figures alone, player and seed left out
     for (size_t i = 1; i < rows.size(); ++i) {
         const size_t player = (i - 1) / 5;
         EXPECT_EQ(rows[i][0], "shipped");
         EXPECT_EQ(rows[i][1], std::to_string(player + 1)) << "row " << i;
         EXPECT_EQ(rows[i][2], profiles[player]) << "row " << i;
+        // Levels as played: a failed one comes again, none goes back.
+        const int level = std::stoi(rows[i][4]);
+        if (i % 5 != 1) EXPECT_GE(level, std::stoi(rows[i - 1][4])) << "row " << i;
         seedOf[rows[i][1]] = rows[i][3];
+        for (size_t c = 4; c < rows[i].size(); ++c) gameOf[rows[i][1]] += rows[i][c] + ",";
     }
     EXPECT_EQ(seedOf.size(), 4u);
-    EXPECT_NE(seedOf["1"], seedOf["4"]) << "two players of one profile play their own games";
+    EXPECT_NE(seedOf["1"], seedOf["3"]);
+    EXPECT_NE(gameOf["1"], gameOf["3"]) << "two players of one profile play their own games";
     EXPECT_NE(summary_->find("money per level"), std::string::npos) << *summary_;
     EXPECT_TRUE(testsupport::FileExists(*dir_ + "/a/report.html"));
     EXPECT_FALSE(testsupport::FileExists(*dir_ + "/a/.players")) << "the players' files are gone";
@@ -140,7 +147,8 @@ TEST(BalanceCommand, BadArgumentsAreRefusedWithALineAndStatus2) {
         {"--players 2 --levels 2 --vs " + ShellQuote(dir) + out,
          "cannot read the tuning file " + dir},
         {"--players 2 --levels 2 --frob 1" + out, "unknown option '--frob'"},
-        {"--players 2 --levels" + out, "unknown argument"},
+        {"stray --players 2 --levels 2" + out, "unknown argument 'stray'"},
+        {"--players 2" + out + " --levels", "--levels needs a value"},
         {"--replot " + ShellQuote(dir) + " --players 2", "--replot DIR takes no other option"},
     };
     for (const Case& c : cases) {
