@@ -196,9 +196,8 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
     };
     auto tick = [&](const ChildProgress& p) {
         if (!progressBar) return;
-        // Each player's header line is not a level.
-        const size_t done =
-            p.lines > jobs.size() ? std::min(totalLevels, p.lines - jobs.size()) : 0;
+        // Each started player's header line is not a level.
+        const size_t done = p.lines > p.started ? std::min(totalLevels, p.lines - p.started) : 0;
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(kWidth * done / std::max<size_t>(1, totalLevels));
         std::string bar(static_cast<size_t>(filled), '#');

@@ -85,6 +85,7 @@ std::vector<ChildResult> RunChildren(
             }
             running[i] = true;
             ++live;
+            ++progress.started;
         }
         int status = 0;
         const pid_t done = ::waitpid(-1, &status, WNOHANG);

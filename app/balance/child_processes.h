@@ -23,6 +23,7 @@ struct ChildResult {
 };
 
 struct ChildProgress {
+    size_t started = 0;
     size_t finished = 0;
     size_t lines = 0;  // in every progress file, so far
 };
