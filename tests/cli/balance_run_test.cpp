@@ -33,9 +33,9 @@ class BalanceRun : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new std::string(testsupport::TempDir());
-        auto run = RunVoltrun(
-            "balance --players 4 --levels 5 --seed 7 --jobs 4 --out " + ShellQuote(*dir_ + "/a"),
-            *dir_ + "/a.err");
+        auto run = RunVoltrun("balance --players 4 --levels 5 --seed 7 --jobs 4" + Profiles() +
+                                  " --out " + ShellQuote(*dir_ + "/a"),
+                              *dir_ + "/a.err");
         status_ = run.status;
         summary_ = new std::string(run.out);
     }
@@ -58,11 +58,12 @@ std::string* BalanceRun::summary_ = nullptr;
 int BalanceRun::status_ = -1;
 
 TEST_F(BalanceRun, TheSameRunGivesTheSameRowsTwiceAndAtAnyNumberOfJobs) {
-    for (const char* jobs : {"4", "1"}) {
+    for (const char* jobs : {"4", "2"}) {
         const std::string name = std::string("jobs") + jobs;
-        auto run = RunVoltrun("balance --players 4 --levels 5 --seed 7 --jobs " +
-                                  std::string(jobs) + " --out " + ShellQuote(*dir_ + "/" + name),
-                              *dir_ + "/" + name + ".err");
+        auto run =
+            RunVoltrun("balance --players 4 --levels 5 --seed 7 --jobs " + std::string(jobs) +
+                           Profiles() + " --out " + ShellQuote(*dir_ + "/" + name),
+                       *dir_ + "/" + name + ".err");
         ASSERT_EQ(run.status, 0) << ReadFile(*dir_ + "/" + name + ".err");
         EXPECT_EQ(Csv(name), Csv("a")) << "--jobs " << jobs;
     }
@@ -83,7 +84,9 @@ TEST_F(BalanceRun, RowsComeByPlayerThenLevelWithEachPlayersProfileAndSeed) {
         EXPECT_EQ(rows[i][2], profiles[player]) << "row " << i;
         // Levels as played: a failed one comes again, none goes back.
         const int level = std::stoi(rows[i][4]);
-        if (i % 5 != 1) EXPECT_GE(level, std::stoi(rows[i - 1][4])) << "row " << i;
+        if (i % 5 != 1) {
+            EXPECT_GE(level, std::stoi(rows[i - 1][4])) << "row " << i;
+        }
         seedOf[rows[i][1]] = rows[i][3];
         for (size_t c = 4; c < rows[i].size(); ++c) gameOf[rows[i][1]] += rows[i][c] + ",";
     }
@@ -118,8 +121,9 @@ TEST_F(BalanceRun, EachLevelsMoneyIsWhatItStartedWithPlusEarningsLessSpending) {
         EXPECT_NEAR(std::stod(rows[i][before]) + flow, std::stod(rows[i][after]), 0.05)
             << "player " << rows[i][1] << " level " << rows[i][4];
         // A player's next level starts with what the last one left.
-        if (i + 1 < rows.size() && rows[i + 1][1] == rows[i][1])
+        if (i + 1 < rows.size() && rows[i + 1][1] == rows[i][1]) {
             EXPECT_EQ(rows[i + 1][before], rows[i][after]) << "player " << rows[i][1];
+        }
     }
     EXPECT_GT(earnedAnything, 0) << "the runs were paid";
 }
