@@ -62,7 +62,8 @@ function chart(section, title, datasets, yTitle) {
       plugins: {title: {display: true, text: title},
                 legend: {labels: {filter: item => !item.text.endsWith(' p10')}}},
       scales: {x: {title: {display: true, text: 'level'}},
-               y: {title: {display: !!yTitle, text: yTitle || ''}, beginAtZero: true}},
+               // Headroom: a constant series would sit on the plot's top edge.
+               y: {title: {display: !!yTitle, text: yTitle || ''}, beginAtZero: true, grace: '10%'}},
       elements: {point: {radius: 0}, line: {borderWidth: 2}}
     }
   });

@@ -1,5 +1,6 @@
 // `voltrun balance`: a small run of whole players, its rows, and what it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -126,6 +127,42 @@ TEST_F(BalanceRun, EachLevelsMoneyIsWhatItStartedWithPlusEarningsLessSpending) {
         }
     }
     EXPECT_GT(earnedAnything, 0) << "the runs were paid";
+}
+
+TEST(LevelFigures, ARunLogsAndStoresTheSameBytesWithTheirFileAsWithout) {
+    const std::string dir = testsupport::TempDir();
+    std::map<std::string, std::string> files[2];
+    for (int withFigures = 0; withFigures < 2; ++withFigures) {
+        const std::string d = dir + "/" + std::to_string(withFigures);
+        ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+        std::string args = "play --headless --store " + ShellQuote(d + "/s.db") +
+                           " --bot casual --levels 2 --log " + ShellQuote(d + "/log") +
+                           " --analytics " + ShellQuote(d + "/an") + " --report " +
+                           ShellQuote(d + "/rep");
+        if (withFigures) args += " --levels-csv " + ShellQuote(d + "/levels.csv");
+        ASSERT_EQ(RunVoltrun(args, d + "/err").status, 0) << ReadFile(d + "/err");
+        files[withFigures]["store"] =
+            RunVoltrun("store --store " + ShellQuote(d + "/s.db") + " dump").out;
+        for (const char* f : {"log", "an", "rep", "err"})
+            files[withFigures][f] = ReadFile(d + "/" + f);
+        if (withFigures) {
+            auto rows = Cells(ReadFile(d + "/levels.csv"));
+            EXPECT_EQ(rows.size(), 3u) << "the header and the two levels";
+        }
+    }
+    for (const auto& [name, text] : files[0]) EXPECT_EQ(files[1][name], text) << name;
+
+    auto unwritable = RunVoltrun(
+        "play --headless --memory-store --bot casual --levels 1 "
+        "--levels-csv " +
+            ShellQuote(dir + "/none/levels.csv"),
+        dir + "/err");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(ReadFile(dir + "/err")
+                  .find("voltrun: the levels file " + dir +
+                        "/none/levels.csv cannot be opened for writing"),
+              std::string::npos)
+        << ReadFile(dir + "/err");
 }
 
 TEST(BalanceCommand, BadArgumentsAreRefusedWithALineAndStatus2) {
