@@ -10,6 +10,7 @@
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/level/level_end_line_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/merge/grid_cell_controller.h"
 #include "game/merge/grid_manager.h"
@@ -127,6 +128,11 @@ void LevelFiguresFile::Attach(engine::Engine& eng) {
     connections_.push_back(hub.OnLevelEndPodiumReached.Subscribe(this, [this] {
         if (!inLevel_) return;
         current_.podium = true;
+        // Past every end line: the last one's value was reached.
+        if (game::LevelManager* lm = game::LevelManager::Instance())
+            for (const auto& line : lm->listLevelEndLines)
+                if (const game::LevelEndLineController* l = line.Get())
+                    current_.endLine = std::max(current_.endLine, l->GetDamageLevel());
         if (lastRunCreditFrame_ == eng_->time().frameCount) {
             current_.earnedEndLine -= lastRunCredit_;
             current_.earnedPodium += lastRunCredit_;

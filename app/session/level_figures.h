@@ -34,7 +34,8 @@ struct LevelFigures {
     int batteriesBought = 0;
     int merges = 0;
     int bestBatteryAtGo = 0;  // 0: GO never pressed
-    int endLine = 0;          // the block value of the last end line reached; 0: none
+    int endLine = 0;          // the block value of the end line stopped at (at the podium: the
+                              // highest, all were passed); 0: none
     bool podium = false;
 };
 
