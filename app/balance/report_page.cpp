@@ -127,7 +127,8 @@ constexpr Section kSections[] = {
 engine::Result<ChartLibrary> FindChartLibrary() {
     namespace fs = std::filesystem;
     fs::path dir;
-    if (const char* given = std::getenv("VOLTRUN_CHART_JS_DIR"); given && *given) {
+    const char* given = std::getenv("VOLTRUN_CHART_JS_DIR");
+    if (given && *given) {
         dir = given;
     } else {
         // build/<preset>/voltrun -> build/balance-node
@@ -138,6 +139,9 @@ engine::Result<ChartLibrary> FindChartLibrary() {
     std::string chartLicence, colourLicence;
     if (!ReadAll(modules / "chart.js" / "dist" / "chart.umd.min.js", library.script) ||
         !ReadAll(modules / "chart.js" / "LICENSE.md", chartLicence)) {
+        if (given && *given)
+            return engine::Fail("the plotting library (chart.js) is not in " + modules.string() +
+                                " (VOLTRUN_CHART_JS_DIR)");
         return engine::Fail("the plotting library (chart.js) is not in " + modules.string() +
                             "; app/balance/setup.sh installs it there (./voltrun balance runs it)");
     }
