@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -216,6 +217,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
     LevelsTable table;
     table.tunings = labels;
     std::vector<std::string> stopped;
+    std::vector<std::string> said;  // the failed players' stderr texts
     for (size_t i = 0; i < jobs.size(); ++i) {
         const ChildResult& r = results[i];
         const std::string errors = ReadText(jobs[i].stderrPath);
@@ -224,8 +226,14 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
             if (!r.error.empty()) err << ": " << r.error;
             if (r.signal) err << " (signal " << r.signal << ")";
             if (r.exitStatus > 0) err << " (exit status " << r.exitStatus << ")";
-            err << '\n' << LastLines(errors, 20);
-            if (!errors.empty() && errors.back() != '\n') err << '\n';
+            // A bad tuning file fails every player alike: say it once.
+            if (std::find(said.begin(), said.end(), errors) != said.end()) {
+                err << ", saying what a player above said\n";
+            } else {
+                said.push_back(errors);
+                err << '\n' << LastLines(errors, 20);
+                if (!errors.empty() && errors.back() != '\n') err << '\n';
+            }
             status = 1;
             continue;
         }

@@ -214,6 +214,10 @@ TEST(BalanceCommand, APlayerThatFailsIsNamedWithWhatItSaid) {
     EXPECT_NE(err.find("voltrun balance: player 1 (skilled, seed "), std::string::npos) << err;
     EXPECT_NE(err.find("tuning bad.json) failed (exit status 2)"), std::string::npos) << err;
     EXPECT_NE(err.find("\nvoltrun: "), std::string::npos) << "the child's own line: " << err;
+    EXPECT_NE(err.find("voltrun balance: player 2 (casual, seed "), std::string::npos) << err;
+    EXPECT_NE(err.find("failed (exit status 2), saying what a player above said\n"),
+              std::string::npos)
+        << "the same words once: " << err;
     EXPECT_FALSE(testsupport::FileExists(dir + "/out/levels.csv")) << err;
 }
 
