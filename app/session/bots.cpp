@@ -110,16 +110,19 @@ class MergeBot final : public Bot {
             }
         }
         auto* inv = game::InventoryManager::Instance();
-        const char* upgrade = mayImprove ? CheapestAffordableUpgrade(*lm, *inv) : nullptr;
         // Upgrades come first once the board holds a pair: money spent before then leaves
         // nothing to merge.
-        if (upgrade && profile_.spending == Spending::UpgradesFirst &&
-            grid->GetBusyCellsCount() >= 2 && Tap(scene, driver, upgrade, pause)) {
-            ++actions_;
-            return;
+        if (mayImprove && profile_.spending == Spending::UpgradesFirst &&
+            grid->GetBusyCellsCount() >= 2) {
+            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
+                upgrade && Tap(scene, driver, upgrade, pause)) {
+                ++actions_;
+                return;
+            }
         }
-        const double battery = lm->CalculateCostForNextMergeableSpawn();
-        bool buy = mayImprove && grid->GetAvailableCellsCount() > 0 && inv->HasEnoughMoney(battery);
+        bool buy = mayImprove && grid->GetAvailableCellsCount() > 0;
+        const double battery = buy ? lm->CalculateCostForNextMergeableSpawn() : 0;
+        buy = buy && inv->HasEnoughMoney(battery);
         // Saving never leaves the board without a pair to merge (the tutorial asks for two).
         if (buy && profile_.spending == Spending::SaveUp && grid->GetBusyCellsCount() >= 2)
             buy = inv->GetMoneyAmount() - battery >= CheapestUpgradePrice(*lm);
@@ -127,9 +130,12 @@ class MergeBot final : public Bot {
             ++actions_;
             return;
         }
-        if (upgrade && grid->GetAvailableCellsCount() == 0 && Tap(scene, driver, upgrade, pause)) {
-            ++actions_;
-            return;
+        if (mayImprove && grid->GetAvailableCellsCount() == 0) {
+            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
+                upgrade && Tap(scene, driver, upgrade, pause)) {
+                ++actions_;
+                return;
+            }
         }
         if (grid->GetBusyCellsCount() > 0) {
             if (Tap(scene, driver, "go", kPauseFrames)) {
