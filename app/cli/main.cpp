@@ -14,6 +14,9 @@
 #ifdef VOLTRUN_WINDOW
 #include "app/desktop/window_platform.h"
 #endif
+#ifdef VOLTRUN_MAP
+#include "app/map/map_command.h"
+#endif
 
 namespace {
 const char* kUsage =
@@ -23,8 +26,12 @@ const char* kUsage =
     "                                  [--store FILE] (see voltrun store --help)\n"
     "       voltrun balance --players K --levels N --out DIR ...\n"
     "                                  simulated players' economy, plotted (voltrun balance -h)\n"
+#ifdef VOLTRUN_MAP
+    "       voltrun map --level N | --levels A-B --out FILE.png\n"
+    "                                  a level's road from above (see voltrun map --help)\n"
+#endif
     "       voltrun help               this text\n";
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -58,6 +65,9 @@ int main(int argc, char** argv) {
         return balance::RunBalanceCommand(args, std::cout, std::cerr, ::isatty(2) != 0);
 #endif
     }
+#ifdef VOLTRUN_MAP
+    if (command == "map") return levelmap::RunMapCommand(args, std::cout, std::cerr);
+#endif
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;
         return 2;

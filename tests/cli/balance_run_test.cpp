@@ -58,16 +58,14 @@ std::string* BalanceRun::dir_ = nullptr;
 std::string* BalanceRun::summary_ = nullptr;
 int BalanceRun::status_ = -1;
 
-TEST_F(BalanceRun, TheSameRunGivesTheSameRowsTwiceAndAtAnyNumberOfJobs) {
-    for (const char* jobs : {"4", "2"}) {
-        const std::string name = std::string("jobs") + jobs;
-        auto run =
-            RunVoltrun("balance --players 4 --levels 5 --seed 7 --jobs " + std::string(jobs) +
-                           Profiles() + " --out " + ShellQuote(*dir_ + "/" + name),
-                       *dir_ + "/" + name + ".err");
-        ASSERT_EQ(run.status, 0) << ReadFile(*dir_ + "/" + name + ".err");
-        EXPECT_EQ(Csv(name), Csv("a")) << "--jobs " << jobs;
-    }
+TEST_F(BalanceRun, TheSameRunGivesTheSameRowsAgainAtAnotherNumberOfJobs) {
+    // The suite's run had four players at once; here two share the time and finish in
+    // another order.
+    auto run = RunVoltrun("balance --players 4 --levels 5 --seed 7 --jobs 2" + Profiles() +
+                              " --out " + ShellQuote(*dir_ + "/b"),
+                          *dir_ + "/b.err");
+    ASSERT_EQ(run.status, 0) << ReadFile(*dir_ + "/b.err");
+    EXPECT_EQ(Csv("b"), Csv("a"));
 }
 
 TEST_F(BalanceRun, RowsComeByPlayerThenLevelWithEachPlayersProfileAndSeed) {

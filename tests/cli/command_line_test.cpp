@@ -31,6 +31,8 @@ TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
         {"store -h", "usage: voltrun store COMMAND"},
         {"balance --help", "usage: voltrun balance --players K"},
         {"balance -h", "usage: voltrun balance --players K"},
+        {"map --help", "usage: voltrun map --level N"},
+        {"map -h", "usage: voltrun map --level N"},
     };
     for (const Case& c : cases) {
         auto run = RunVoltrun(c.args, dir + "/err");
