@@ -4,6 +4,9 @@
 #include <vector>
 
 #ifndef VOLTRUN_NO_STORE_TOOL
+#include <unistd.h>
+
+#include "app/balance/balance_command.h"
 #include "app/cli/store_command.h"
 #endif
 #include "app/session/play.h"
@@ -21,6 +24,8 @@ const char* kUsage =
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
     "                                  [--store FILE] (see voltrun store --help)\n"
+    "       voltrun balance --players K --levels N --out DIR ...\n"
+    "                                  simulated players' economy, plotted (voltrun balance -h)\n"
 #ifdef VOLTRUN_MAP
     "       voltrun map --level N | --levels A-B --out FILE.png\n"
     "                                  a level's road from above (see voltrun map --help)\n"
@@ -49,6 +54,15 @@ int main(int argc, char** argv) {
 #else
         if (args.size() == 1 && args[0] == "-h") args[0] = "--help";
         return cli::RunStoreCommand(args, std::cout, std::cerr);
+#endif
+    }
+    if (command == "balance") {
+#ifdef VOLTRUN_NO_STORE_TOOL
+        // Its players are child processes of the native executable.
+        std::cerr << "voltrun: balance runs are not in this build; use the native voltrun\n";
+        return 2;
+#else
+        return balance::RunBalanceCommand(args, std::cout, std::cerr, ::isatty(2) != 0);
 #endif
     }
 #ifdef VOLTRUN_MAP

@@ -33,13 +33,45 @@ constexpr int kPauseFrames = 6;     // between actions, as a person would
 // upgrades for hours of play, and long simulations must go on to the run.
 constexpr int kMaxMergeStageActions = 300;
 
+constexpr BotProfile kProfiles[] = {
+    // name, steer accuracy, aim spread, missed merges, spending, reaction frames
+    {"skilled", 0.9f, 0.5f, 0.05f, Spending::UpgradesFirst, 4},
+    {"casual", 0.75f, 0.8f, 0.1f, Spending::BatteriesFirst, 12},
+    {"careless", 0.45f, 1.6f, 0.3f, Spending::SaveUp, 24},
+};
+
+// The bot's own numbers (splitmix64): the game's generator is the game's, and a bot drawing
+// from it would change the level it plays.
+class BotRandom {
+  public:
+    explicit BotRandom(uint64_t seed) : state_(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // In [0, 1), from the top 24 bits: exact in a float.
+    float Unit() { return static_cast<float>(Next() >> 40) / 16777216.0f; }
+    // Certain chances draw nothing, so a profile of certainties plays like no profile.
+    bool Chance(float p) { return p >= 1 || (p > 0 && Unit() < p); }
+    size_t Below(size_t n) { return n <= 1 ? 0 : static_cast<size_t>(Next() % n); }
+
+  private:
+    uint64_t state_;
+};
+
+// Today's bots: every merge seen, every gate's best option, no delay.
+constexpr BotProfile kPlain = {"plain", 1, 0, 0, Spending::BatteriesFirst, 0};
+
 // Plays the merge stage: merge equal batteries first, then buy while money and a cell allow,
 // then upgrade when the board is full, then GO.
 class MergeBot final : public Bot {
   public:
     // Alone, the bot is done once the run begins; as part of a whole-level bot it plays on.
     enum class AtRun { Finish, PlayOn };
-    explicit MergeBot(AtRun atRun = AtRun::Finish) : finishAtRun_(atRun == AtRun::Finish) {}
+    MergeBot(AtRun atRun, const BotProfile& profile, BotRandom& random)
+        : finishAtRun_(atRun == AtRun::Finish), profile_(profile), random_(random) {}
 
     void Think(engine::Engine& eng, InputDriver& driver) override {
         auto* gm = game::GameMotor::Instance();
@@ -63,34 +95,50 @@ class MergeBot final : public Bot {
         if (!grid) return;
         engine::Scene& scene = eng.scene();
         const bool mayImprove = actions_ < kMaxMergeStageActions;
+        const int pause = kPauseFrames + profile_.reactionFrames;
 
-        if (auto pair = mayImprove ? EqualPair(*grid) : std::nullopt) {
+        auto pair = mayImprove ? EqualPair(*grid) : std::nullopt;
+        if (pair && random_.Chance(profile_.missMergeChance)) pair.reset();
+        if (pair) {
             auto from = CellCentre(scene, pair->first);
             auto to = CellCentre(scene, pair->second);
             if (from && to) {
                 driver.Drag(*from, *to);
-                driver.Wait(kPauseFrames);
+                driver.Wait(pause);
                 ++actions_;
                 return;
             }
         }
         auto* inv = game::InventoryManager::Instance();
-        if (mayImprove && grid->GetAvailableCellsCount() > 0 &&
-            inv->HasEnoughMoney(lm->CalculateCostForNextMergeableSpawn())) {
-            if (Tap(scene, driver, "spawn")) {
+        // Upgrades come first once the board holds a pair: money spent before then leaves
+        // nothing to merge.
+        if (mayImprove && profile_.spending == Spending::UpgradesFirst &&
+            grid->GetBusyCellsCount() >= 2) {
+            if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
+                upgrade && Tap(scene, driver, upgrade, pause)) {
                 ++actions_;
                 return;
             }
         }
+        bool buy = mayImprove && grid->GetAvailableCellsCount() > 0;
+        const double battery = buy ? lm->CalculateCostForNextMergeableSpawn() : 0;
+        buy = buy && inv->HasEnoughMoney(battery);
+        // Saving never leaves the board without a pair to merge (the tutorial asks for two).
+        if (buy && profile_.spending == Spending::SaveUp && grid->GetBusyCellsCount() >= 2)
+            buy = inv->GetMoneyAmount() - battery >= CheapestUpgradePrice(*lm);
+        if (buy && Tap(scene, driver, "spawn", pause)) {
+            ++actions_;
+            return;
+        }
         if (mayImprove && grid->GetAvailableCellsCount() == 0) {
             if (const char* upgrade = CheapestAffordableUpgrade(*lm, *inv);
-                upgrade && Tap(scene, driver, upgrade)) {
+                upgrade && Tap(scene, driver, upgrade, pause)) {
                 ++actions_;
                 return;
             }
         }
         if (grid->GetBusyCellsCount() > 0) {
-            if (Tap(scene, driver, "go")) {
+            if (Tap(scene, driver, "go", kPauseFrames)) {
                 pressedGo_ = true;
                 return;
             }
@@ -101,12 +149,20 @@ class MergeBot final : public Bot {
     }
 
   private:
-    static bool Tap(engine::Scene& scene, InputDriver& driver, const char* button) {
+    static bool Tap(engine::Scene& scene, InputDriver& driver, const char* button, int pause) {
         auto at = FindVisibleButtonCentre(scene, button);
         if (!at) return false;
         driver.Tap(*at);
-        driver.Wait(kPauseFrames);
+        driver.Wait(pause);
         return true;
+    }
+
+    static float CheapestUpgradePrice(const game::LevelManager& lm) {
+        return std::min({lm.CalculateCostForNextStartingLevelUpgrade(false),
+                         lm.CalculateCostForNextShieldUpgrade(false),
+                         lm.CalculateCostForNextRangeUpgrade(false),
+                         lm.CalculateCostForNextPowerUpgrade(false),
+                         lm.CalculateCostForNextFireRateUpgrade(false)});
     }
 
     // The first two batteries of one level, in board order.
@@ -140,6 +196,8 @@ class MergeBot final : public Bot {
     }
 
     bool finishAtRun_;
+    const BotProfile& profile_;
+    BotRandom& random_;
     bool inMerge_ = false;
     bool pressedGo_ = false;
     int actions_ = 0;  // in this merge stage
@@ -151,6 +209,8 @@ class MergeBot final : public Bot {
 // level or the rematch.
 class CasualBot final : public Bot {
   public:
+    CasualBot(const BotProfile& profile, uint64_t seed) : profile_(profile), random_(seed) {}
+
     void Think(engine::Engine& eng, InputDriver& driver) override {
         auto* gm = game::GameMotor::Instance();
         auto* lm = game::LevelManager::Instance();
@@ -208,7 +268,7 @@ class CasualBot final : public Bot {
         game::PlayerController* player = lm.player.Get();
         if (!player) return;
         float x = player->transform().position().x;
-        float target = TargetX(lm, player->transform().position().z);
+        float target = Target(lm, player->transform().position().z);
         float pixelsPerUnit = 1.0f / 0.04f;
         if (auto* move = player->movementController; move && move->Multiplier > 0)
             pixelsPerUnit = 1.0f / move->Multiplier;
@@ -229,9 +289,40 @@ class CasualBot final : public Bot {
         driver.MoveTo(finger_);
     }
 
-    // The x of the best option of the nearest gate ahead, or the road's middle.
-    static float TargetX(const game::LevelManager& lm, float z) {
-        if (!lm.trLevelPlatformHolder) return 0;
+    // Where the finger heads: the gate's chosen option, but only a reaction after a new gate
+    // comes into view (until then the old aim holds).
+    float Target(const game::LevelManager& lm, float z) {
+        const game::GateController* gate = NearestGate(lm, z);
+        if (profile_.reactionFrames == 0 && profile_.steerAccuracy >= 1 && profile_.aimSpread <= 0)
+            return TargetX(gate);
+        ++runFrames_;
+        if (gate != aimedGate_) {
+            aimedGate_ = gate;
+            gateSeenAt_ = runFrames_;
+            nextAim_ = AimAt(gate);
+        }
+        if (runFrames_ - gateSeenAt_ >= profile_.reactionFrames) aim_ = nextAim_;
+        return aim_;
+    }
+
+    // A player's aim at a gate: its best option as often as the profile hits it, else another
+    // one, and off by up to the profile's spread.
+    float AimAt(const game::GateController* gate) {
+        if (!gate) return 0;
+        float x = TargetX(gate);
+        if (!random_.Chance(profile_.steerAccuracy)) {
+            std::vector<const game::GateOptionController*> options;
+            for (const game::GateOptionController* o : gate->listGateOptions)
+                if (o) options.push_back(o);
+            if (!options.empty())
+                x = options[random_.Below(options.size())]->transform().position().x;
+        }
+        if (profile_.aimSpread > 0) x += (random_.Unit() * 2 - 1) * profile_.aimSpread;
+        return std::clamp(x, -3.5f, 3.5f);
+    }
+
+    static const game::GateController* NearestGate(const game::LevelManager& lm, float z) {
+        if (!lm.trLevelPlatformHolder) return nullptr;
         const game::GateController* nearest = nullptr;
         float nearestZ = 0;
         for (engine::Transform* child : lm.trLevelPlatformHolder->children()) {
@@ -244,6 +335,11 @@ class CasualBot final : public Bot {
                 nearestZ = gz;
             }
         }
+        return nearest;
+    }
+
+    // The x of the best option of the gate, or the road's middle.
+    static float TargetX(const game::GateController* nearest) {
         if (!nearest) return 0;
         const game::GateOptionController* best = nullptr;
         float bestScore = 0;
@@ -261,7 +357,14 @@ class CasualBot final : public Bot {
         return std::clamp(best->transform().position().x, -3.5f, 3.5f);
     }
 
-    MergeBot merge_{MergeBot::AtRun::PlayOn};
+    const BotProfile& profile_;
+    BotRandom random_;
+    MergeBot merge_{MergeBot::AtRun::PlayOn, profile_, random_};
+    const game::GateController* aimedGate_ = nullptr;
+    int runFrames_ = 0;
+    int gateSeenAt_ = 0;
+    float aim_ = 0;
+    float nextAim_ = 0;
     bool fingerDown_ = false;
     engine::Vec2 finger_;
     int finishedFrames_ = 0;
@@ -269,10 +372,48 @@ class CasualBot final : public Bot {
 
 }  // namespace
 
+// The merge bot alone keeps its generator beside it.
+class LoneMergeBot final : public Bot {
+  public:
+    LoneMergeBot(const BotProfile& profile, uint64_t seed)
+        : random_(seed), merge_(MergeBot::AtRun::Finish, profile, random_) {}
+    void Think(engine::Engine& eng, InputDriver& driver) override {
+        merge_.Think(eng, driver);
+        if (merge_.Finished() && !Finished()) Finish(merge_.FinishReason());
+    }
+
+  private:
+    BotRandom random_;
+    MergeBot merge_;
+};
+
 engine::Result<std::unique_ptr<Bot>> MakeBot(const std::string& name) {
-    if (name == "merge") return std::unique_ptr<Bot>(std::make_unique<MergeBot>());
-    if (name == "casual") return std::unique_ptr<Bot>(std::make_unique<CasualBot>());
+    return MakeBot(name, nullptr, 0);
+}
+
+engine::Result<std::unique_ptr<Bot>> MakeBot(const std::string& name, const BotProfile* profile,
+                                             uint64_t seed) {
+    const BotProfile& p = profile ? *profile : kPlain;
+    if (name == "merge") return std::unique_ptr<Bot>(std::make_unique<LoneMergeBot>(p, seed));
+    if (name == "casual") return std::unique_ptr<Bot>(std::make_unique<CasualBot>(p, seed));
     return engine::Fail("unknown bot '" + name + "' (bots: merge, casual)");
+}
+
+std::span<const BotProfile> BotProfiles() {
+    return kProfiles;
+}
+
+const BotProfile* FindBotProfile(std::string_view name) {
+    for (const BotProfile& p : kProfiles)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+std::string BotProfileNames() {
+    std::string names;
+    for (const BotProfile& p : kProfiles)
+        names += (names.empty() ? "" : ", ") + std::string(p.name);
+    return names;
 }
 
 }  // namespace session

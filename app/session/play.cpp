@@ -11,6 +11,7 @@
 
 #include "app/session/board_probe.h"
 #include "app/session/bots.h"
+#include "app/session/level_figures.h"
 #include "app/session/log_output.h"
 #include "app/session/recorder.h"
 #include "app/session/report_file.h"
@@ -46,9 +47,10 @@ constexpr double kWaitLimitSeconds = 600;  // a script wait that never ends is a
 class Runner {
   public:
     Runner(const PlayOptions& o, std::ostream& err, Bot* bot, Platform* platform,
-           StateHashFile* hashes, Recorder* recorder)
+           StateHashFile* hashes, Recorder* recorder, LevelFiguresFile* figures)
         : options_(o), err_(err), bot_(bot), session_(platform), hashes_(hashes) {
         session_.Record(recorder);
+        if (figures) session_.OnGameScene([figures](engine::Engine& eng) { figures->Attach(eng); });
     }
 
     // script: the checked text of the run's script (empty without one).
@@ -289,7 +291,7 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
     PlayOptions options = optionsIn;
     std::unique_ptr<Bot> bot;
     if (!options.bot.empty()) {
-        auto made = MakeBot(options.bot);
+        auto made = MakeBot(options.bot, FindBotProfile(options.botProfile), options.botSeed);
         if (!made) {
             err << "voltrun: " << made.error() << '\n';
             return 2;
@@ -318,6 +320,14 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
         if (engine::Status opened = report.Open(options.reportPath); !opened) {
             err << "voltrun: cannot write the report " << options.reportPath << ": "
                 << opened.error() << '\n';
+            return 1;
+        }
+    }
+    LevelFiguresFile figures;
+    if (!options.levelsCsvPath.empty()) {
+        if (engine::Status opened = figures.Open(options.levelsCsvPath); !opened) {
+            err << "voltrun: the levels file " << options.levelsCsvPath << " " << opened.error()
+                << '\n';
             return 1;
         }
     }
@@ -381,8 +391,13 @@ int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Pla
     engine::LogSink previous =
         engine::SetLogSink([&log](std::string_view line) { log.Write(line); });
     Runner runner(options, err, bot.get(), platform, hashes.IsOpen() ? &hashes : nullptr,
-                  recorder.get());
+                  recorder.get(), figures.IsOpen() ? &figures : nullptr);
     int status = runner.Run(std::move(store.backend), script, log);
+    figures.Detach();
+    if (figures.IsOpen() && !figures.ok()) {
+        err << "voltrun: cannot write the levels file " << options.levelsCsvPath << '\n';
+        if (status == 0) status = 1;
+    }
     engine::SetLogSink(std::move(previous));
     if (!log.status()) {
         err << "voltrun: cannot write the log "

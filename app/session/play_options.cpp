@@ -3,13 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/session/bots.h"
+
 namespace session {
 
 const char* PlayUsage() {
     return "usage: voltrun play [--headless] [--store FILE | --memory-store] [--bot NAME]\n"
+           "                    [--profile skilled|casual|careless] [--seed N]\n"
            "                    [--script FILE|-] [--levels N] [--max-seconds S] [--screen WxH]\n"
            "                    [--safe-area T,B,L,R]\n"
-           "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
+           "                    [--log FILE|-] [--report FILE] [--levels-csv FILE]\n"
+           "                    [--analytics FILE]\n"
            "                    [--sounds FILE] [--state-hash FILE [--state-hash-every N]]\n"
            "                    [--publisher-delay S] [--record FILE] [--color]\n";
 }
@@ -28,6 +32,7 @@ bool ParseDouble(const std::string& s, double& out) {
 engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args) {
     PlayOptions o;
     bool everyGiven = false;
+    bool seedGiven = false;
     std::string error;  // what the value and name readers below found wrong
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -57,6 +62,22 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
             if (!named(o.storePath, "a file name")) return engine::Fail(error);
         } else if (a == "--bot") {
             if (!named(o.bot, "a bot name (merge, casual)")) return engine::Fail(error);
+        } else if (a == "--profile") {
+            if (!named(o.botProfile, "a profile name")) return engine::Fail(error);
+            if (!FindBotProfile(o.botProfile)) {
+                return engine::Fail("--profile needs one of " + BotProfileNames() + ", not '" +
+                                    o.botProfile + "'");
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return engine::Fail(error);
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.botSeed);
+            if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size()) {
+                return engine::Fail("--seed needs a whole number from 0 to 2^64-1, not '" + v +
+                                    "'");
+            }
+            seedGiven = true;
+        } else if (a == "--levels-csv") {
+            if (!named(o.levelsCsvPath, "a file name")) return engine::Fail(error);
         } else if (a == "--script") {
             if (!named(o.scriptPath, "a file name or -")) return engine::Fail(error);
         } else if (a == "--log") {
@@ -131,6 +152,8 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
     }
     if (o.memoryStore && !o.storePath.empty())
         return engine::Fail("--store and --memory-store exclude each other");
+    if (!o.botProfile.empty() && o.bot.empty()) return engine::Fail("--profile needs --bot NAME");
+    if (seedGiven && o.botProfile.empty()) return engine::Fail("--seed needs --profile NAME");
     if (everyGiven && o.stateHashPath.empty())
         return engine::Fail("--state-hash-every needs --state-hash FILE");
     return o;

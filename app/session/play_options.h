@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct PlayOptions {
     bool memoryStore = false;
     std::string storePath;             // empty: the default store
     std::string bot;                   // empty: no bot
+    std::string botProfile;            // empty: the bot plays as it always has
+    uint64_t botSeed = 0;              // the profile's own generator starts here
     std::string scriptPath;            // empty: no script; "-" reads stdin
     int levels = 0;                    // stop after this many finished levels; 0: no limit
     std::optional<double> maxSeconds;  // simulated seconds
@@ -22,6 +25,7 @@ struct PlayOptions {
     std::array<int, 4> safeArea{};  // insets in pixels: top, bottom, left, right
     std::string logPath = "-";      // "-" is stdout
     std::string reportPath;
+    std::string levelsCsvPath;                 // empty: no row of figures per level
     std::string analyticsPath;                 // empty: no analytics file
     std::string soundsPath;                    // empty: no record of the mixer's commands
     std::string stateHashPath;                 // empty: no state hashes

@@ -43,6 +43,7 @@ void Session::Begin() {
     eng_->RegisterScene(game::kGameSceneName, [this](engine::Scene& scene) {
         game::BuildGameScene(scene);
         TrackLevels();
+        if (onGameScene_) onGameScene_(*eng_);
     });
     eng_->LoadScene(game::kBootSceneName);
     if (platform_) platform_->Attach(*this);

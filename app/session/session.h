@@ -4,6 +4,7 @@
 // platform's input, and the levels played. `voltrun play` (play.h) drives it headless or in
 // the window; the page steps it from the browser's animation frames.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ class Session {
     // Opens the boot scene, which waits for the publisher's SDK, then the game scene, whose
     // levels are recorded from its first start; the platform is attached there.
     void Begin();
+    // Called each time the game scene is built, after the session's own tracking: listeners
+    // of the game's events subscribe there.
+    void OnGameScene(std::function<void(engine::Engine&)> built) {
+        onGameScene_ = std::move(built);
+    }
     // One frame: the scripted gesture's next step, the platform's input, then the platform
     // shows it.
     void Step();
@@ -90,6 +96,7 @@ class Session {
     std::unique_ptr<InputDriver> driver_;
     std::vector<PlatformInput> input_;
     std::vector<engine::ScopedConnection> tracking_;
+    std::function<void(engine::Engine&)> onGameScene_;
     std::vector<LevelRecord> levels_;
     int finished_ = 0;
     int64_t frames_ = 0;

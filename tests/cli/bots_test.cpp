@@ -29,4 +29,27 @@ TEST_F(Bots, AHugeBalanceStillReachesTheRun) {
     }
 }
 
+TEST_F(Bots, EveryProfileLeavesTheBoardForTheRunRichOrPoor) {
+    // However a profile spends (upgrades first, saving up) and whatever merges it misses, a
+    // stage with money for a pair, or for hours of buying, ends in GO.
+    for (const session::BotProfile& profile : session::BotProfiles()) {
+        for (float money : {250.0f, 1e9f}) {
+            StartBot({{"MoneyAmount", engine::StoreValue::Float(money)}});
+            auto made = session::MakeBot("casual", &profile, 11);
+            ASSERT_TRUE(made) << made.error();
+            bot = std::move(made).value();
+            // The slowest profile's 300 actions, each with its reaction, take about 3 minutes.
+            const int kSixMinutes = 6 * 60 * 60;
+            int frame = 0;
+            for (; frame < kSixMinutes && lm().stage != game::Stage::LevelRun; ++frame) {
+                if (!driver->Busy()) bot->Think(*eng, *driver);
+                driver->BeforeFrame();
+                eng->Frame(1.0f / 60);
+            }
+            EXPECT_LT(frame, kSixMinutes) << profile.name << " with " << money;
+            EXPECT_FALSE(bot->Finished()) << profile.name << ": " << bot->FinishReason();
+        }
+    }
+}
+
 }  // namespace

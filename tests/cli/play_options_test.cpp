@@ -58,6 +58,18 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_FALSE(ParsePlayOptions({})->screenGiven);
 }
 
+TEST(PlayOptions, ABotsProfileSeedAndLevelFiguresAreRead) {
+    auto r = ParsePlayOptions({"--bot", "casual", "--profile", "careless", "--seed",
+                               "18446744073709551615", "--levels-csv", "l.csv"});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->botProfile, "careless");
+    EXPECT_EQ(r->botSeed, 18446744073709551615ull);
+    EXPECT_EQ(r->levelsCsvPath, "l.csv");
+    auto plain = ParsePlayOptions({"--bot", "casual"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->botProfile, "") << "no profile: the bot plays as it always has";
+}
+
 TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
@@ -93,6 +105,14 @@ TEST(PlayOptions, BadOptionsAreRefusedWithAReason) {
         {{"--state-hash", "h", "--state-hash-every", "1.5"},
          "--state-hash-every needs a whole number of frames of at least 1, not '1.5'"},
         {{"--state-hash-every", "60"}, "--state-hash-every needs --state-hash FILE"},
+        {{"--bot", "casual", "--profile", "lazy"},
+         "--profile needs one of skilled, casual, careless, not 'lazy'"},
+        {{"--profile", "casual"}, "--profile needs --bot NAME"},
+        {{"--bot", "casual", "--seed", "7"}, "--seed needs --profile NAME"},
+        {{"--bot", "casual", "--profile", "casual", "--seed", "-7"},
+         "--seed needs a whole number from 0 to 2^64-1, not '-7'"},
+        {{"--bot", "casual", "--profile", "casual", "--seed", "18446744073709551616"},
+         "--seed needs a whole number from 0 to 2^64-1, not '18446744073709551616'"},
     };
     for (const Case& c : cases) {
         auto r = ParsePlayOptions(c.args);
@@ -116,6 +136,8 @@ TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
         {"--sounds", "--sounds needs a file name, not an empty one"},
         {"--state-hash", "--state-hash needs a file name, not an empty one"},
         {"--record", "--record needs a file name, not an empty one"},
+        {"--levels-csv", "--levels-csv needs a file name, not an empty one"},
+        {"--profile", "--profile needs a profile name, not an empty one"},
         {"--levels", "--levels needs a whole number of at least 1, not ''"},
         {"--max-seconds", "--max-seconds needs a positive number of seconds, not ''"},
         {"--screen", "--screen needs WIDTHxHEIGHT in pixels, not ''"},
