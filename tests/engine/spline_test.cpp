@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -382,6 +383,67 @@ TEST_F(SplineTest, RotationFollowsDirectionAndOffset) {
     f.SetDirection(SplineDirection::Forward);
     f.SetPercent(0.7);
     ExpectNear({0, 0, -1}, f.transform().forward(), 1e-5f);
+}
+
+// A follower works a placing out again only when what it comes from changed: after any
+// change it stands exactly, to the bit, where a new follower with its settings stands.
+TEST_F(SplineTest, FollowerPlacesAsANewOneWouldAfterEveryChange) {
+    auto bent = [&](float bend) {
+        Spline* s = scene().CreateObject("road").AddComponent<Spline>();
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{bend, 2, 40}, Vec3{-5, 0, 80}, Vec3{0, 1, 120}})
+            s->AddPoint(SplinePoint{p});
+        return s;
+    };
+    Spline& road = *bent(10);
+    Spline& twin = *bent(-12);
+    ASSERT_EQ(road.version(), twin.version()) << "a same-numbered change of another spline";
+    SplineFollower& f = Follower(road);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"placed", [&] { f.SetPercent(0.3); }},
+        {"offset moved",
+         [&] {
+             f.SetMotionOffset({1.5f, 0.5f});
+         }},
+        {"turned",
+         [&] {
+             f.SetRotationOffset({10, 20, 5});
+         }},
+        {"turned back", [&] { f.SetRotationOffset({}); }},
+        {"a step along", [&] { f.Move(5); }},
+        {"facing back",
+         [&] {
+             f.SetDirection(SplineDirection::Backward);
+             f.Move(0);
+         }},
+        {"on another spline",
+         [&] {
+             f.SetSpline(&twin);
+             f.Move(0);
+         }},
+        {"the road bent",
+         [&] {
+             twin.SetPointPosition(1, {4, 2, 40});
+             f.SetMotionOffset(f.motionOffset());
+         }},
+        {"clipped", [&] { f.SetClipRange(0.1, 0.9); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        SplineFollower& g = Follower(*f.spline());
+        g.SetDirection(f.direction());
+        g.SetClipRange(f.clipFrom(), f.clipTo());
+        g.SetRotationOffset(f.rotationOffset());
+        g.SetMotionOffset(f.motionOffset());
+        g.SetPercent(f.GetPercent());
+        EXPECT_TRUE(engine::SameBits(f.transform().position(), g.transform().position()));
+        EXPECT_TRUE(engine::SameBits(f.transform().rotation(), g.transform().rotation()));
+        EXPECT_TRUE(engine::SameBits(f.sample().position, g.sample().position));
+    }
 }
 
 // ---- Positioner ----
