@@ -52,7 +52,8 @@ class GateController : public engine::Component {
     void OnLevelSpawned();
     void OnStageChanged(Stage s);
 
-    // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on.
+    // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on; to the bit what fmod(t, 2), raised by 2 when
+    // below nought, gives for any finite t.
     static float PingPong01(float t);
 
     // How near the runner a gate may be met in the run: the lasers reach the level's longest

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/layers.h"
 #include "engine/haptics/haptics.h"
 #include "engine/random/random.h"
@@ -506,6 +509,48 @@ TEST(GatePingPongTest, RisesThenFalls) {
     const std::pair<float, float> rows[] = {{0, 0},       {0.25f, 0.25f}, {1, 1},
                                             {1.5f, 0.5f}, {2, 0},         {3.25f, 0.75f}};
     for (auto [t, p] : rows) EXPECT_FLOAT_EQ(GateController::PingPong01(t), p) << t;
+}
+
+// A sweep's place comes from it, so it must be what the plain modulo gives, to the bit: at the
+// edges of the float range, at noughts of either sign, at the times a sweep passes through
+// frame by frame, and across the whole range of finite floats.
+TEST(GatePingPongTest, IsThePlainModuloToTheBit) {
+    auto plain = [](float t) {
+        float m = std::fmod(t, 2.0f);
+        if (m < 0) m += 2.0f;
+        return m <= 1.0f ? m : 2.0f - m;
+    };
+    auto same = [&](float t) { return engine::SameBits(GateController::PingPong01(t), plain(t)); };
+    const float edges[] = {0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::min(),
+                           std::nextafter(1.0f, 0.0f),
+                           1,
+                           std::nextafter(1.0f, 2.0f),
+                           std::nextafter(2.0f, 0.0f),
+                           2,
+                           -2,
+                           -1e-10f,
+                           -2.5f,
+                           8388609.0f,  // odd, past the last float with a fraction
+                           16777216.0f,
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max()};
+    for (float t : edges) EXPECT_TRUE(same(t)) << t;
+    for (float fSeconds : {1.5f, 2.0f, 2.37f, 3.0f}) {
+        float t = 0;
+        int wrong = 0;
+        for (int frame = 0; frame < 100000; ++frame, t += 1.0f / 60) wrong += !same(t / fSeconds);
+        EXPECT_EQ(wrong, 0) << fSeconds;
+    }
+    int wrong = 0;
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 4093) {
+        const float t = engine::BitCast<float>(static_cast<uint32_t>(bits));
+        if (std::isfinite(t)) wrong += !same(t);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A pause holds a sweeping gate where it stands and it sweeps on after the resume; a game
