@@ -58,6 +58,9 @@ void SplinePositioner::Apply() {
 }
 
 void SplinePositioner::Update() {
+    // Where no spline changed, neither did this one.
+    if (seenChanges_ == Spline::changesOfAll()) return;
+    seenChanges_ = Spline::changesOfAll();
     const Spline* s = spline();
     if (s && s->version() != appliedVersion_) Apply();
 }

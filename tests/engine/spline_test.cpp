@@ -465,6 +465,68 @@ TEST_F(SplineTest, PositionerHoldsItsObjectAtItsPercent) {
     ExpectNear({7.25f, 0.5f, 120}, pos->transform().position());
 }
 
+// Whatever changes the curve, a positioner on it stands on the changed curve after the next
+// update, one that was switched off during the change too, while one on another spline stays.
+TEST_F(SplineTest, PositionerTakesAnyChangeOfItsSplineAtTheNextUpdate) {
+    struct Case {
+        const char* name;
+        std::function<void(Spline&)> change;
+        bool bOffDuringIt;
+    };
+    const Case cases[] = {
+        {"a point moved",
+         [](Spline& s) {
+             s.SetPointPosition(1, {6, 0, 50});
+         },
+         false},
+        {"a point set",
+         [](Spline& s) {
+             s.SetPoint(2, SplinePoint{{0, 3, 100}});
+         },
+         false},
+        {"points replaced",
+         [](Spline& s) {
+             const SplinePoint pts[] = {{{0, 0, 0}}, {{0, 0, 80}}};
+             s.SetPoints(pts);
+         },
+         false},
+        {"a point added",
+         [](Spline& s) {
+             s.AddPoint(SplinePoint{{0, 0, 150}});
+         },
+         false},
+        {"points dropped", [](Spline& s) { s.SetPointCount(2); }, false},
+        {"made straight", [](Spline& s) { s.SetType(SplineType::Linear); }, false},
+        {"sampled finer", [](Spline& s) { s.SetSampleRate(3); }, false},
+        {"a point moved while it was off",
+         [](Spline& s) {
+             s.SetPointPosition(1, {6, 0, 50});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spline& s = Line(3);
+        s.SetPointPosition(1, {4, 0, 50});  // bent: how finely it is sampled shows
+        Spline& other = Line(3, {0, 0, 30});
+        auto* pos = scene().CreateObject("gate").AddComponent<SplinePositioner>();
+        auto* still = scene().CreateObject("other").AddComponent<SplinePositioner>();
+        pos->SetSpline(&s);
+        still->SetSpline(&other);
+        for (SplinePositioner* p : {pos, still}) p->SetPercent(0.7);
+        Frames(1);
+        const Vec3 stillAt = still->transform().position();
+        if (c.bOffDuringIt) pos->SetEnabled(false);
+        c.change(s);
+        Frames(1);
+        if (c.bOffDuringIt) pos->SetEnabled(true);
+        Frames(1);
+        const SplineSample want = s.Evaluate(0.7);
+        EXPECT_TRUE(engine::SameBits(pos->transform().position(), want.position));
+        EXPECT_TRUE(engine::SameBits(still->transform().position(), stillAt));
+    }
+}
+
 // An offset taken unplaced leaves the object where it stands, and whatever places it next
 // puts it exactly where placing it at once would have: nothing is lost and nothing stale
 // comes back over a later setting.
