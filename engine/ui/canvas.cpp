@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
@@ -125,11 +126,12 @@ void RootCanvases(const Scene& scene, RenderMode mode, std::vector<Canvas*>& out
             continue;
         out.push_back(c);
     }
-    // Creation order breaks ties, so equal sort orders stack as they were made.
+    // Creation order breaks ties, so equal sort orders stack as they were made. Sorted in
+    // place, stably: the library's stable sort borrows from the heap, and canvases are few.
     if (mode == RenderMode::ScreenSpace)
-        std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-            return a->sortOrder < b->sortOrder;
-        });
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+                std::swap(out[j], out[j - 1]);
 }
 
 }  // namespace detail
