@@ -29,6 +29,28 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
+// Pixels per canvas unit of a screen-space canvas whose root rect covers `area`.
+float ScaleIn(const Canvas& c, Rect area) {
+    float w = c.referenceResolution.x > 0 ? area.width / c.referenceResolution.x : 1;
+    float h = c.referenceResolution.y > 0 ? area.height / c.referenceResolution.y : 1;
+    float s = 1;
+    switch (c.scaleMode) {
+        case ScaleMode::Expand:
+            s = std::min(w, h);
+            break;
+        case ScaleMode::MatchWidth:
+            s = w;
+            break;
+        case ScaleMode::MatchHeight:
+            s = h;
+            break;
+        case ScaleMode::ConstantPixelSize:
+            s = 1;
+            break;
+    }
+    return s > 0 ? s : 1;  // a zero-sized screen keeps the layout finite
+}
+
 Vec2 ScreenSize() {
     if (!Engine::HasCurrent()) return {1080, 1920};
     const Engine& e = Engine::Current();
@@ -46,11 +68,12 @@ Rect ToScreen(const Frame& f) {
 Frame CanvasFrame(const Canvas& canvas) {
     Frame f;
     if (canvas.renderMode == RenderMode::ScreenSpace) {
-        float s = canvas.scaleFactor();
+        // The area once: it is the scale factor's and the size's too.
         const Rect area = canvas.screenArea();
+        const float s = ScaleIn(canvas, area);
         f.origin = {area.x, area.y};
         f.scale = {s, s};
-        f.size = canvas.size();  // min stays at the area's bottom-left
+        f.size = {area.width / s, area.height / s};  // min stays at the area's bottom-left
         return f;
     }
     f.size = canvas.size();
@@ -157,25 +180,7 @@ Rect Canvas::screenArea() const {
 
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
-    const Rect area = screenArea();
-    float w = referenceResolution.x > 0 ? area.width / referenceResolution.x : 1;
-    float h = referenceResolution.y > 0 ? area.height / referenceResolution.y : 1;
-    float s = 1;
-    switch (scaleMode) {
-        case ScaleMode::Expand:
-            s = std::min(w, h);
-            break;
-        case ScaleMode::MatchWidth:
-            s = w;
-            break;
-        case ScaleMode::MatchHeight:
-            s = h;
-            break;
-        case ScaleMode::ConstantPixelSize:
-            s = 1;
-            break;
-    }
-    return s > 0 ? s : 1;  // a zero-sized screen keeps the layout finite
+    return detail::ScaleIn(*this, screenArea());
 }
 
 Vec2 Canvas::size() const {
