@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/engine.h"
 #include "engine/random/random.h"
+#include "engine/spline/spline_positioner.h"
 #include "engine/store/store.h"
 
 namespace session {
@@ -93,6 +94,11 @@ void HashStore(StateHasher& h, const engine::StoreTable& entries) {
 }  // namespace
 
 uint64_t HashState(engine::Engine& eng) {
+    // Headless, a mover nothing reads may wait unplaced; hashed, it stands where it is, so a
+    // run hashes alike however lazily its movers are placed.
+    if (eng.HasScene())
+        for (const auto& o : eng.scene().objects())
+            if (auto* mover = o->GetComponent<engine::SplinePositioner>()) mover->PlaceNow();
     StateHasher h;
     h.U32(eng.HasScene() ? 1u : 0u);
     if (eng.HasScene()) HashScene(h, eng.scene());

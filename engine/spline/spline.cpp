@@ -74,6 +74,7 @@ Spline::~Spline() {
 
 void Spline::Changed() {
     ++version_;
+    ++changesOfAll_;
     dirty_ = true;
 }
 

@@ -91,6 +91,9 @@ class Spline : public Component {
     void Rebuild() const;
     // Changes with every change of the curve; users that cache a place compare it.
     uint32_t version() const { return version_; }
+    // Counts the changes of every spline: one who finds it as it last looked knows that no
+    // curve changed since.
+    static uint64_t changesOfAll() { return changesOfAll_; }
 
     std::span<const NodeLink> nodes() const { return nodes_; }
 
@@ -114,6 +117,7 @@ class Spline : public Component {
     SplineType type_ = SplineType::CatmullRom;
     int sampleRate_ = 16;
     uint32_t version_ = 0;
+    static inline uint64_t changesOfAll_ = 0;
 
     // Length table: sample k lies at curve parameter k / samples-per-segment.
     mutable std::vector<double> sampleDistance_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/assert.h"
+#include "engine/core/bit_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
@@ -26,6 +27,7 @@ SplineFollower::SplineFollower() {
 
 void SplineFollower::SetSpline(Spline* spline) {
     spline_.Reset(spline);
+    kept_.sampleKept = false;  // another spline may hold the same version number
     if (spline) spline->Rebuild();
 }
 
@@ -119,9 +121,30 @@ void SplineFollower::CollectNodes(const Spline& s, double from, double to) {
 void SplineFollower::ApplyMotion() {
     const Spline* s = spline();
     if (!s) return;
-    sample_ = s->Evaluate(UnclipPercent(percent_));
-    detail::PlaceOnSpline(transform(), sample_, motionOffset_, rotationOffset_, applyRotation_,
-                          direction_);
+    const double at = UnclipPercent(percent_);
+    if (!kept_.sampleKept || kept_.version != s->version() || !SameBits(kept_.percent, at)) {
+        sample_ = s->Evaluate(at);
+        kept_.sampleKept = true;
+        kept_.version = s->version();
+        kept_.percent = at;
+        kept_.facingKept = false;
+    }
+    Transform& tr = transform();
+    tr.SetPosition(detail::OffsetOnSpline(sample_, motionOffset_));
+    if (applyRotation_) {
+        if (!kept_.turnKept || !SameBits(kept_.rotationOffset, rotationOffset_)) {
+            kept_.turn = Quat::Euler(rotationOffset_);
+            kept_.turnKept = true;
+            kept_.rotationOffset = rotationOffset_;
+            kept_.facingKept = false;
+        }
+        if (!kept_.facingKept || kept_.direction != direction_) {
+            kept_.facing = detail::FacingOnSpline(sample_, kept_.turn, direction_);
+            kept_.facingKept = true;
+            kept_.direction = direction_;
+        }
+        tr.SetRotation(kept_.facing);
+    }
     placed_ = true;
     OnMotionApplied.Raise();
 }

@@ -13,6 +13,7 @@
 //
 // On Start, a follower that has not been placed yet takes the percent of the spot nearest
 // its object (SetAutoStartPosition(false) keeps 0) without moving it.
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -96,6 +97,19 @@ class SplineFollower : public Component {
     double percent_ = 0;
     SplineSample sample_;
     std::vector<NodePass> passed_;  // reused by every move
+    // What a placing works out, kept while what it comes from holds to the bit: a frame's move
+    // and offset change often ask for one spot, and the rotation offset seldom changes.
+    struct Kept {
+        bool sampleKept = false;  // sample_ is the spline's at `percent` in its `version`
+        bool turnKept = false;    // `turn` is the Euler rotation of `rotationOffset`
+        bool facingKept = false;  // `facing` is sample_'s, turned, for `direction`
+        uint32_t version = 0;
+        double percent = 0;
+        Vec3 rotationOffset;
+        SplineDirection direction = SplineDirection::Forward;
+        Quat turn, facing;
+    };
+    Kept kept_;
 };
 
 }  // namespace engine

@@ -13,22 +13,19 @@ inline Vec3 OffsetOnSpline(const SplineSample& s, Vec2 offset) {
     return s.position + s.right * offset.x + s.up * offset.y;
 }
 
-// Looking along the spline (back along it when travelling Backward), then turned by the
-// Euler offset.
-inline Quat FacingOnSpline(const SplineSample& s, Vec3 rotationOffset, SplineDirection direction) {
+// Looking along the spline (back along it when travelling Backward), then turned by `turn`,
+// the Euler rotation offset as a quaternion.
+inline Quat FacingOnSpline(const SplineSample& s, Quat turn, SplineDirection direction) {
     SplineSample facing = s;
     if (direction == SplineDirection::Backward) {
         facing.forward = -s.forward;
         facing.right = -s.right;
     }
-    return facing.rotation() * Quat::Euler(rotationOffset);
+    return facing.rotation() * turn;
 }
 
-// With `turn`, the object also takes the facing above.
-inline void PlaceOnSpline(Transform& tr, const SplineSample& s, Vec2 offset, Vec3 rotationOffset,
-                          bool turn, SplineDirection direction) {
-    tr.SetPosition(OffsetOnSpline(s, offset));
-    if (turn) tr.SetRotation(FacingOnSpline(s, rotationOffset, direction));
+inline Quat FacingOnSpline(const SplineSample& s, Vec3 rotationOffset, SplineDirection direction) {
+    return FacingOnSpline(s, Quat::Euler(rotationOffset), direction);
 }
 
 }  // namespace engine::detail

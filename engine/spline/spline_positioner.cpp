@@ -1,5 +1,6 @@
 #include "engine/spline/spline_positioner.h"
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/object.h"
 #include "engine/spline/spline_motion.h"
 
@@ -40,8 +41,8 @@ void SplinePositioner::Apply() {
     const Spline* s = spline();
     if (!s) return;
     unplaced_ = false;
-    if (!spot_.valid || spot_.version != s->version() || spot_.percent != percent_ ||
-        !(spot_.rotationOffset == rotationOffset_)) {
+    if (!spot_.valid || spot_.version != s->version() || !SameBits(spot_.percent, percent_) ||
+        !SameBits(spot_.rotationOffset, rotationOffset_)) {
         spot_.sample = s->Evaluate(percent_);
         spot_.facing =
             detail::FacingOnSpline(spot_.sample, rotationOffset_, SplineDirection::Forward);
@@ -57,6 +58,9 @@ void SplinePositioner::Apply() {
 }
 
 void SplinePositioner::Update() {
+    // Where no spline changed, neither did this one.
+    if (seenChanges_ == Spline::changesOfAll()) return;
+    seenChanges_ = Spline::changesOfAll();
     const Spline* s = spline();
     if (s && s->version() != appliedVersion_) Apply();
 }

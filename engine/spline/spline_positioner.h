@@ -55,6 +55,7 @@ class SplinePositioner : public Component {
     };
     Spot spot_;
     uint32_t appliedVersion_ = 0;
+    uint64_t seenChanges_ = 0;  // Spline::changesOfAll() at the last Update
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
@@ -28,6 +29,28 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
+// Pixels per canvas unit of a screen-space canvas whose root rect covers `area`.
+float ScaleIn(const Canvas& c, Rect area) {
+    float w = c.referenceResolution.x > 0 ? area.width / c.referenceResolution.x : 1;
+    float h = c.referenceResolution.y > 0 ? area.height / c.referenceResolution.y : 1;
+    float s = 1;
+    switch (c.scaleMode) {
+        case ScaleMode::Expand:
+            s = std::min(w, h);
+            break;
+        case ScaleMode::MatchWidth:
+            s = w;
+            break;
+        case ScaleMode::MatchHeight:
+            s = h;
+            break;
+        case ScaleMode::ConstantPixelSize:
+            s = 1;
+            break;
+    }
+    return s > 0 ? s : 1;  // a zero-sized screen keeps the layout finite
+}
+
 Vec2 ScreenSize() {
     if (!Engine::HasCurrent()) return {1080, 1920};
     const Engine& e = Engine::Current();
@@ -45,11 +68,12 @@ Rect ToScreen(const Frame& f) {
 Frame CanvasFrame(const Canvas& canvas) {
     Frame f;
     if (canvas.renderMode == RenderMode::ScreenSpace) {
-        float s = canvas.scaleFactor();
+        // The area once: it is the scale factor's and the size's too.
         const Rect area = canvas.screenArea();
+        const float s = ScaleIn(canvas, area);
         f.origin = {area.x, area.y};
         f.scale = {s, s};
-        f.size = canvas.size();  // min stays at the area's bottom-left
+        f.size = {area.width / s, area.height / s};  // min stays at the area's bottom-left
         return f;
     }
     f.size = canvas.size();
@@ -125,11 +149,12 @@ void RootCanvases(const Scene& scene, RenderMode mode, std::vector<Canvas*>& out
             continue;
         out.push_back(c);
     }
-    // Creation order breaks ties, so equal sort orders stack as they were made.
+    // Creation order breaks ties, so equal sort orders stack as they were made. Sorted in
+    // place, stably: the library's stable sort borrows from the heap, and canvases are few.
     if (mode == RenderMode::ScreenSpace)
-        std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-            return a->sortOrder < b->sortOrder;
-        });
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+                std::swap(out[j], out[j - 1]);
 }
 
 }  // namespace detail
@@ -155,25 +180,7 @@ Rect Canvas::screenArea() const {
 
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
-    const Rect area = screenArea();
-    float w = referenceResolution.x > 0 ? area.width / referenceResolution.x : 1;
-    float h = referenceResolution.y > 0 ? area.height / referenceResolution.y : 1;
-    float s = 1;
-    switch (scaleMode) {
-        case ScaleMode::Expand:
-            s = std::min(w, h);
-            break;
-        case ScaleMode::MatchWidth:
-            s = w;
-            break;
-        case ScaleMode::MatchHeight:
-            s = h;
-            break;
-        case ScaleMode::ConstantPixelSize:
-            s = 1;
-            break;
-    }
-    return s > 0 ? s : 1;  // a zero-sized screen keeps the layout finite
+    return detail::ScaleIn(*this, screenArea());
 }
 
 Vec2 Canvas::size() const {

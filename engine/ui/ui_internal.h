@@ -74,10 +74,18 @@ void WalkSubtree(Object& object, const Frame& frame, const Inherited& inherited,
 
 template <class Visit>
 void WalkCanvases(const Scene& scene, RenderMode mode, Visit&& visit) {
-    std::vector<Canvas*> roots;
+    // The list is kept from walk to walk, so a touch allocates nothing; a walk made inside a
+    // walk has its own.
+    thread_local std::vector<Canvas*> kept;
+    thread_local bool keptInUse = false;
+    std::vector<Canvas*> own;
+    const bool outer = !keptInUse;
+    std::vector<Canvas*>& roots = outer ? kept : own;
+    keptInUse = true;
     RootCanvases(scene, mode, roots);
     for (Canvas* c : roots)
         WalkSubtree(c->object(), CanvasFrame(*c), InheritedAt(c->object()), visit);
+    if (outer) keptInUse = false;
 }
 
 }  // namespace engine::ui::detail

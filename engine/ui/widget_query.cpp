@@ -79,6 +79,12 @@ void CollectWidgets(Scene& scene, Kinds kinds, std::vector<WidgetInfo>& out) {
                              // back below.
                              if (in.viewHidden || in.viewHiding) return false;
                              if (in.alpha <= 0 || f.scale.x == 0 || f.scale.y == 0) return true;
+                             // Most objects hold no widget, which the remembered lookups say
+                             // without a cast of each part.
+                             if (!o.GetComponent<Button>() &&
+                                 (kinds == Kinds::Buttons ||
+                                  (!o.GetComponent<Graphic>() && !o.GetComponent<Slider>())))
+                                 return true;
                              const Rect rect = detail::ToScreen(f);
                              for (const auto& c : o.components()) {
                                  if (!c->enabled()) continue;

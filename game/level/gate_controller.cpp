@@ -1,5 +1,6 @@
 #include "game/level/gate_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_manager.h"
+#include "game/runner/player_controller.h"
 #include "game/util/drawn_frames.h"
 
 namespace game {
@@ -38,8 +40,21 @@ void GateController::OnStageChanged(Stage s) {
         positioner->PlaceNow();
 }
 
-bool GateController::SweepSeen() {
-    return FramesDrawn() || LevelManager::Get().stage == Stage::LevelRun;
+float GateController::MeetRange(float fRangeMax) {
+    if (!std::isfinite(fRangeMax)) return INFINITY;
+    return std::max(fRangeMax, kSteerLookAhead) + kMeetSlack;
+}
+
+bool GateController::SweepSeen() const {
+    if (FramesDrawn()) return true;
+    const LevelManager& lm = LevelManager::Get();
+    if (lm.stage != Stage::LevelRun) return false;
+    const PlayerController* player = lm.player.Get();
+    if (!player) return true;
+    const float fRange = MeetRange(lm.levelMetaData.fRangeMax);
+    const engine::Vec3 d = transform().position() - player->transform().position();
+    // A broken pose or an endless range counts as near.
+    return !(engine::Vec3::Dot(d, d) > fRange * fRange);
 }
 
 void GateController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -90,8 +105,12 @@ void GateController::SetMoving(bool b) {
 }
 
 float GateController::PingPong01(float t) {
-    float m = std::fmod(t, 2.0f);
+    // t modulo 2 in 0..2 as fmod gives it, at a tenth of the cost: t / 2, its floor and what is
+    // left are all exact, but for the smallest t below nought, whose half is lost to nought. A
+    // nought keeps t's sign, as fmod's does.
+    float m = t - 2.0f * std::floor(t * 0.5f);
     if (m < 0) m += 2.0f;
+    if (m == 0) m = std::copysign(0.0f, t);
     return m <= 1.0f ? m : 2.0f - m;
 }
 
@@ -110,7 +129,8 @@ engine::Sequence GateController::Move() {
         if (dt > 0) {
             const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
             const engine::Vec2 offset{kSweepFrom + kSweepWidth * p, positioner->motionOffset().y};
-            // Before the run nothing meets a gate: unseen, it only keeps count of where it is.
+            // Before the run, or far from the runner, nothing meets a gate: unseen, it only
+            // keeps count of where it is.
             if (SweepSeen())
                 positioner->SetMotionOffset(offset);
             else

@@ -52,14 +52,23 @@ class GateController : public engine::Component {
     void OnLevelSpawned();
     void OnStageChanged(Stage s);
 
-    // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on.
+    // 0 → 1 → 0 as t runs 0 → 1 → 2, and so on; to the bit what fmod(t, 2), raised by 2 when
+    // below nought, gives for any finite t.
     static float PingPong01(float t);
 
+    // How near the runner a gate may be met in the run: the lasers reach the level's longest
+    // range at most, a steering finger looks kSteerLookAhead ahead for the next gate, and the
+    // slack covers the gate's own size, the sweep it has not shown yet, the runner's parts and
+    // a frame of its travel. A gate's range is endless where the longest laser range is.
+    static constexpr float kSteerLookAhead = 45;
+    static constexpr float kMeetSlack = 25;
+    static float MeetRange(float fRangeMax);
+
   private:
-    // Whether a sweep is shown as it goes: where a front end draws, and in the run, where the
-    // runner, its lasers and the bots meet the gates. Elsewhere the gate takes its place when
-    // it next matters, the same place to the bit.
-    static bool SweepSeen();
+    // Whether a sweep is shown as it goes: where a front end draws, and in the run while the
+    // runner is near enough for it, its lasers or a steering finger to meet the gate.
+    // Elsewhere the gate takes its place when it next matters, the same place to the bit.
+    bool SweepSeen() const;
     engine::Sequence Move();
     engine::SequenceHandle crMove;
 };

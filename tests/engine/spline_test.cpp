@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -384,6 +385,67 @@ TEST_F(SplineTest, RotationFollowsDirectionAndOffset) {
     ExpectNear({0, 0, -1}, f.transform().forward(), 1e-5f);
 }
 
+// A follower works a placing out again only when what it comes from changed: after any
+// change it stands exactly, to the bit, where a new follower with its settings stands.
+TEST_F(SplineTest, FollowerPlacesAsANewOneWouldAfterEveryChange) {
+    auto bent = [&](float bend) {
+        Spline* s = scene().CreateObject("road").AddComponent<Spline>();
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{bend, 2, 40}, Vec3{-5, 0, 80}, Vec3{0, 1, 120}})
+            s->AddPoint(SplinePoint{p});
+        return s;
+    };
+    Spline& road = *bent(10);
+    Spline& twin = *bent(-12);
+    ASSERT_EQ(road.version(), twin.version()) << "a same-numbered change of another spline";
+    SplineFollower& f = Follower(road);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"placed", [&] { f.SetPercent(0.3); }},
+        {"offset moved",
+         [&] {
+             f.SetMotionOffset({1.5f, 0.5f});
+         }},
+        {"turned",
+         [&] {
+             f.SetRotationOffset({10, 20, 5});
+         }},
+        {"turned back", [&] { f.SetRotationOffset({}); }},
+        {"a step along", [&] { f.Move(5); }},
+        {"facing back",
+         [&] {
+             f.SetDirection(SplineDirection::Backward);
+             f.Move(0);
+         }},
+        {"on another spline",
+         [&] {
+             f.SetSpline(&twin);
+             f.Move(0);
+         }},
+        {"the road bent",
+         [&] {
+             twin.SetPointPosition(1, {4, 2, 40});
+             f.SetMotionOffset(f.motionOffset());
+         }},
+        {"clipped", [&] { f.SetClipRange(0.1, 0.9); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        SplineFollower& g = Follower(*f.spline());
+        g.SetDirection(f.direction());
+        g.SetClipRange(f.clipFrom(), f.clipTo());
+        g.SetRotationOffset(f.rotationOffset());
+        g.SetMotionOffset(f.motionOffset());
+        g.SetPercent(f.GetPercent());
+        EXPECT_TRUE(engine::SameBits(f.transform().position(), g.transform().position()));
+        EXPECT_TRUE(engine::SameBits(f.transform().rotation(), g.transform().rotation()));
+        EXPECT_TRUE(engine::SameBits(f.sample().position, g.sample().position));
+    }
+}
+
 // ---- Positioner ----
 
 TEST_F(SplineTest, PositionerHoldsItsObjectAtItsPercent) {
@@ -401,6 +463,68 @@ TEST_F(SplineTest, PositionerHoldsItsObjectAtItsPercent) {
     ExpectNear({-2.75f, 0.5f, 100}, pos->transform().position());
     Frames(1);
     ExpectNear({7.25f, 0.5f, 120}, pos->transform().position());
+}
+
+// Whatever changes the curve, a positioner on it stands on the changed curve after the next
+// update, one that was switched off during the change too, while one on another spline stays.
+TEST_F(SplineTest, PositionerTakesAnyChangeOfItsSplineAtTheNextUpdate) {
+    struct Case {
+        const char* name;
+        std::function<void(Spline&)> change;
+        bool bOffDuringIt;
+    };
+    const Case cases[] = {
+        {"a point moved",
+         [](Spline& s) {
+             s.SetPointPosition(1, {6, 0, 50});
+         },
+         false},
+        {"a point set",
+         [](Spline& s) {
+             s.SetPoint(2, SplinePoint{{0, 3, 100}});
+         },
+         false},
+        {"points replaced",
+         [](Spline& s) {
+             const SplinePoint pts[] = {{{0, 0, 0}}, {{0, 0, 80}}};
+             s.SetPoints(pts);
+         },
+         false},
+        {"a point added",
+         [](Spline& s) {
+             s.AddPoint(SplinePoint{{0, 0, 150}});
+         },
+         false},
+        {"points dropped", [](Spline& s) { s.SetPointCount(2); }, false},
+        {"made straight", [](Spline& s) { s.SetType(SplineType::Linear); }, false},
+        {"sampled finer", [](Spline& s) { s.SetSampleRate(3); }, false},
+        {"a point moved while it was off",
+         [](Spline& s) {
+             s.SetPointPosition(1, {6, 0, 50});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spline& s = Line(3);
+        s.SetPointPosition(1, {4, 0, 50});  // bent: how finely it is sampled shows
+        Spline& other = Line(3, {0, 0, 30});
+        auto* pos = scene().CreateObject("gate").AddComponent<SplinePositioner>();
+        auto* still = scene().CreateObject("other").AddComponent<SplinePositioner>();
+        pos->SetSpline(&s);
+        still->SetSpline(&other);
+        for (SplinePositioner* p : {pos, still}) p->SetPercent(0.7);
+        Frames(1);
+        const Vec3 stillAt = still->transform().position();
+        if (c.bOffDuringIt) pos->SetEnabled(false);
+        c.change(s);
+        Frames(1);
+        if (c.bOffDuringIt) pos->SetEnabled(true);
+        Frames(1);
+        const SplineSample want = s.Evaluate(0.7);
+        EXPECT_TRUE(engine::SameBits(pos->transform().position(), want.position));
+        EXPECT_TRUE(engine::SameBits(still->transform().position(), stillAt));
+    }
 }
 
 // An offset taken unplaced leaves the object where it stands, and whatever places it next

@@ -324,6 +324,24 @@ TEST(RaycastTest, ListsEveryTargetUnderThePointTopmostFirst) {
          "badge inner second panel"},
         {"disabled graphic", [](RaycastWorld& t) { t.Get<ui::Image>("badge")->SetEnabled(false); },
          mid, "inner second first panel"},
+        {"a later graphic is the target",
+         [](RaycastWorld& t) {
+             t.Get<ui::Image>("first")->raycastTarget = false;
+             t["first"].AddComponent<ui::Text>();
+         },
+         mid, "badge inner second first panel"},
+        {"a later graphic stands in for a disabled one",
+         [](RaycastWorld& t) {
+             t.Get<ui::Image>("first")->SetEnabled(false);
+             t["first"].AddComponent<ui::Text>();
+         },
+         mid, "badge inner second first panel"},
+        {"no graphic of it is a target",
+         [](RaycastWorld& t) {
+             t.Get<ui::Image>("first")->raycastTarget = false;
+             t["first"].AddComponent<ui::Text>()->raycastTarget = false;
+         },
+         mid, "badge inner second panel"},
         {"group that does not block",
          [](RaycastWorld& t) {
              t["second"].AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;

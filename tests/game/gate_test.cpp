@@ -3,22 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/layers.h"
 #include "engine/haptics/haptics.h"
 #include "engine/random/random.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/spline/spline.h"
+#include "engine/spline/spline_follower.h"
 #include "engine/spline/spline_positioner.h"
 #include "engine/ui/widgets.h"
 #include "game/level/gate_option_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/runner/player_controller.h"
+#include "game/runner/player_movement_controller.h"
 #include "game/scene/gate_assets.h"
 #include "support/game_fixture.h"
 
@@ -505,6 +511,48 @@ TEST(GatePingPongTest, RisesThenFalls) {
     for (auto [t, p] : rows) EXPECT_FLOAT_EQ(GateController::PingPong01(t), p) << t;
 }
 
+// A sweep's place comes from it, so it must be what the plain modulo gives, to the bit: at the
+// edges of the float range, at noughts of either sign, at the times a sweep passes through
+// frame by frame, and across the whole range of finite floats.
+TEST(GatePingPongTest, IsThePlainModuloToTheBit) {
+    auto plain = [](float t) {
+        float m = std::fmod(t, 2.0f);
+        if (m < 0) m += 2.0f;
+        return m <= 1.0f ? m : 2.0f - m;
+    };
+    auto same = [&](float t) { return engine::SameBits(GateController::PingPong01(t), plain(t)); };
+    const float edges[] = {0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::min(),
+                           std::nextafter(1.0f, 0.0f),
+                           1,
+                           std::nextafter(1.0f, 2.0f),
+                           std::nextafter(2.0f, 0.0f),
+                           2,
+                           -2,
+                           -1e-10f,
+                           -2.5f,
+                           8388609.0f,  // odd, past the last float with a fraction
+                           16777216.0f,
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max()};
+    for (float t : edges) EXPECT_TRUE(same(t)) << t;
+    for (float fSeconds : {1.5f, 2.0f, 2.37f, 3.0f}) {
+        float t = 0;
+        int wrong = 0;
+        for (int frame = 0; frame < 100000; ++frame, t += 1.0f / 60) wrong += !same(t / fSeconds);
+        EXPECT_EQ(wrong, 0) << fSeconds;
+    }
+    int wrong = 0;
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 4093) {
+        const float t = engine::BitCast<float>(static_cast<uint32_t>(bits));
+        if (std::isfinite(t)) wrong += !same(t);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A pause holds a sweeping gate where it stands and it sweeps on after the resume; a game
 // that stops playing any other way ends the sweep for good.
 TEST_F(GateTest, AMovingGateSweepsWhilePlayingHoldsWhilePausedAndStopsForGoodOtherwise) {
@@ -625,6 +673,82 @@ TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
         EXPECT_EQ(poses[0][0].offset, poses[1][0].offset);
         EXPECT_TRUE(poses[0][1] == poses[1][1]);
         EXPECT_TRUE(poses[0][2] == poses[1][2]);
+    }
+}
+
+// In the run, headless, a gate sweeps placed only while the runner is near enough for it, its
+// lasers or a steering finger to meet it. Farther off it keeps count unplaced, and as soon as
+// the runner comes near it stands where a run that draws every frame has it, to the bit.
+TEST_F(GateTest, InTheRunAGateFarFromTheRunnerSweepsUnplacedUntilTheRunnerNears) {
+    const float fReach = GateController::MeetRange(40);
+    EXPECT_GT(fReach, 40 + 10.0f) << "the lasers' range with room for the gate's size";
+    EXPECT_GT(fReach, GateController::kSteerLookAhead);
+    struct Case {
+        const char* name;
+        float fAhead;     // the gate's distance ahead of the runner along the road
+        float fRangeMax;  // the level's longest laser range
+        bool bPlaced;
+    };
+    const Case cases[] = {
+        {"beside the runner", 0, 40, true},
+        {"within the lasers' range", 35, 40, true},
+        {"just inside the meet range", fReach - 1, 40, true},
+        {"beyond it ahead", fReach + 5, 40, false},
+        {"beyond it behind", -(fReach + 5), 40, false},
+        {"within a longer laser range", fReach + 5, 80, true},
+        {"under an endless laser range", fReach + 100, INFINITY, true},
+    };
+    constexpr float kRunnerAt = 150;  // along the road
+    struct Pose {
+        engine::Vec2 offset;
+        engine::Vec3 position;
+        engine::Quat rotation;
+        bool operator==(const Pose&) const = default;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pose> poses[2];
+        for (bool bDrawn : {true, false}) {
+            drawn = bDrawn;
+            BootAtLevel(2);
+            lm().levelMetaData.fRangeMax = c.fRangeMax;
+            engine::Spline& road = *lm().spline;
+            const float fLength = static_cast<float>(road.CalculateLength());
+            ASSERT_GT(fLength, kRunnerAt + fReach + 110);
+            engine::SplineFollower& runner = *lm().player->movementController->splineFollower;
+            auto runTo = [&](float fAt) { runner.SetPercent(runner.ClipPercent(fAt / fLength)); };
+            runTo(kRunnerAt);
+            GateController* gate = spawner().CreateGate(0, kRunnerAt + c.fAhead, fLength, 0,
+                                                        game::GateType::Single, false, false);
+            ASSERT_NE(gate, nullptr);
+            gate->SetMoving(true);
+            lm().SetStage(game::Stage::LevelRun);
+            auto* pos = gate->object().GetComponent<engine::SplinePositioner>();
+            const engine::Transform& tr = gate->transform();
+            auto pose = [&] { return Pose{pos->motionOffset(), tr.position(), tr.rotation()}; };
+            const Pose set = pose();
+            Frames(100);  // past the longest start delay, sweeping
+            for (int i = 0; i < 30; ++i) {
+                Frames(1);
+                poses[bDrawn].push_back(pose());
+                if (bDrawn || c.bPlaced) continue;
+                EXPECT_EQ(poses[bDrawn].back().position, set.position) << "unplaced";
+                EXPECT_FALSE(poses[bDrawn].back().offset == set.offset) << "but it kept count";
+            }
+            // The runner comes up to the gate.
+            runTo(kRunnerAt + c.fAhead - 10);
+            Frames(1);
+            poses[bDrawn].push_back(pose());
+        }
+        ASSERT_EQ(poses[0].size(), poses[1].size());
+        if (c.bPlaced) {
+            EXPECT_TRUE(poses[0] == poses[1]) << "frame for frame as the drawn run";
+        } else {
+            EXPECT_TRUE(poses[0].back() == poses[1].back()) << "placed once the runner nears";
+            EXPECT_FALSE(poses[0].front() == poses[1].front()) << "unplaced while far";
+        }
+        for (size_t i = 0; i < poses[0].size(); ++i)
+            EXPECT_EQ(poses[0][i].offset, poses[1][i].offset) << "frame " << i;
     }
 }
 
