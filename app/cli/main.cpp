@@ -6,6 +6,7 @@
 #ifndef VOLTRUN_NO_STORE_TOOL
 #include "app/cli/store_command.h"
 #endif
+#include "app/cli/tuning_command.h"
 #include "app/session/play.h"
 #include "app/session/play_options.h"
 #ifdef VOLTRUN_WINDOW
@@ -18,6 +19,8 @@ const char* kUsage =
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
     "                                  [--store FILE] (see voltrun store --help)\n"
+    "       voltrun tuning dump | check FILE  the tuning as JSON, a tuning file checked\n"
+    "                                  (see voltrun tuning --help)\n"
     "       voltrun help               this text\n";
 }
 
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
         return cli::RunStoreCommand(args, std::cout, std::cerr);
 #endif
     }
+    if (command == "tuning") return cli::RunTuningCommand(args, std::cout, std::cerr);
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;
         return 2;
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     }
     session::PlayOptions& options = *parsed;
     if (bare) options.color = true;
+    // A bad tuning file is refused before a window opens.
+    if (int status = session::ReadPlayTuning(options, std::cerr); status != 0) return status;
 #ifdef VOLTRUN_WINDOW
     // Without --headless the window opens where there is a display (else headless, said so).
     if (!options.headless) return desktop::RunWindowed(options, std::cout, std::cerr);

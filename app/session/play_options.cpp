@@ -11,7 +11,7 @@ const char* PlayUsage() {
            "                    [--safe-area T,B,L,R]\n"
            "                    [--log FILE|-] [--report FILE] [--analytics FILE]\n"
            "                    [--sounds FILE] [--state-hash FILE [--state-hash-every N]]\n"
-           "                    [--publisher-delay S] [--color]\n";
+           "                    [--publisher-delay S] [--color] [--tuning FILE]\n";
 }
 
 namespace {
@@ -59,6 +59,8 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
             if (!named(o.bot, "a bot name (merge, casual)")) return engine::Fail(error);
         } else if (a == "--script") {
             if (!named(o.scriptPath, "a file name or -")) return engine::Fail(error);
+        } else if (a == "--tuning") {
+            if (!named(o.tuningPath, "a file name")) return engine::Fail(error);
         } else if (a == "--log") {
             if (!named(o.logPath, "a file name or -")) return engine::Fail(error);
         } else if (a == "--report") {

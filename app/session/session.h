@@ -13,6 +13,7 @@
 #include "app/session/platform.h"
 #include "engine/engine.h"
 #include "engine/event/connection.h"
+#include "game/tuning/tuning.h"
 
 namespace session {
 
@@ -34,6 +35,7 @@ struct SessionSetup {
     int screenHeight = 1920;
     engine::ScreenInsets safeArea;
     std::optional<float> publisherReadyDelay;  // empty: the engine's default
+    std::shared_ptr<const game::Tuning> tuning;  // null: the shipped values
 };
 
 class Session {
@@ -72,6 +74,7 @@ class Session {
 
     Platform* platform_;
     std::unique_ptr<engine::Engine> eng_;
+    std::shared_ptr<const game::Tuning> tuning_;
     std::unique_ptr<InputDriver> driver_;
     std::vector<PlatformInput> input_;
     std::vector<engine::ScopedConnection> tracking_;

@@ -310,14 +310,16 @@ void LevelSpawner::InitPreRunObstacle(PreRunObstacle* preRunObstacle, int nMaxMe
     if (!preRunObstacle) return;
     listPreRunObstacles.push_back(preRunObstacle);
     float r = engine::Random::value();
-    preRunObstacle->SetLevel(r >= 0.8f ? engine::Random::RangeInclusive(1, nMaxMergeableLevel) : 1);
+    preRunObstacle->SetLevel(r >= levelContent.fPreRunBlockRaisedFrom
+                                 ? engine::Random::RangeInclusive(1, nMaxMergeableLevel)
+                                 : 1);
 }
 
 void LevelSpawner::UpdatePreRunObstacleLevels() {
     const int M = HighestMergeableLevel();
     for (PreRunObstacle* o : listPreRunObstacles) {
         float r = engine::Random::value();
-        int n = r >= 0.8f ? engine::Random::RangeInclusive(1, M) : 1;
+        int n = r >= levelContent.fPreRunBlockRaisedFrom ? engine::Random::RangeInclusive(1, M) : 1;
         if (o) o->SetLevel(n);
     }
 }

@@ -1,0 +1,281 @@
+#include "app/session/tuning_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/json/json.h"
+#include "game/tuning/tuning_fields.h"
+
+namespace session {
+
+namespace {
+
+using engine::Json;
+
+constexpr const char* kDoc = "_doc";
+constexpr const char* kValue = "value";
+
+// The float's shortest decimal as a double, so the file says 0.04 where the game holds 0.04f
+// and reads back the same float.
+double FileNumber(float f) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return d;
+}
+
+std::string NumberText(double d) {
+    if (std::abs(d) < 1e15 && d == std::floor(d)) return std::to_string(static_cast<int64_t>(d));
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    return std::string(buf, end);
+}
+
+std::string RangeText(const game::TuningField& f) {
+    return NumberText(f.lo) + " to " + NumberText(f.hi);
+}
+
+Json ValueJson(float v) {
+    return FileNumber(v);
+}
+Json ValueJson(int32_t v) {
+    return v;
+}
+Json ValueJson(const std::vector<float>& v) {
+    Json a = Json::array();
+    for (float f : v) a.push_back(FileNumber(f));
+    return a;
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean X?)" when a known name is near enough to be the one meant.
+std::string NearestHint(const std::string& name, const std::vector<std::string>& known) {
+    const std::string* best = nullptr;
+    size_t bestDistance = 0;
+    for (const std::string& k : known) {
+        const size_t d = EditDistance(name, k);
+        if (!best || d < bestDistance) best = &k, bestDistance = d;
+    }
+    if (!best || bestDistance > std::max<size_t>(2, best->size() / 3)) return "";
+    return " (did you mean " + *best + "?)";
+}
+
+struct Names {
+    std::vector<std::string> sections;
+    std::vector<std::vector<std::string>> fields;  // per section
+};
+
+const Names& KnownNames() {
+    static const Names names = [] {
+        Names n;
+        for (const game::TuningSection& s : game::kTuningSections) n.sections.push_back(s.name);
+        n.fields.resize(n.sections.size());
+        game::Tuning t;
+        game::ForEachTuningField(t, [&](const game::TuningSection& s, const game::TuningField& f,
+                                        auto&) {
+            auto at = std::find(n.sections.begin(), n.sections.end(), s.name) - n.sections.begin();
+            n.fields[static_cast<size_t>(at)].push_back(f.name);
+        });
+        return n;
+    }();
+    return names;
+}
+
+// Reads one number into a field; the problem in words, or empty.
+std::string ReadNumber(const Json& j, const game::TuningField& f, float& out) {
+    if (!j.is_number()) return std::string("wrong type: needs a number, not ") + j.type_name();
+    const double d = j.get<double>();
+    if (!(d >= f.lo && d <= f.hi))
+        return "out of range: " + NumberText(d) + " is not within " + RangeText(f);
+    out = static_cast<float>(d);
+    return "";
+}
+
+std::string ReadNumber(const Json& j, const game::TuningField& f, int32_t& out) {
+    if (j.is_number_float()) {
+        return "wrong type: needs a whole number, not " + NumberText(j.get<double>());
+    }
+    if (!j.is_number()) return std::string("wrong type: needs a whole number, not ") + j.type_name();
+    // Past int64 only the unsigned ones reach here, and they are out of every range.
+    const double d = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
+                                            : static_cast<double>(j.get<int64_t>());
+    if (!(d >= f.lo && d <= f.hi))
+        return "out of range: " + NumberText(d) + " is not within " + RangeText(f);
+    out = static_cast<int32_t>(d);
+    return "";
+}
+
+class Reader {
+  public:
+    explicit Reader(const Json& doc) : doc_(doc) {}
+
+    void CheckNames() {
+        const Names& known = KnownNames();
+        for (const auto& [key, section] : doc_.items()) {
+            if (key == kDoc) continue;
+            auto at = std::find(known.sections.begin(), known.sections.end(), key);
+            if (at == known.sections.end()) {
+                Problem(key, "unknown section" + NearestHint(key, known.sections));
+                continue;
+            }
+            if (!section.is_object()) {
+                Problem(key, std::string("wrong type: needs an object of fields, not ") +
+                                 section.type_name());
+                continue;
+            }
+            const auto& fields = known.fields[static_cast<size_t>(at - known.sections.begin())];
+            for (const auto& [name, value] : section.items()) {
+                if (name == kDoc) continue;
+                if (std::find(fields.begin(), fields.end(), name) == fields.end())
+                    Problem(key + "." + name, "unknown field" + NearestHint(name, fields));
+            }
+        }
+    }
+
+    template <class T>
+    void operator()(const game::TuningSection& s, const game::TuningField& f, T& out) {
+        auto section = doc_.find(s.name);
+        if (section == doc_.end() || !section->is_object()) return;
+        auto entry = section->find(f.name);
+        if (entry == section->end()) return;
+        const std::string where = std::string(s.name) + "." + f.name;
+        const Json* value = &*entry;
+        if (entry->is_object()) {
+            // The dumped shape: {"value": ..., "_doc": "..."}.
+            for (const auto& [key, unused] : entry->items()) {
+                if (key != kValue && key != kDoc)
+                    Problem(where, "unknown key '" + key + "' (a field holds value and _doc)");
+            }
+            auto v = entry->find(kValue);
+            if (v == entry->end()) return Problem(where, "needs a value");
+            value = &*v;
+        }
+        Read(where, f, *value, out);
+    }
+
+    std::vector<std::string> problems;
+
+  private:
+    template <class T>
+    void Read(const std::string& where, const game::TuningField& f, const Json& j, T& out) {
+        if (std::string why = ReadNumber(j, f, out); !why.empty()) Problem(where, why);
+    }
+    void Read(const std::string& where, const game::TuningField& f, const Json& j,
+              std::vector<float>& out) {
+        if (!j.is_array())
+            return Problem(where, std::string("wrong type: needs a list of numbers, not ") +
+                                      j.type_name());
+        if (j.size() < static_cast<size_t>(f.minCount) ||
+            j.size() > static_cast<size_t>(f.maxCount)) {
+            return Problem(where, "out of range: holds " + std::to_string(j.size()) +
+                                      " entries, not " + std::to_string(f.minCount) + " to " +
+                                      std::to_string(f.maxCount));
+        }
+        std::vector<float> read(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (std::string why = ReadNumber(j[i], f, read[i]); !why.empty()) {
+                Problem(where + "[" + std::to_string(i) + "]", why);
+                ok = false;
+            }
+        }
+        if (ok) out = std::move(read);
+    }
+    void Problem(const std::string& where, const std::string& why) {
+        problems.push_back(where + ": " + why);
+    }
+
+    const Json& doc_;
+};
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + prefix + line;
+    return text;
+}
+
+// nlohmann's "[json.exception.parse_error.101] parse error at line 2, column 5: why" as
+// "malformed JSON at line 2, column 5: why".
+std::string ParseProblem(const std::string& what) {
+    const size_t at = what.find(" at line ");
+    if (at == std::string::npos) return "malformed JSON: " + what;
+    return "malformed JSON" + what.substr(at);
+}
+
+}  // namespace
+
+std::string TuningText(const game::Tuning& tuning) {
+    Json doc;
+    doc[kDoc] =
+        "Voltrun tuning. Give any subset of it to voltrun play --tuning FILE; the fields left out "
+        "keep their shipped values.";
+    for (const game::TuningSection& s : game::kTuningSections) doc[s.name][kDoc] = s.doc;
+    game::ForEachTuningField(
+        tuning, [&](const game::TuningSection& s, const game::TuningField& f, const auto& value) {
+            Json entry;
+            entry[kValue] = ValueJson(value);
+            entry[kDoc] = f.doc;
+            doc[s.name][f.name] = std::move(entry);
+        });
+    return doc.dump(2) + "\n";
+}
+
+engine::Result<game::Tuning> ParseTuning(const std::string& text) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        return engine::Fail(ParseProblem(e.what()));
+    }
+    if (!doc.is_object()) {
+        return engine::Fail(std::string("wrong type: a tuning is a JSON object of sections, not ") +
+                            doc.type_name());
+    }
+    game::Tuning tuning;
+    Reader reader(doc);
+    reader.CheckNames();
+    game::ForEachTuningField(tuning, reader);
+    if (!reader.problems.empty()) return engine::Fail(Joined(reader.problems, ""));
+    return tuning;
+}
+
+engine::Result<game::Tuning> ReadTuningFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return engine::Fail(path + ": cannot read the tuning file");
+    auto tuning = ParseTuning(text.str());
+    if (!tuning) {
+        std::vector<std::string> lines;
+        std::istringstream problems(tuning.error());
+        for (std::string line; std::getline(problems, line);) lines.push_back(line);
+        return engine::Fail(Joined(lines, path + ": "));
+    }
+    return tuning;
+}
+
+}  // namespace session
