@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -54,6 +57,36 @@ Json ValueJson(const std::vector<float>& v) {
     for (float f : v) a.push_back(FileNumber(f));
     return a;
 }
+Json ValueJson(const std::vector<game::Color32>& v) {
+    Json a = Json::array();
+    for (const game::Color32& c : v) a.push_back(Json::array({c.r, c.g, c.b, c.a}));
+    return a;
+}
+Json ValueJson(const std::vector<engine::Color>& v) {
+    Json a = Json::array();
+    for (const engine::Color& c : v) {
+        a.push_back(
+            Json::array({FileNumber(c.r), FileNumber(c.g), FileNumber(c.b), FileNumber(c.a)}));
+    }
+    return a;
+}
+Json Documented(Json value, const char* doc) {
+    Json entry;
+    entry[kValue] = std::move(value);
+    entry[kDoc] = doc;
+    return entry;
+}
+Json ValueJson(const std::vector<game::LevelTheme>& themes) {
+    Json a = Json::array();
+    for (const game::LevelTheme& theme : themes) {
+        Json t = Json::object();
+        game::ForEachThemeTable(theme, [&](const game::TuningField& f, const auto& table) {
+            t[f.name] = Documented(ValueJson(table), f.doc);
+        });
+        a.push_back(std::move(t));
+    }
+    return a;
+}
 
 size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -87,6 +120,7 @@ std::string NearestHint(const std::string& name, const std::vector<std::string>&
 struct Names {
     std::vector<std::string> sections;
     std::vector<std::vector<std::string>> fields;  // per section
+    std::vector<std::string> themeTables;
 };
 
 const Names& KnownNames() {
@@ -99,6 +133,10 @@ const Names& KnownNames() {
                                         auto&) {
             auto at = std::find(n.sections.begin(), n.sections.end(), s.name) - n.sections.begin();
             n.fields[static_cast<size_t>(at)].push_back(f.name);
+        });
+        const game::LevelTheme theme;
+        game::ForEachThemeTable(theme, [&](const game::TuningField& f, auto&) {
+            n.themeTables.push_back(f.name);
         });
         return n;
     }();
@@ -163,23 +201,120 @@ class Reader {
         auto entry = section->find(f.name);
         if (entry == section->end()) return;
         const std::string where = std::string(s.name) + "." + f.name;
-        const Json* value = &*entry;
-        if (entry->is_object()) {
-            // The dumped shape: {"value": ..., "_doc": "..."}.
-            for (const auto& [key, unused] : entry->items()) {
-                if (key != kValue && key != kDoc)
-                    Problem(where, "unknown key '" + key + "' (a field holds value and _doc)");
-            }
-            auto v = entry->find(kValue);
-            if (v == entry->end()) return Problem(where, "needs a value");
-            value = &*v;
-        }
-        Read(where, f, *value, out);
+        if (const Json* value = Unwrapped(where, *entry)) Read(where, f, *value, out);
     }
 
     std::vector<std::string> problems;
 
   private:
+    // A field's value, given bare or in the dumped shape {"value": ..., "_doc": "..."}; null
+    // when there is none.
+    const Json* Unwrapped(const std::string& where, const Json& entry) {
+        if (!entry.is_object()) return &entry;
+        for (const auto& [key, unused] : entry.items()) {
+            if (key != kValue && key != kDoc)
+                Problem(where, "unknown key '" + key + "' (a field holds value and _doc)");
+        }
+        auto v = entry.find(kValue);
+        if (v == entry.end()) {
+            Problem(where, "needs a value");
+            return nullptr;
+        }
+        return &*v;
+    }
+    bool CountFits(const std::string& where, const game::TuningField& f, const Json& j) {
+        if (j.size() >= static_cast<size_t>(f.minCount) &&
+            j.size() <= static_cast<size_t>(f.maxCount))
+            return true;
+        Problem(where, "out of range: holds " + std::to_string(j.size()) + " entries, not " +
+                           std::to_string(f.minCount) + " to " + std::to_string(f.maxCount));
+        return false;
+    }
+    // A colour is [red, green, blue] or [red, green, blue, alpha] (alpha opaque when left out).
+    template <class C, class Channel>
+    bool ReadColour(const std::string& where, const game::TuningField& f, const Json& j,
+                    C& colour, Channel opaque) {
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) {
+            Problem(where, std::string("wrong type: needs [red, green, blue] or [red, green, "
+                                       "blue, alpha], not ") +
+                               (j.is_array() ? "a list of " + std::to_string(j.size())
+                                             : std::string(j.type_name())));
+            return false;
+        }
+        std::vector<Channel*> channels = {&colour.r, &colour.g, &colour.b, &colour.a};
+        colour.a = opaque;
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string why;
+            if constexpr (std::is_same_v<Channel, float>) {
+                why = ReadNumber(j[i], f, *channels[i]);
+            } else {
+                int32_t v = 0;
+                why = ReadNumber(j[i], f, v);
+                *channels[i] = static_cast<Channel>(v);
+            }
+            if (!why.empty()) {
+                Problem(where + "[" + std::to_string(i) + "]", why);
+                ok = false;
+            }
+        }
+        return ok;
+    }
+    template <class C, class Channel>
+    bool ReadColours(const std::string& where, const game::TuningField& f, const Json& j,
+                     std::vector<C>& out, Channel opaque) {
+        if (!j.is_array()) {
+            Problem(where,
+                    std::string("wrong type: needs a list of colours, not ") + j.type_name());
+            return false;
+        }
+        if (!CountFits(where, f, j)) return false;
+        std::vector<C> read(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i)
+            ok &= ReadColour(where + "[" + std::to_string(i) + "]", f, j[i], read[i], opaque);
+        if (ok) out = std::move(read);
+        return ok;
+    }
+    void Read(const std::string& where, const game::TuningField& f, const Json& j,
+              std::vector<game::LevelTheme>& out) {
+        if (!j.is_array()) {
+            return Problem(where,
+                           std::string("wrong type: needs a list of themes, not ") + j.type_name());
+        }
+        if (!CountFits(where, f, j)) return;
+        std::vector<game::LevelTheme> read(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (i < out.size()) read[i] = out[i];
+            if (!j[i].is_object()) {
+                Problem(at, std::string("wrong type: needs an object of colour tables, not ") +
+                                j[i].type_name());
+                ok = false;
+                continue;
+            }
+            const auto& known = KnownNames().themeTables;
+            for (const auto& [name, unused] : j[i].items()) {
+                if (name != kDoc && std::find(known.begin(), known.end(), name) == known.end()) {
+                    Problem(at + "." + name, "unknown colour table" + NearestHint(name, known));
+                    ok = false;
+                }
+            }
+            game::ForEachThemeTable(read[i], [&](const game::TuningField& tf, auto& table) {
+                auto entry = j[i].find(tf.name);
+                if (entry == j[i].end()) return;
+                const std::string in = at + "." + tf.name;
+                const Json* value = Unwrapped(in, *entry);
+                using Colour = typename std::decay_t<decltype(table)>::value_type;
+                if constexpr (std::is_same_v<Colour, game::Color32>)
+                    ok &= value && ReadColours(in, tf, *value, table, uint8_t{255});
+                else
+                    ok &= value && ReadColours(in, tf, *value, table, 1.0f);
+            });
+        }
+        if (ok) out = std::move(read);
+    }
     template <class T>
     void Read(const std::string& where, const game::TuningField& f, const Json& j, T& out) {
         if (std::string why = ReadNumber(j, f, out); !why.empty()) Problem(where, why);
@@ -189,12 +324,7 @@ class Reader {
         if (!j.is_array())
             return Problem(where, std::string("wrong type: needs a list of numbers, not ") +
                                       j.type_name());
-        if (j.size() < static_cast<size_t>(f.minCount) ||
-            j.size() > static_cast<size_t>(f.maxCount)) {
-            return Problem(where, "out of range: holds " + std::to_string(j.size()) +
-                                      " entries, not " + std::to_string(f.minCount) + " to " +
-                                      std::to_string(f.maxCount));
-        }
+        if (!CountFits(where, f, j)) return;
         std::vector<float> read(j.size());
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
@@ -216,6 +346,38 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& pre
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + prefix + line;
     return text;
+}
+
+// Indented JSON with each list of plain values on one line, so a colour reads [126, 200, 120,
+// 255] rather than six lines.
+void Pretty(const Json& j, int depth, std::string& out) {
+    auto flat = [](const Json& a) {
+        return std::all_of(a.begin(), a.end(), [](const Json& e) { return e.is_primitive(); });
+    };
+    const std::string pad(static_cast<size_t>(2 * (depth + 1)), ' ');
+    if (j.is_object() && !j.empty()) {
+        out += "{\n";
+        bool first = true;
+        for (const auto& [key, value] : j.items()) {
+            out += (first ? "" : ",\n") + pad + Json(key).dump() + ": ";
+            Pretty(value, depth + 1, out);
+            first = false;
+        }
+        out += "\n" + pad.substr(2) + "}";
+    } else if (j.is_array() && !j.empty() && !flat(j)) {
+        out += "[\n";
+        for (size_t i = 0; i < j.size(); ++i) {
+            out += (i ? ",\n" : "") + pad;
+            Pretty(j[i], depth + 1, out);
+        }
+        out += "\n" + pad.substr(2) + "]";
+    } else if (j.is_array()) {
+        out += "[";
+        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+        out += "]";
+    } else {
+        out += j.dump();
+    }
 }
 
 // nlohmann's "[json.exception.parse_error.101] parse error at line 2, column 5: why" as
@@ -241,7 +403,9 @@ std::string TuningText(const game::Tuning& tuning) {
             entry[kDoc] = f.doc;
             doc[s.name][f.name] = std::move(entry);
         });
-    return doc.dump(2) + "\n";
+    std::string text;
+    Pretty(doc, 0, text);
+    return text + "\n";
 }
 
 engine::Result<game::Tuning> ParseTuning(const std::string& text) {
@@ -264,10 +428,18 @@ engine::Result<game::Tuning> ParseTuning(const std::string& text) {
 }
 
 engine::Result<game::Tuning> ReadTuningFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Fail(path + ": cannot read the tuning file: it is a folder");
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return engine::Fail(path + ": cannot read the tuning file: " +
+                            (errno ? std::strerror(errno) : "cannot open it"));
+    }
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) return engine::Fail(path + ": cannot read the tuning file");
+    text << in.rdbuf();
+    if (in.bad()) return engine::Fail(path + ": cannot read the tuning file");
     auto tuning = ParseTuning(text.str());
     if (!tuning) {
         std::vector<std::string> lines;

@@ -12,6 +12,7 @@ void ApplyTuning(LevelManager& lm, const Tuning& tuning) {
     // The board's templates stay the scene's; only its numbers are tuned.
     static_cast<GridMetaValues&>(lm.levelSpawner->gridMeta) = tuning.board;
     lm.levelSpawner->levelContent = tuning.levelContent;
+    lm.levelSpawner->aLevelThemes = tuning.levelThemes;
 }
 
 }  // namespace game

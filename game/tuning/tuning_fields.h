@@ -27,8 +27,12 @@ inline constexpr TuningSection kBoardSection{
     "board", "The merge board's definition: its size, its cells and the price of a battery."};
 inline constexpr TuningSection kLevelContentSection{
     "levelContent", "How the spawner draws a level's gates, bonus blocks and end lines."};
+inline constexpr TuningSection kLevelThemesSection{
+    "levelThemes",
+    "The colour themes: each level draws one for its ground and sky; batteries, blocks, lasers "
+    "and end lines read the first theme's tables."};
 inline constexpr TuningSection kTuningSections[] = {kLevelMetaDataSection, kBoardSection,
-                                                    kLevelContentSection};
+                                                    kLevelContentSection, kLevelThemesSection};
 
 namespace tuning_detail {
 constexpr double kMoney = 1e9;  // dollars: more than any price or payment needs
@@ -36,7 +40,8 @@ constexpr double kNotRead = 1e6;
 }  // namespace tuning_detail
 
 // Calls v(section, field, value) for every field in file order; value is a float&, an
-// int32_t& or a std::vector<float>& (const for a const Tuning).
+// int32_t&, a std::vector<float>& or the themes' std::vector<LevelTheme>& (const for a const
+// Tuning). ForEachThemeTable walks one theme's tables.
 template <class T, class V>
 void ForEachTuningField(T& tuning, V&& v) {
     using namespace tuning_detail;
@@ -284,6 +289,53 @@ void ForEachTuningField(T& tuning, V&& v) {
     v(l, TuningField{"nEndLineDamageLevelStep",
                      "block level added from one end line to the next; levels", 0, 1e6},
       c.nEndLineDamageLevelStep);
+
+    v(kLevelThemesSection,
+      TuningField{"themes",
+                  "the themes a level draws from; a list given replaces the shipped one, each "
+                  "entry over the shipped theme at its place (none past them)",
+                  0, 0, 0, 16},
+      tuning.levelThemes);
+}
+
+// Calls v(field, table) for each colour table of a theme; table is a std::vector<Color32>&
+// (0 to 255 each: red, green, blue, alpha) or a std::vector<engine::Color>& (0 to 1 each).
+template <class T, class V>
+void ForEachThemeTable(T& theme, V&& v) {
+    constexpr int kMost = 64;  // colours in a table
+    v(TuningField{"acolGroundColors", "the ground's colours, one drawn per level", 0, 255, 0, kMost},
+      theme.acolGroundColors);
+    v(TuningField{"acolSkyboxColors", "the sky's tint and fog, one drawn per level (level 1 the "
+                                      "first)",
+                  0, 255, 0, kMost},
+      theme.acolSkyboxColors);
+    v(TuningField{"acolCollectibleMainColors", "not read", 0,
+                  255, 0, kMost},
+      theme.acolCollectibleMainColors);
+    v(TuningField{"acolCollectibleRimColors", "not read", 0,
+                  255, 0, kMost},
+      theme.acolCollectibleRimColors);
+    v(TuningField{"acolObstacleColors", "not read", 0, 255, 0, kMost},
+      theme.acolObstacleColors);
+    v(TuningField{"acolLevelEndMultiplierColors",
+                  "end lines' colours, one drawn per line (first theme only)", 0, 255, 0, kMost},
+      theme.acolLevelEndMultiplierColors);
+    v(TuningField{"acolLaserColors", "laser beam colour per power step (first theme only)", 0,
+                  255, 0, kMost},
+      theme.acolLaserColors);
+    v(TuningField{"acolLaserGunColors", "the finish view's laser gun colour per gun (first theme only)", 0, 1,
+                  0, kMost},
+      theme.acolLaserGunColors);
+    v(TuningField{"acolPreRunObstacleColors",
+                  "pre-run blocks' colour per level, repeating (first theme only)", 0, 1, 0, kMost},
+      theme.acolPreRunObstacleColors);
+    v(TuningField{"acolMergeablePrimaryColors",
+                  "batteries' main colour per level, repeating (first theme only)", 0, 1, 0, kMost},
+      theme.acolMergeablePrimaryColors);
+    v(TuningField{"acolMergeableSecondaryColors",
+                  "batteries' second colour per level, repeating (first theme only)", 0, 1, 0,
+                  kMost},
+      theme.acolMergeableSecondaryColors);
 }
 
 }  // namespace game
