@@ -148,21 +148,19 @@ std::string ReadNumber(const Json& j, const game::TuningField& f, float& out) {
     if (!j.is_number()) return std::string("wrong type: needs a number, not ") + j.type_name();
     const double d = j.get<double>();
     if (!(d >= f.lo && d <= f.hi))
-        return "out of range: " + NumberText(d) + " is not within " + RangeText(f);
+        return "out of range: " + j.dump() + " is not within " + RangeText(f);
     out = static_cast<float>(d);
     return "";
 }
 
 std::string ReadNumber(const Json& j, const game::TuningField& f, int32_t& out) {
-    if (j.is_number_float()) {
-        return "wrong type: needs a whole number, not " + NumberText(j.get<double>());
-    }
+    if (j.is_number_float()) return "wrong type: needs a whole number, not " + j.dump();
     if (!j.is_number()) return std::string("wrong type: needs a whole number, not ") + j.type_name();
     // Past int64 only the unsigned ones reach here, and they are out of every range.
     const double d = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
                                             : static_cast<double>(j.get<int64_t>());
     if (!(d >= f.lo && d <= f.hi))
-        return "out of range: " + NumberText(d) + " is not within " + RangeText(f);
+        return "out of range: " + j.dump() + " is not within " + RangeText(f);
     out = static_cast<int32_t>(d);
     return "";
 }

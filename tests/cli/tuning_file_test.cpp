@@ -17,6 +17,12 @@ namespace {
 using session::ParseTuning;
 using session::TuningText;
 
+template <class T>
+void AppendBits(std::string& b, const std::vector<T>& list) {
+    b += "[" + std::to_string(list.size()) + "]";
+    b.append(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T));
+}
+
 // Every field's bits, in file order, so two tunings compare exactly (0.1f is not 0.1).
 std::vector<std::string> FieldBits(const game::Tuning& t) {
     std::vector<std::string> bits;
@@ -25,7 +31,15 @@ std::vector<std::string> FieldBits(const game::Tuning& t) {
         std::string b = std::string(s.name) + "." + f.name + "=";
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, std::vector<float>>) {
-            b.append(reinterpret_cast<const char*>(value.data()), value.size() * sizeof(float));
+            AppendBits(b, value);
+        } else if constexpr (std::is_same_v<T, std::vector<game::LevelTheme>>) {
+            for (const game::LevelTheme& theme : value) {
+                game::ForEachThemeTable(theme, [&](const game::TuningField& table,
+                                                   const auto& colours) {
+                    b += std::string(" ") + table.name;
+                    AppendBits(b, colours);
+                });
+            }
         } else {
             b.append(reinterpret_cast<const char*>(&value), sizeof value);
         }
@@ -51,6 +65,9 @@ TEST(TuningFile, TheDumpReadsBackToTheSameTuningAndText) {
     odd.board.fHorizontalOffset = -0.1f;
     odd.levelContent.afBonusItemLanes = {-4.9999995f, 0.1f};
     odd.levelContent.nNegativeCoefficientMin = -1000;
+    odd.levelThemes.resize(2);
+    odd.levelThemes[1].acolLaserGunColors = {{0.1f, 1.0f / 7.0f, 0, 0.5f}};
+    odd.levelThemes[1].acolLevelEndMultiplierColors = {{1, 2, 3, 0}};
     for (const game::Tuning* t : {&shipped, &odd}) {
         const std::string text = TuningText(*t);
         auto read = ParseTuning(text);
@@ -62,12 +79,13 @@ TEST(TuningFile, TheDumpReadsBackToTheSameTuningAndText) {
 }
 
 TEST(TuningFile, EveryFieldIsDumpedWithItsValueAndDoc) {
-    const std::string text = TuningText(game::Tuning{});
+    const game::Tuning shipped;
+    const std::string text = TuningText(shipped);
     EXPECT_NE(text.find("\"fPlayerForwardSpeedDefault\": {\n      \"value\": 6.0,\n      \"_doc\": "),
               std::string::npos)
         << text.substr(0, 400);
-    game::ForEachTuningField(game::Tuning{}, [&](const game::TuningSection&,
-                                                 const game::TuningField& f, const auto&) {
+    game::ForEachTuningField(shipped, [&](const game::TuningSection&, const game::TuningField& f,
+                                          const auto&) {
         EXPECT_NE(text.find("\"" + std::string(f.name) + "\": {\n"), std::string::npos) << f.name;
         EXPECT_NE(text.find(std::string("\"_doc\": \"") + f.doc + "\""), std::string::npos) << f.name;
     });
@@ -88,9 +106,32 @@ TEST(TuningFile, ASubsetOverridesOnlyTheFieldsItNames) {
     want.board.fWidth = 2;
     want.levelContent.afBonusItemLanes = {0};
     EXPECT_EQ(FieldBits(*read), FieldBits(want));
+    EXPECT_EQ(read->levelThemes.size(), 4u) << "no themes given: the shipped ones";
     auto empty = ParseTuning("{}");
     ASSERT_TRUE(empty) << empty.error();
     EXPECT_EQ(FieldBits(*empty), FieldBits(game::Tuning{}));
+}
+
+TEST(TuningFile, AThemeListSetsTheCountAndEachEntryChangesOnlyTheTablesItNames) {
+    auto read = ParseTuning(R"({"levelThemes": {"themes": [
+        {"acolLevelEndMultiplierColors": {"value": [[10, 20, 30], [40, 50, 60, 70]]}},
+        {"acolSkyboxColors": [[1, 2, 3]]},
+        {"acolLaserGunColors": [[0.5, 0.25, 0]]}
+    ]}})");
+    ASSERT_TRUE(read) << read.error();
+    const game::Tuning shipped;
+    game::Tuning want = shipped;
+    want.levelThemes.resize(3);
+    want.levelThemes[0].acolLevelEndMultiplierColors = {{10, 20, 30, 255}, {40, 50, 60, 70}};
+    want.levelThemes[1].acolSkyboxColors = {{1, 2, 3, 255}};
+    want.levelThemes[2].acolLaserGunColors = {{0.5f, 0.25f, 0, 1}};
+    EXPECT_EQ(FieldBits(*read), FieldBits(want));
+    EXPECT_FALSE(read->levelThemes[1].acolGroundColors.empty()) << "the shipped theme's ground";
+
+    auto past = ParseTuning(R"({"levelThemes": {"themes": [{}, {}, {}, {}, {"acolSkyboxColors": []}]}})");
+    ASSERT_TRUE(past) << past.error();
+    ASSERT_EQ(past->levelThemes.size(), 5u);
+    EXPECT_TRUE(past->levelThemes[4].IsEmpty()) << "past the shipped themes none has colours";
 }
 
 TEST(TuningFile, ValuesThatParseButCannotWorkAreLeftToTheGamesOwnFallback) {
@@ -150,6 +191,23 @@ TEST(TuningFile, EachProblemIsOneLineNamingTheFieldAndWhy) {
         {"", {"malformed JSON at line 1, column 1: syntax error while parsing value - unexpected "
               "end of input; expected '[', '{', or a literal"}},
         {"[1]", {"wrong type: a tuning is a JSON object of sections, not array"}},
+        {R"({"levelThemes": {"themes": {}}})", {"levelThemes.themes: needs a value"}},
+        {R"({"levelThemes": {"themes": {"value": 1}}})",
+         {"levelThemes.themes: wrong type: needs a list of themes, not number"}},
+        {R"({"levelThemes": {"themes": [3]}})",
+         {"levelThemes.themes[0]: wrong type: needs an object of colour tables, not number"}},
+        {R"({"levelThemes": {"themes": [{"acolGroundColours": []}]}})",
+         {"levelThemes.themes[0].acolGroundColours: unknown colour table (did you mean "
+          "acolGroundColors?)"}},
+        {R"({"levelThemes": {"themes": [{"acolGroundColors": [[1, 2]]}]}})",
+         {"levelThemes.themes[0].acolGroundColors[0]: wrong type: needs [red, green, blue] or "
+          "[red, green, blue, alpha], not a list of 2"}},
+        {R"({"levelThemes": {"themes": [{}, {"acolSkyboxColors": [[1, 2, 300], [0, 0, 0.5]]}]}})",
+         {"levelThemes.themes[1].acolSkyboxColors[0][2]: out of range: 300 is not within 0 to 255",
+          "levelThemes.themes[1].acolSkyboxColors[1][2]: wrong type: needs a whole number, not "
+          "0.5"}},
+        {R"({"levelThemes": {"themes": [{"acolLaserGunColors": {"value": [[0, 0, 2]]}}]}})",
+         {"levelThemes.themes[0].acolLaserGunColors[0][2]: out of range: 2 is not within 0 to 1"}},
         // Several problems: all of them, one line each.
         {R"({"levelMetaData": {"fRangeMin": "ten", "fRangeMax": -1, "fRangeMaks": 3},
             "levelContent": {"nGateOptionCapacityMin": 0}})",
