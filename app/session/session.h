@@ -34,7 +34,7 @@ struct SessionSetup {
     int screenWidth = 1080;
     int screenHeight = 1920;
     engine::ScreenInsets safeArea;
-    std::optional<float> publisherReadyDelay;  // empty: the engine's default
+    std::optional<float> publisherReadyDelay;    // empty: the engine's default
     std::shared_ptr<const game::Tuning> tuning;  // null: the shipped values
 };
 

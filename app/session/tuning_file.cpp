@@ -1,12 +1,12 @@
 #include "app/session/tuning_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -135,9 +135,8 @@ const Names& KnownNames() {
             n.fields[static_cast<size_t>(at)].push_back(f.name);
         });
         const game::LevelTheme theme;
-        game::ForEachThemeTable(theme, [&](const game::TuningField& f, auto&) {
-            n.themeTables.push_back(f.name);
-        });
+        game::ForEachThemeTable(
+            theme, [&](const game::TuningField& f, auto&) { n.themeTables.push_back(f.name); });
         return n;
     }();
     return names;
@@ -155,7 +154,8 @@ std::string ReadNumber(const Json& j, const game::TuningField& f, float& out) {
 
 std::string ReadNumber(const Json& j, const game::TuningField& f, int32_t& out) {
     if (j.is_number_float()) return "wrong type: needs a whole number, not " + j.dump();
-    if (!j.is_number()) return std::string("wrong type: needs a whole number, not ") + j.type_name();
+    if (!j.is_number())
+        return std::string("wrong type: needs a whole number, not ") + j.type_name();
     // Past int64 only the unsigned ones reach here, and they are out of every range.
     const double d = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
                                             : static_cast<double>(j.get<int64_t>());
@@ -230,8 +230,8 @@ class Reader {
     }
     // A colour is [red, green, blue] or [red, green, blue, alpha] (alpha opaque when left out).
     template <class C, class Channel>
-    bool ReadColour(const std::string& where, const game::TuningField& f, const Json& j,
-                    C& colour, Channel opaque) {
+    bool ReadColour(const std::string& where, const game::TuningField& f, const Json& j, C& colour,
+                    Channel opaque) {
         if (!j.is_array() || j.size() < 3 || j.size() > 4) {
             Problem(where, std::string("wrong type: needs [red, green, blue] or [red, green, "
                                        "blue, alpha], not ") +
@@ -320,8 +320,8 @@ class Reader {
     void Read(const std::string& where, const game::TuningField& f, const Json& j,
               std::vector<float>& out) {
         if (!j.is_array())
-            return Problem(where, std::string("wrong type: needs a list of numbers, not ") +
-                                      j.type_name());
+            return Problem(
+                where, std::string("wrong type: needs a list of numbers, not ") + j.type_name());
         if (!CountFits(where, f, j)) return;
         std::vector<float> read(j.size());
         bool ok = true;
@@ -378,13 +378,40 @@ void Pretty(const Json& j, int depth, std::string& out) {
     }
 }
 
+// Where and why a text is not JSON, found without exceptions (the web build has none):
 // nlohmann's "[json.exception.parse_error.101] parse error at line 2, column 5: why" as
 // "malformed JSON at line 2, column 5: why".
-std::string ParseProblem(const std::string& what) {
-    const size_t at = what.find(" at line ");
-    if (at == std::string::npos) return "malformed JSON: " + what;
-    return "malformed JSON" + what.substr(at);
-}
+class ParseProblem final : public nlohmann::json_sax<Json> {
+  public:
+    static std::string Of(const std::string& text) {
+        ParseProblem sax;
+        Json::sax_parse(text, &sax);
+        const size_t at = sax.what_.find(" at line ");
+        if (at == std::string::npos) return "malformed JSON: " + sax.what_;
+        return "malformed JSON" + sax.what_.substr(at);
+    }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        what_ = e.what();
+        return false;
+    }
+
+  private:
+    std::string what_;
+};
 
 }  // namespace
 
@@ -407,12 +434,8 @@ std::string TuningText(const game::Tuning& tuning) {
 }
 
 engine::Result<game::Tuning> ParseTuning(const std::string& text) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return engine::Fail(ParseProblem(e.what()));
-    }
+    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) return engine::Fail(ParseProblem::Of(text));
     if (!doc.is_object()) {
         return engine::Fail(std::string("wrong type: a tuning is a JSON object of sections, not ") +
                             doc.type_name());

@@ -26,8 +26,8 @@ struct LevelContentTable {
     int32_t nGateOptionCapacityMin = 5;   // charge an option holds, drawn from min to max
     int32_t nGateOptionCapacityMax = 24;
     float fGateOptionStartsFullFrom = 0.5f;  // an option draw from here up starts full
-    float fPreRunBlockRaisedFrom = 0.8f;  // a block draw from here up may exceed level 1
-    int32_t nEndLineDamageLevelStep = 5;  // between neighbouring level-end lines
+    float fPreRunBlockRaisedFrom = 0.8f;     // a block draw from here up may exceed level 1
+    int32_t nEndLineDamageLevelStep = 5;     // between neighbouring level-end lines
 };
 
 }  // namespace game

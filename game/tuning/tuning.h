@@ -1,7 +1,7 @@
 #pragma once
 // Everything a designer may change without a rebuild: the tuning record, the board's
-// definition, the level content's tables and the colour themes. A default Tuning holds the shipped values, and
-// a game scene given none plays with those.
+// definition, the level content's tables and the colour themes. A default Tuning holds the shipped
+// values, and a game scene given none plays with those.
 #include "game/core/level_meta_data_so.h"
 #include "game/level/level_content_table.h"
 #include "game/level/level_themes.h"

@@ -16,8 +16,8 @@ struct TuningSection {
 
 struct TuningField {
     const char* name;
-    const char* doc;  // meaning and unit
-    double lo, hi;    // the values it may hold (each entry's, for a list)
+    const char* doc;                 // meaning and unit
+    double lo, hi;                   // the values it may hold (each entry's, for a list)
     int minCount = 0, maxCount = 0;  // entries a list may hold
 };
 
@@ -47,99 +47,119 @@ void ForEachTuningField(T& tuning, V&& v) {
     using namespace tuning_detail;
     auto& m = tuning.levelMetaData;
     const TuningSection& s = kLevelMetaDataSection;
-    v(s, TuningField{"fPlayerForwardSpeedDefault", "runner's forward speed on the road; units/s",
-                     0, 1000},
+    v(s,
+      TuningField{"fPlayerForwardSpeedDefault", "runner's forward speed on the road; units/s", 0,
+                  1000},
       m.fPlayerForwardSpeedDefault);
-    v(s, TuningField{"fPlayerForwardSpeedInCleaningStage",
-                     "runner's forward speed in the cleaning stage; units/s", 0, 1000},
+    v(s,
+      TuningField{"fPlayerForwardSpeedInCleaningStage",
+                  "runner's forward speed in the cleaning stage; units/s", 0, 1000},
       m.fPlayerForwardSpeedInCleaningStage);
-    v(s, TuningField{"fPlayerForwardSpeedInMultipliersStep",
-                     "runner's forward speed over the end lines; units/s", 0, 1000},
+    v(s,
+      TuningField{"fPlayerForwardSpeedInMultipliersStep",
+                  "runner's forward speed over the end lines; units/s", 0, 1000},
       m.fPlayerForwardSpeedInMultipliersStep);
-    v(s, TuningField{"fPlayerMovementSwerveMultiplierDefault",
-                     "sideways move per pixel the finger moves; units/pixel", -10, 10},
+    v(s,
+      TuningField{
+          "fPlayerMovementSwerveMultiplierDefault",
+          "sideways move per pixel the finger moves (of a 1920-pixel-tall screen); units/pixel",
+          -10, 10},
       m.fPlayerMovementSwerveMultiplierDefault);
-    v(s, TuningField{"fPlayerMovementSwerveMultiplierInCleaningStage", "not read; units/pixel",
-                     -10, 10},
+    v(s,
+      TuningField{"fPlayerMovementSwerveMultiplierInCleaningStage", "not read; units/pixel", -10,
+                  10},
       m.fPlayerMovementSwerveMultiplierInCleaningStage);
-    v(s, TuningField{"fMovingCollectibleForwardSpeedDefault",
-                     "forward speed of moving collectibles; units/s", 0, 1000},
+    v(s,
+      TuningField{"fMovingCollectibleForwardSpeedDefault",
+                  "forward speed of moving collectibles; units/s", 0, 1000},
       m.fMovingCollectibleForwardSpeedDefault);
-    v(s, TuningField{"fRangeUpgradeLevelPriceStartLevel",
-                     "range upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fRangeUpgradeLevelPriceStartLevel",
+                  "range upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fRangeUpgradeLevelPriceStartLevel);
     v(s, TuningField{"fRangeUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0, kNotRead},
       m.fRangeUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fPowerUpgradeLevelPriceStartLevel",
-                     "power upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fPowerUpgradeLevelPriceStartLevel",
+                  "power upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fPowerUpgradeLevelPriceStartLevel);
     v(s, TuningField{"fPowerUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0, kNotRead},
       m.fPowerUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fFireRateUpgradeLevelPriceStartLevel",
-                     "fire-rate upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fFireRateUpgradeLevelPriceStartLevel",
+                  "fire-rate upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fFireRateUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fFireRateUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fFireRateUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0, kNotRead},
       m.fFireRateUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fStartingLevelUpgradeLevelPriceStartLevel",
-                     "starting-level upgrade's price at level 1, doubling per level; $", 0,
-                     kMoney},
+    v(s,
+      TuningField{"fStartingLevelUpgradeLevelPriceStartLevel",
+                  "starting-level upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fStartingLevelUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fStartingLevelUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fStartingLevelUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
+                  kNotRead},
       m.fStartingLevelUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fShieldUpgradeLevelPriceStartLevel",
-                     "shield upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fShieldUpgradeLevelPriceStartLevel",
+                  "shield upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fShieldUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fShieldUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s, TuningField{"fShieldUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0, kNotRead},
       m.fShieldUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fIncomeUpgradeLevelPriceStartLevel",
-                     "income upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fIncomeUpgradeLevelPriceStartLevel",
+                  "income upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fIncomeUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fIncomeUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s, TuningField{"fIncomeUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0, kNotRead},
       m.fIncomeUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fCleanerWidthUpgradeLevelPriceStartLevel",
-                     "cleaner-width upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fCleanerWidthUpgradeLevelPriceStartLevel",
+                  "cleaner-width upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fCleanerWidthUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fCleanerWidthUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fCleanerWidthUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
+                  kNotRead},
       m.fCleanerWidthUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fCleanerPowerUpgradeLevelPriceStartLevel",
-                     "cleaner-power upgrade's price at level 1, doubling per level; $", 0, kMoney},
+    v(s,
+      TuningField{"fCleanerPowerUpgradeLevelPriceStartLevel",
+                  "cleaner-power upgrade's price at level 1, doubling per level; $", 0, kMoney},
       m.fCleanerPowerUpgradeLevelPriceStartLevel);
-    v(s, TuningField{"fCleanerPowerUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fCleanerPowerUpgradeLevelPriceMultiplierPerLevel", "not read; factor", 0,
+                  kNotRead},
       m.fCleanerPowerUpgradeLevelPriceMultiplierPerLevel);
-    v(s, TuningField{"fIncomeUpgradeLevelEarningMultiplier",
-                     "earnings factor per income level (end-line blocks, podium); factor", 0,
-                     1000},
+    v(s,
+      TuningField{"fIncomeUpgradeLevelEarningMultiplier",
+                  "earnings factor per income level (end-line blocks, podium); factor", 0, 1000},
       m.fIncomeUpgradeLevelEarningMultiplier);
     v(s, TuningField{"nMoneyEarningPerPlateCleanedPercent", "not read; $", 0, kNotRead},
       m.nMoneyEarningPerPlateCleanedPercent);
-    v(s, TuningField{"nMoneyEarningPerLevelEndItem",
-                     "money a filled end-line block pays, before the income factor; $", 0, kMoney},
+    v(s,
+      TuningField{"nMoneyEarningPerLevelEndItem",
+                  "money a filled end-line block pays, before the income factor; $", 0, kMoney},
       m.nMoneyEarningPerLevelEndItem);
-    v(s, TuningField{"nMoneyEarningForReachingToPodium",
-                     "money for reaching the podium, before the income factor; $", 0, kMoney},
+    v(s,
+      TuningField{"nMoneyEarningForReachingToPodium",
+                  "money for reaching the podium, before the income factor; $", 0, kMoney},
       m.nMoneyEarningForReachingToPodium);
     v(s, TuningField{"nCleanBonus5to10", "not read; $", 0, kMoney}, m.nCleanBonus5to10);
     v(s, TuningField{"nCleanBonus10to25", "not read; $", 0, kMoney}, m.nCleanBonus10to25);
     v(s, TuningField{"nCleanBonus25to50", "not read; $", 0, kMoney}, m.nCleanBonus25to50);
     v(s, TuningField{"nCleanBonus50to75", "not read; $", 0, kMoney}, m.nCleanBonus50to75);
     v(s, TuningField{"nCleanBonus75Plus", "not read; $", 0, kMoney}, m.nCleanBonus75Plus);
-    v(s, TuningField{"nUnlockNewGunPerLevelCount",
-                     "completed levels per laser-gun unlock; levels (below 1 falls back)", 0,
-                     10000},
+    v(s,
+      TuningField{"nUnlockNewGunPerLevelCount",
+                  "completed levels per laser-gun unlock; levels (below 1 falls back)", 0, 10000},
       m.nUnlockNewGunPerLevelCount);
     v(s, TuningField{"fLaserGunLevelUpdatePowerAmount", "not read; power", 0, kNotRead},
       m.fLaserGunLevelUpdatePowerAmount);
-    v(s, TuningField{"fLaserBeamColorLevelUpdatePowerAmount",
-                     "laser power per beam colour step; power", 0, kNotRead},
+    v(s,
+      TuningField{"fLaserBeamColorLevelUpdatePowerAmount",
+                  "laser power per beam colour step; power", 0, kNotRead},
       m.fLaserBeamColorLevelUpdatePowerAmount);
-    v(s, TuningField{"fPowerIncreasePerPowerLevel",
-                     "charge a hit adds per power level; charge per level", 0, kNotRead},
+    v(s,
+      TuningField{"fPowerIncreasePerPowerLevel",
+                  "charge a hit adds per power level; charge per level", 0, kNotRead},
       m.fPowerIncreasePerPowerLevel);
     v(s, TuningField{"fPowerMin", "charge a hit adds at power level 0; charge", 0, kNotRead},
       m.fPowerMin);
@@ -148,36 +168,40 @@ void ForEachTuningField(T& tuning, V&& v) {
       m.fRangeIncreasePerRangeLevel);
     v(s, TuningField{"fRangeMin", "shortest laser range; units", 0, 1000}, m.fRangeMin);
     v(s, TuningField{"fRangeMax", "longest laser range; units", 0, 1000}, m.fRangeMax);
-    v(s, TuningField{"fLaserHitIntervalDecreasePerFireRateLevel",
-                     "hit interval taken off per fire-rate level; seconds", 0, 60},
+    v(s,
+      TuningField{"fLaserHitIntervalDecreasePerFireRateLevel",
+                  "hit interval taken off per fire-rate level; seconds", 0, 60},
       m.fLaserHitIntervalDecreasePerFireRateLevel);
     v(s, TuningField{"fLaserHitIntervalMin", "shortest time between laser hits; seconds", 0, 60},
       m.fLaserHitIntervalMin);
-    v(s, TuningField{"fLaserHitIntervalMax",
-                     "time between laser hits at fire-rate level 0; seconds", 0, 60},
+    v(s,
+      TuningField{"fLaserHitIntervalMax", "time between laser hits at fire-rate level 0; seconds",
+                  0, 60},
       m.fLaserHitIntervalMax);
-    v(s, TuningField{"fCleanerPoleRadiusIncreasePerCleanerWidthLevel", "not read; units", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fCleanerPoleRadiusIncreasePerCleanerWidthLevel", "not read; units", 0, kNotRead},
       m.fCleanerPoleRadiusIncreasePerCleanerWidthLevel);
     v(s, TuningField{"fCleanerPoleRadiusMin", "not read; units", 0, kNotRead},
       m.fCleanerPoleRadiusMin);
     v(s, TuningField{"fCleanerPoleRadiusMax", "not read; units", 0, kNotRead},
       m.fCleanerPoleRadiusMax);
-    v(s, TuningField{"fCleanerPolePowerIncreasePerCleanerPowerLevel", "not read; power", 0,
-                     kNotRead},
+    v(s,
+      TuningField{"fCleanerPolePowerIncreasePerCleanerPowerLevel", "not read; power", 0, kNotRead},
       m.fCleanerPolePowerIncreasePerCleanerPowerLevel);
     v(s, TuningField{"fCleanerPolePowerMin", "not read; power", 0, kNotRead},
       m.fCleanerPolePowerMin);
     v(s, TuningField{"fCleanerPolePowerMax", "not read; power", 0, kNotRead},
       m.fCleanerPolePowerMax);
-    v(s, TuningField{"fSplineControlPointsDistance",
-                     "distance between the main road's 8 points (7 spans); units", 0, 1000},
+    v(s,
+      TuningField{"fSplineControlPointsDistance",
+                  "distance between the main road's 8 points (7 spans); units", 0, 1000},
       m.fSplineControlPointsDistance);
-    v(s, TuningField{"fSpawnStepLength", "distance between content positions on the road; units",
-                     0, 1000},
+    v(s,
+      TuningField{"fSpawnStepLength", "distance between content positions on the road; units", 0,
+                  1000},
       m.fSpawnStepLength);
-    v(s, TuningField{"nRoadFinishPtsBlocksCount", "end lines behind the finish line; lines", 0,
-                     200},
+    v(s,
+      TuningField{"nRoadFinishPtsBlocksCount", "end lines behind the finish line; lines", 0, 200},
       m.nRoadFinishPtsBlocksCount);
     v(s, TuningField{"nMaxJumpUpRampsInLevel", "not read; ramps", 0, kNotRead},
       m.nMaxJumpUpRampsInLevel);
@@ -196,98 +220,119 @@ void ForEachTuningField(T& tuning, V&& v) {
 
     auto& b = tuning.board;
     const TuningSection& g = kBoardSection;
-    v(g, TuningField{"nStartRows", "rows of a new board, before the level rule grows it; rows", 1,
-                     10},
+    v(g,
+      TuningField{"nStartRows", "rows of a new board, before the level rule grows it; rows", 1, 10},
       b.nStartRows);
-    v(g, TuningField{"nStartColumns", "columns of the board and of the pre-run road; columns", 1,
-                     10},
+    v(g,
+      TuningField{"nStartColumns", "columns of the board and of the pre-run road; columns", 1, 10},
       b.nStartColumns);
     v(g, TuningField{"fWidth", "cell size across the road; units", 0.1, 10}, b.fWidth);
     v(g, TuningField{"fHeight", "cell size along the road; units", 0.1, 10}, b.fHeight);
-    v(g, TuningField{"fHorizontalOffset", "gap added to the column pitch (negative: overlap); units",
-                     -5, 5},
+    v(g,
+      TuningField{"fHorizontalOffset", "gap added to the column pitch (negative: overlap); units",
+                  -5, 5},
       b.fHorizontalOffset);
-    v(g, TuningField{"fVerticalOffset", "gap added to the row pitch (negative: overlap); units", -5,
-                     5},
+    v(g,
+      TuningField{"fVerticalOffset", "gap added to the row pitch (negative: overlap); units", -5,
+                  5},
       b.fVerticalOffset);
-    v(g, TuningField{"nPreRunRoadStartOffset",
-                     "from five row pitches ahead of the board to the first pre-run block row; "
-                     "units",
-                     0, 500},
+    v(g,
+      TuningField{"nPreRunRoadStartOffset",
+                  "from five row pitches ahead of the board to the first pre-run block row; "
+                  "units",
+                  0, 500},
       b.nPreRunRoadStartOffset);
-    v(g, TuningField{"nPreRunRoadEndOffset",
-                     "from the last pre-run block row to the pre-run finish line; units", 0, 500},
+    v(g,
+      TuningField{"nPreRunRoadEndOffset",
+                  "from the last pre-run block row to the pre-run finish line; units", 0, 500},
       b.nPreRunRoadEndOffset);
-    v(g, TuningField{"nMergeableSpawnPriceBase", "a new battery's price at spawn goal level 0; $",
-                     0, kMoney},
+    v(g,
+      TuningField{"nMergeableSpawnPriceBase", "a new battery's price at spawn goal level 0; $", 0,
+                  kMoney},
       b.nMergeableSpawnPriceBase);
-    v(g, TuningField{"nMergeableSpawnPricePerGoalLevel",
-                     "a new battery's price added per spawn goal level; $", 0, kMoney},
+    v(g,
+      TuningField{"nMergeableSpawnPricePerGoalLevel",
+                  "a new battery's price added per spawn goal level; $", 0, kMoney},
       b.nMergeableSpawnPricePerGoalLevel);
 
     auto& c = tuning.levelContent;
     const TuningSection& l = kLevelContentSection;
-    v(l, TuningField{"fContentStopsBeforeRoadEnd",
-                     "no gate or bonus block this close to the main road's end; units", 0, 1000},
+    v(l,
+      TuningField{"fContentStopsBeforeRoadEnd",
+                  "no gate or bonus block this close to the main road's end; units", 0, 1000},
       c.fContentStopsBeforeRoadEnd);
-    v(l, TuningField{"fBonusItemLastPercent",
-                     "share of the road past which no bonus block stands; 0 to 1", 0, 1},
+    v(l,
+      TuningField{"fBonusItemLastPercent",
+                  "share of the road past which no bonus block stands; 0 to 1", 0, 1},
       c.fBonusItemLastPercent);
-    v(l, TuningField{"afBonusItemLanes", "sideways places a bonus block is drawn from; units", -5,
-                     5, 1, 9},
+    v(l,
+      TuningField{"afBonusItemLanes", "sideways places a bonus block is drawn from; units", -5, 5,
+                  1, 9},
       c.afBonusItemLanes);
-    v(l, TuningField{"nBonusItemsFromLevel", "first level whose spawn steps may hold bonus blocks",
-                     1, 1e6},
+    v(l,
+      TuningField{"nBonusItemsFromLevel", "first level whose spawn steps may hold bonus blocks", 1,
+                  1e6},
       c.nBonusItemsFromLevel);
     v(l, TuningField{"fBonusItemChance", "chance a spawn step holds a bonus block; 0 to 1", 0, 1},
       c.fBonusItemChance);
     v(l, TuningField{"fMovingGateChance", "chance a gate moves from side to side; 0 to 1", 0, 1},
       c.fMovingGateChance);
-    v(l, TuningField{"fPositiveGateAbove",
-                     "a gate option's draw above this is positive (chance of negative); 0 to 1", 0,
-                     1},
+    v(l,
+      TuningField{"fPositiveGateAbove",
+                  "a gate option's draw above this is positive (chance of negative); 0 to 1", 0, 1},
       c.fPositiveGateAbove);
     v(l, TuningField{"nDoubleShotFromLevel", "first level with double-shot gate options", 1, 1e6},
       c.nDoubleShotFromLevel);
-    v(l, TuningField{"fDoubleShotFrom",
-                     "an option's kind draw from this up is a double shot (from that level); 0 to 1",
-                     0, 1},
+    v(l,
+      TuningField{"fDoubleShotFrom",
+                  "an option's kind draw from this up is a double shot (from that level); 0 to 1",
+                  0, 1},
       c.fDoubleShotFrom);
-    v(l, TuningField{"fExtraRangeFrom", "a kind draw from this up (below the double shot) is extra "
-                                        "range; 0 to 1",
-                     0, 1},
+    v(l,
+      TuningField{"fExtraRangeFrom",
+                  "a kind draw from this up (below the double shot) is extra "
+                  "range; 0 to 1",
+                  0, 1},
       c.fExtraRangeFrom);
-    v(l, TuningField{"fExtraFireRateFrom",
-                     "a kind draw from this up is extra fire rate, below it extra power; 0 to 1", 0,
-                     1},
+    v(l,
+      TuningField{"fExtraFireRateFrom",
+                  "a kind draw from this up is extra fire rate, below it extra power; 0 to 1", 0,
+                  1},
       c.fExtraFireRateFrom);
-    v(l, TuningField{"nPositiveCoefficientMin", "least level a positive option gives; levels",
-                     -1000, 1000},
+    v(l,
+      TuningField{"nPositiveCoefficientMin", "least level a positive option gives; levels", -1000,
+                  1000},
       c.nPositiveCoefficientMin);
-    v(l, TuningField{"nPositiveCoefficientMax", "most level a positive option gives; levels", -1000,
-                     1000},
+    v(l,
+      TuningField{"nPositiveCoefficientMax", "most level a positive option gives; levels", -1000,
+                  1000},
       c.nPositiveCoefficientMax);
-    v(l, TuningField{"nNegativeCoefficientMin",
-                     "least level a negative option gives (a drawn 0 reads as 1); levels", -1000,
-                     1000},
+    v(l,
+      TuningField{"nNegativeCoefficientMin",
+                  "least level a negative option gives (a drawn 0 reads as 1); levels", -1000,
+                  1000},
       c.nNegativeCoefficientMin);
-    v(l, TuningField{"nNegativeCoefficientMax", "most level a negative option gives; levels", -1000,
-                     1000},
+    v(l,
+      TuningField{"nNegativeCoefficientMax", "most level a negative option gives; levels", -1000,
+                  1000},
       c.nNegativeCoefficientMax);
     v(l, TuningField{"nGateOptionCapacityMin", "least charge a gate option holds; charge", 1, 1e6},
       c.nGateOptionCapacityMin);
     v(l, TuningField{"nGateOptionCapacityMax", "most charge a gate option holds; charge", 1, 1e6},
       c.nGateOptionCapacityMax);
-    v(l, TuningField{"fGateOptionStartsFullFrom",
-                     "a gate option's draw from this up starts it full (one charge); 0 to 1", 0, 1},
+    v(l,
+      TuningField{"fGateOptionStartsFullFrom",
+                  "a gate option's draw from this up starts it full (one charge); 0 to 1", 0, 1},
       c.fGateOptionStartsFullFrom);
-    v(l, TuningField{"fPreRunBlockRaisedFrom",
-                     "a pre-run block's draw from this up gives it a level up to the board's best; "
-                     "0 to 1",
-                     0, 1},
+    v(l,
+      TuningField{"fPreRunBlockRaisedFrom",
+                  "a pre-run block's draw from this up gives it a level up to the board's best; "
+                  "0 to 1",
+                  0, 1},
       c.fPreRunBlockRaisedFrom);
-    v(l, TuningField{"nEndLineDamageLevelStep",
-                     "block level added from one end line to the next; levels", 0, 1e6},
+    v(l,
+      TuningField{"nEndLineDamageLevelStep",
+                  "block level added from one end line to the next; levels", 0, 1e6},
       c.nEndLineDamageLevelStep);
 
     v(kLevelThemesSection,
@@ -303,28 +348,27 @@ void ForEachTuningField(T& tuning, V&& v) {
 template <class T, class V>
 void ForEachThemeTable(T& theme, V&& v) {
     constexpr int kMost = 64;  // colours in a table
-    v(TuningField{"acolGroundColors", "the ground's colours, one drawn per level", 0, 255, 0, kMost},
+    v(TuningField{"acolGroundColors", "the ground's colours, one drawn per level", 0, 255, 0,
+                  kMost},
       theme.acolGroundColors);
-    v(TuningField{"acolSkyboxColors", "the sky's tint and fog, one drawn per level (level 1 the "
-                                      "first)",
+    v(TuningField{"acolSkyboxColors",
+                  "the sky's tint and fog, one drawn per level (level 1 the "
+                  "first)",
                   0, 255, 0, kMost},
       theme.acolSkyboxColors);
-    v(TuningField{"acolCollectibleMainColors", "not read", 0,
-                  255, 0, kMost},
+    v(TuningField{"acolCollectibleMainColors", "not read", 0, 255, 0, kMost},
       theme.acolCollectibleMainColors);
-    v(TuningField{"acolCollectibleRimColors", "not read", 0,
-                  255, 0, kMost},
+    v(TuningField{"acolCollectibleRimColors", "not read", 0, 255, 0, kMost},
       theme.acolCollectibleRimColors);
-    v(TuningField{"acolObstacleColors", "not read", 0, 255, 0, kMost},
-      theme.acolObstacleColors);
+    v(TuningField{"acolObstacleColors", "not read", 0, 255, 0, kMost}, theme.acolObstacleColors);
     v(TuningField{"acolLevelEndMultiplierColors",
                   "end lines' colours, one drawn per line (first theme only)", 0, 255, 0, kMost},
       theme.acolLevelEndMultiplierColors);
-    v(TuningField{"acolLaserColors", "laser beam colour per power step (first theme only)", 0,
-                  255, 0, kMost},
-      theme.acolLaserColors);
-    v(TuningField{"acolLaserGunColors", "the finish view's laser gun colour per gun (first theme only)", 0, 1,
+    v(TuningField{"acolLaserColors", "laser beam colour per power step (first theme only)", 0, 255,
                   0, kMost},
+      theme.acolLaserColors);
+    v(TuningField{"acolLaserGunColors",
+                  "the finish view's laser gun colour per gun (first theme only)", 0, 1, 0, kMost},
       theme.acolLaserGunColors);
     v(TuningField{"acolPreRunObstacleColors",
                   "pre-run blocks' colour per level, repeating (first theme only)", 0, 1, 0, kMost},

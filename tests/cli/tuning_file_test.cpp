@@ -26,25 +26,25 @@ void AppendBits(std::string& b, const std::vector<T>& list) {
 // Every field's bits, in file order, so two tunings compare exactly (0.1f is not 0.1).
 std::vector<std::string> FieldBits(const game::Tuning& t) {
     std::vector<std::string> bits;
-    game::ForEachTuningField(t, [&](const game::TuningSection& s, const game::TuningField& f,
-                                    const auto& value) {
-        std::string b = std::string(s.name) + "." + f.name + "=";
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::vector<float>>) {
-            AppendBits(b, value);
-        } else if constexpr (std::is_same_v<T, std::vector<game::LevelTheme>>) {
-            for (const game::LevelTheme& theme : value) {
-                game::ForEachThemeTable(theme, [&](const game::TuningField& table,
-                                                   const auto& colours) {
-                    b += std::string(" ") + table.name;
-                    AppendBits(b, colours);
-                });
+    game::ForEachTuningField(
+        t, [&](const game::TuningSection& s, const game::TuningField& f, const auto& value) {
+            std::string b = std::string(s.name) + "." + f.name + "=";
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::vector<float>>) {
+                AppendBits(b, value);
+            } else if constexpr (std::is_same_v<T, std::vector<game::LevelTheme>>) {
+                for (const game::LevelTheme& theme : value) {
+                    game::ForEachThemeTable(
+                        theme, [&](const game::TuningField& table, const auto& colours) {
+                            b += std::string(" ") + table.name;
+                            AppendBits(b, colours);
+                        });
+                }
+            } else {
+                b.append(reinterpret_cast<const char*>(&value), sizeof value);
             }
-        } else {
-            b.append(reinterpret_cast<const char*>(&value), sizeof value);
-        }
-        bits.push_back(std::move(b));
-    });
+            bits.push_back(std::move(b));
+        });
     return bits;
 }
 
@@ -81,14 +81,49 @@ TEST(TuningFile, TheDumpReadsBackToTheSameTuningAndText) {
 TEST(TuningFile, EveryFieldIsDumpedWithItsValueAndDoc) {
     const game::Tuning shipped;
     const std::string text = TuningText(shipped);
-    EXPECT_NE(text.find("\"fPlayerForwardSpeedDefault\": {\n      \"value\": 6.0,\n      \"_doc\": "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\"fPlayerForwardSpeedDefault\": {\n      \"value\": 6.0,\n      \"_doc\": "),
+        std::string::npos)
         << text.substr(0, 400);
     game::ForEachTuningField(shipped, [&](const game::TuningSection&, const game::TuningField& f,
                                           const auto&) {
         EXPECT_NE(text.find("\"" + std::string(f.name) + "\": {\n"), std::string::npos) << f.name;
-        EXPECT_NE(text.find(std::string("\"_doc\": \"") + f.doc + "\""), std::string::npos) << f.name;
+        EXPECT_NE(text.find(std::string("\"_doc\": \"") + f.doc + "\""), std::string::npos)
+            << f.name;
     });
+}
+
+// A field added to a record but not to the file's table would be silently untunable: the
+// fields the table names must fill their record, bar alignment.
+TEST(TuningFile, TheTableNamesEveryFieldOfEachRecord) {
+    game::Tuning t;
+    size_t meta = 0, board = 0, content = 0;
+    auto inside = [](const auto& record, const auto& field) {
+        const char* r = reinterpret_cast<const char*>(&record);
+        const char* f = reinterpret_cast<const char*>(&field);
+        return f >= r && f + sizeof field <= r + sizeof record;
+    };
+    game::ForEachTuningField(t, [&](const game::TuningSection&, const game::TuningField& f,
+                                    const auto& value) {
+        const size_t n = sizeof value;
+        if (inside(t.levelMetaData, value))
+            meta += n;
+        else if (inside(t.board, value))
+            board += n;
+        else if (inside(t.levelContent, value))
+            content += n;
+        else
+            EXPECT_EQ(static_cast<const void*>(&value), static_cast<const void*>(&t.levelThemes))
+                << f.name;
+    });
+    EXPECT_EQ(meta, sizeof(game::LevelMetaDataSO));
+    EXPECT_EQ(board, sizeof(game::GridMetaValues));
+    EXPECT_LE(sizeof(game::LevelContentTable) - content, alignof(game::LevelContentTable) - 1);
+    size_t tables = 0;
+    game::ForEachThemeTable(
+        t.levelThemes.front(),
+        [&](const game::TuningField&, const auto& table) { tables += sizeof table; });
+    EXPECT_EQ(tables, sizeof(game::LevelTheme));
 }
 
 TEST(TuningFile, ASubsetOverridesOnlyTheFieldsItNames) {
@@ -128,7 +163,8 @@ TEST(TuningFile, AThemeListSetsTheCountAndEachEntryChangesOnlyTheTablesItNames) 
     EXPECT_EQ(FieldBits(*read), FieldBits(want));
     EXPECT_FALSE(read->levelThemes[1].acolGroundColors.empty()) << "the shipped theme's ground";
 
-    auto past = ParseTuning(R"({"levelThemes": {"themes": [{}, {}, {}, {}, {"acolSkyboxColors": []}]}})");
+    auto past =
+        ParseTuning(R"({"levelThemes": {"themes": [{}, {}, {}, {}, {"acolSkyboxColors": []}]}})");
     ASSERT_TRUE(past) << past.error();
     ASSERT_EQ(past->levelThemes.size(), 5u);
     EXPECT_TRUE(past->levelThemes[4].IsEmpty()) << "past the shipped themes none has colours";
@@ -188,8 +224,9 @@ TEST(TuningFile, EachProblemIsOneLineNamingTheFieldAndWhy) {
         {"{\"board\": {\"fWidth\": 2,\n  }\n}",
          {"malformed JSON at line 2, column 3: syntax error while parsing object key - "
           "unexpected '}'; expected string literal"}},
-        {"", {"malformed JSON at line 1, column 1: syntax error while parsing value - unexpected "
-              "end of input; expected '[', '{', or a literal"}},
+        {"",
+         {"malformed JSON at line 1, column 1: syntax error while parsing value - unexpected "
+          "end of input; expected '[', '{', or a literal"}},
         {"[1]", {"wrong type: a tuning is a JSON object of sections, not array"}},
         {R"({"levelThemes": {"themes": {}}})", {"levelThemes.themes: needs a value"}},
         {R"({"levelThemes": {"themes": {"value": 1}}})",

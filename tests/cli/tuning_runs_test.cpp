@@ -26,8 +26,7 @@ Level1 PlayLevel1(const std::string& dir, const std::string& name, const std::st
     const std::string out = dir + "/" + name;
     Level1 r;
     r.status = RunVoltrun("play --headless --memory-store --bot casual --levels 1 --log " +
-                              ShellQuote(out + ".log") + " --report " +
-                              ShellQuote(out + ".json") +
+                              ShellQuote(out + ".log") + " --report " + ShellQuote(out + ".json") +
                               (tuning.empty() ? "" : " --tuning " + ShellQuote(tuning)),
                           out + ".err")
                    .status;
@@ -87,13 +86,16 @@ TEST(TuningRuns, ABadFileIsRefusedBeforeAnythingRuns) {
         std::vector<std::string> problems;  // after "voltrun: FILE: "
     };
     const std::vector<Case> cases = {
-        {"unknown", R"({"levelMetaData": {"nMoneyEarningForReachingPodium": 1}})",
+        {"unknown",
+         R"({"levelMetaData": {"nMoneyEarningForReachingPodium": 1}})",
          {"levelMetaData.nMoneyEarningForReachingPodium: unknown field (did you mean "
           "nMoneyEarningForReachingToPodium?)"}},
-        {"type", R"({"board": {"nStartRows": "two"}, "levelContent": {"fMovingGateChance": 2}})",
+        {"type",
+         R"({"board": {"nStartRows": "two"}, "levelContent": {"fMovingGateChance": 2}})",
          {"board.nStartRows: wrong type: needs a whole number, not string",
           "levelContent.fMovingGateChance: out of range: 2 is not within 0 to 1"}},
-        {"malformed", "{\n  \"board\": {\"fWidth\" 2}\n}",
+        {"malformed",
+         "{\n  \"board\": {\"fWidth\" 2}\n}",
          {"malformed JSON at line 2, column 22: syntax error while parsing object separator - "
           "unexpected number literal; expected ':'"}},
     };
@@ -116,9 +118,9 @@ TEST(TuningRuns, ABadFileIsRefusedBeforeAnythingRuns) {
         EXPECT_EQ(check.out, "");
         EXPECT_EQ(ReadFile(dir + "/check.err"), want);
     }
-    const auto missing = RunVoltrun(
-        "play --headless --memory-store --tuning " + ShellQuote(dir + "/none.json"),
-        dir + "/missing.err");
+    const auto missing =
+        RunVoltrun("play --headless --memory-store --tuning " + ShellQuote(dir + "/none.json"),
+                   dir + "/missing.err");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(ReadFile(dir + "/missing.err"), "voltrun: " + dir +
                                                   "/none.json: cannot read the tuning file: No "
@@ -129,9 +131,9 @@ TEST(TuningRuns, AValueThatCannotWorkFallsBackWithItsLine) {
     const std::string dir = testsupport::TempDir();
     const std::string file = dir + "/step.json";
     WriteFile(file, R"({"levelMetaData": {"fSpawnStepLength": 0}})");
-    const auto run = RunVoltrun("play --headless --memory-store --max-seconds 5 --log - --tuning " +
-                                    ShellQuote(file),
-                                dir + "/err");
+    const auto run = RunVoltrun(
+        "play --headless --memory-store --max-seconds 5 --log - --tuning " + ShellQuote(file),
+        dir + "/err");
     EXPECT_EQ(run.status, 0) << ReadFile(dir + "/err");
     EXPECT_NE(run.out.find("<color='orange'>LevelMetaDataSO</color>: fSpawnStepLength = 0 cannot "
                            "be used; using 20\n"),
