@@ -19,7 +19,7 @@ const char* kUsage =
     "       voltrun store COMMAND ...  dump | get KEY | set KEY int|float|string VALUE | delete "
     "KEY | reset\n"
     "                                  [--store FILE] (see voltrun store --help)\n"
-    "       voltrun tuning dump | check FILE  the tuning as JSON, a tuning file checked\n"
+    "       voltrun tuning COMMAND ... dump [--tuning FILE] | check FILE\n"
     "                                  (see voltrun tuning --help)\n"
     "       voltrun help               this text\n";
 }

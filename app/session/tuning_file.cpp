@@ -1,6 +1,7 @@
 #include "app/session/tuning_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -387,8 +388,17 @@ class ParseProblem final : public nlohmann::json_sax<Json> {
         ParseProblem sax;
         Json::sax_parse(text, &sax);
         const size_t at = sax.what_.find(" at line ");
-        if (at == std::string::npos) return "malformed JSON: " + sax.what_;
-        return "malformed JSON" + sax.what_.substr(at);
+        if (at != std::string::npos) return "malformed JSON" + sax.what_.substr(at);
+        // Not a syntax error (a number too large, say): its place from the bytes read.
+        const std::string_view read(text.data(), std::min(sax.position_, text.size()));
+        const size_t lineStart = read.rfind('\n');
+        const size_t line = 1 + static_cast<size_t>(std::count(read.begin(), read.end(), '\n'));
+        const size_t column =
+            read.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+        const size_t tag = sax.what_.find("] ");
+        return "malformed JSON at line " + std::to_string(line) + ", column " +
+               std::to_string(column) + ": " +
+               (tag == std::string::npos ? sax.what_ : sax.what_.substr(tag + 2));
     }
 
     bool null() override { return true; }
@@ -403,14 +413,16 @@ class ParseProblem final : public nlohmann::json_sax<Json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&,
+    bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& e) override {
         what_ = e.what();
+        position_ = position;
         return false;
     }
 
   private:
     std::string what_;
+    size_t position_ = 0;
 };
 
 }  // namespace

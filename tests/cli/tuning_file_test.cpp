@@ -211,6 +211,8 @@ TEST(TuningFile, EachProblemIsOneLineNamingTheFieldAndWhy) {
          {"levelMetaData.nRoadFinishPtsBlocksCount: out of range: -1 is not within 0 to 200"}},
         {R"({"board": {"nStartColumns": 18446744073709551615}})",
          {"board.nStartColumns: out of range: 18446744073709551615 is not within 1 to 10"}},
+        {"{\"levelMetaData\":\n  {\"fRangeMax\": 1e400}}",
+         {"malformed JSON at line 2, column 21: number overflow parsing '1e400'"}},
         {R"({"levelContent": {"fBonusItemChance": 1.5}})",
          {"levelContent.fBonusItemChance: out of range: 1.5 is not within 0 to 1"}},
         {R"({"levelContent": {"afBonusItemLanes": []}})",

@@ -160,9 +160,11 @@ TEST(TuningRuns, TheToolSaysHowItIsUsed) {
         EXPECT_EQ(ReadFile(dir + "/err").rfind(c.error + "\nusage: voltrun tuning", 0), 0u)
             << ReadFile(dir + "/err");
     }
-    const auto help = RunVoltrun("tuning --help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: voltrun tuning dump", 0), 0u) << help.out;
+    for (const char* flag : {"--help", "-h"}) {
+        const auto help = RunVoltrun(std::string("tuning ") + flag);
+        EXPECT_EQ(help.status, 0) << flag;
+        EXPECT_EQ(help.out.rfind("usage: voltrun tuning dump", 0), 0u) << help.out;
+    }
 }
 
 }  // namespace
