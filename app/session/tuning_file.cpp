@@ -58,6 +58,11 @@ Json ValueJson(const std::vector<float>& v) {
     for (float f : v) a.push_back(FileNumber(f));
     return a;
 }
+Json ValueJson(const std::vector<game::LevelStep>& v) {
+    Json a = Json::array();
+    for (const game::LevelStep& s : v) a.push_back(Json::array({s.nFromLevel, s.nValue}));
+    return a;
+}
 Json ValueJson(const std::vector<game::Color32>& v) {
     Json a = Json::array();
     for (const game::Color32& c : v) a.push_back(Json::array({c.r, c.g, c.b, c.a}));
@@ -274,6 +279,39 @@ class Reader {
             ok &= ReadColour(where + "[" + std::to_string(i) + "]", f, j[i], read[i], opaque);
         if (ok) out = std::move(read);
         return ok;
+    }
+    void Read(const std::string& where, const game::TuningField& f, const Json& j,
+              std::vector<game::LevelStep>& out) {
+        if (!j.is_array()) {
+            return Problem(where, std::string("wrong type: needs a list of [level, value] "
+                                              "steps, not ") +
+                                      j.type_name());
+        }
+        if (!CountFits(where, f, j)) return;
+        game::TuningField level = f;
+        level.lo = game::kStepLevels[0];
+        level.hi = game::kStepLevels[1];
+        std::vector<game::LevelStep> read(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!j[i].is_array() || j[i].size() != 2) {
+                Problem(at, std::string("wrong type: needs [level, value], not ") +
+                                (j[i].is_array() ? "a list of " + std::to_string(j[i].size())
+                                                 : std::string(j[i].type_name())));
+                ok = false;
+                continue;
+            }
+            auto number = [&](size_t k, const game::TuningField& field, int32_t& into) {
+                if (std::string why = ReadNumber(j[i][k], field, into); !why.empty()) {
+                    Problem(at + "[" + std::to_string(k) + "]", why);
+                    ok = false;
+                }
+            };
+            number(0, level, read[i].nFromLevel);
+            number(1, f, read[i].nValue);
+        }
+        if (ok) out = std::move(read);
     }
     void Read(const std::string& where, const game::TuningField& f, const Json& j,
               std::vector<game::LevelTheme>& out) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/util/level_steps.h"
+
 namespace game {
 
 struct LevelContentTable {
@@ -28,6 +30,9 @@ struct LevelContentTable {
     float fGateOptionStartsFullFrom = 0.5f;  // an option draw from here up starts full
     float fPreRunBlockRaisedFrom = 0.8f;     // a block draw from here up may exceed level 1
     int32_t nEndLineDamageLevelStep = 5;     // between neighbouring level-end lines
+    // m from each level on: a level's pre-run road has m to 2m rows of blocks (before the
+    // first step, the first step's m).
+    std::vector<LevelStep> aPreRunRowsFromLevel = {{1, 3}, {5, 6}, {10, 10}, {15, 14}};
 };
 
 }  // namespace game

@@ -112,7 +112,7 @@ class LevelSpawner : public engine::Component {
                                                 bool bSpawnAllowedBeyondRegularStep);
 
     // Rows of pre-run blocks a level draws from: m to 2m inclusive.
-    static int PreRunRowsBase(int nLevelNumber);
+    static int PreRunRowsBase(const LevelContentTable& content, int nLevelNumber);
 
     // Main road content (level_spawner_content.cpp): a gate or a bonus block every spawn
     // step from the pre-run finish line on, and the level-end lines beyond the road's end.

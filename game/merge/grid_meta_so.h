@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/prefab.h"
+#include "game/util/level_steps.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ struct GridMetaValues {
     // nMergeableSpawnPriceBase.
     int32_t nMergeableSpawnPriceBase = 50;
     int32_t nMergeableSpawnPricePerGoalLevel = 50;
+    // The level rule: the board's rows from each level on (before the first, nStartRows).
+    std::vector<LevelStep> aRowsFromLevel = {{5, 3}, {10, 4}, {15, 5}};
 };
 
 struct GridMetaSO : GridMetaValues {

@@ -14,6 +14,8 @@ struct TuningSection {
     const char* doc;
 };
 
+inline constexpr double kStepLevels[] = {1, 1e6};  // the levels a LevelStep may start from
+
 struct TuningField {
     const char* name;
     const char* doc;                 // meaning and unit
@@ -40,8 +42,9 @@ constexpr double kNotRead = 1e6;
 }  // namespace tuning_detail
 
 // Calls v(section, field, value) for every field in file order; value is a float&, an
-// int32_t&, a std::vector<float>& or the themes' std::vector<LevelTheme>& (const for a const
-// Tuning). ForEachThemeTable walks one theme's tables.
+// int32_t&, a std::vector<float>&, a std::vector<LevelStep>& (levels from kStepLevels) or the
+// themes' std::vector<LevelTheme>& (const for a const Tuning). ForEachThemeTable walks one theme's
+// tables.
 template <class T, class V>
 void ForEachTuningField(T& tuning, V&& v) {
     using namespace tuning_detail;
@@ -254,6 +257,12 @@ void ForEachTuningField(T& tuning, V&& v) {
       TuningField{"nMergeableSpawnPricePerGoalLevel",
                   "a new battery's price added per spawn goal level; $", 0, kMoney},
       b.nMergeableSpawnPricePerGoalLevel);
+    v(g,
+      TuningField{"aRowsFromLevel",
+                  "the level rule: [level, rows] steps, the board's rows from that level on "
+                  "(before the first step, nStartRows)",
+                  1, 10, 0, 32},
+      b.aRowsFromLevel);
 
     auto& c = tuning.levelContent;
     const TuningSection& l = kLevelContentSection;
@@ -334,6 +343,12 @@ void ForEachTuningField(T& tuning, V&& v) {
       TuningField{"nEndLineDamageLevelStep",
                   "block level added from one end line to the next; levels", 0, 1e6},
       c.nEndLineDamageLevelStep);
+    v(l,
+      TuningField{"aPreRunRowsFromLevel",
+                  "[level, m] steps: from that level on the pre-run road has m to 2m rows of "
+                  "blocks (before the first step, the first step's m)",
+                  1, 50, 1, 32},
+      c.aPreRunRowsFromLevel);
 
     v(kLevelThemesSection,
       TuningField{"themes",

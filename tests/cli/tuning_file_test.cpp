@@ -30,7 +30,8 @@ std::vector<std::string> FieldBits(const game::Tuning& t) {
         t, [&](const game::TuningSection& s, const game::TuningField& f, const auto& value) {
             std::string b = std::string(s.name) + "." + f.name + "=";
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::vector<float>>) {
+            if constexpr (std::is_same_v<T, std::vector<float>> ||
+                          std::is_same_v<T, std::vector<game::LevelStep>>) {
                 AppendBits(b, value);
             } else if constexpr (std::is_same_v<T, std::vector<game::LevelTheme>>) {
                 for (const game::LevelTheme& theme : value) {
@@ -65,6 +66,8 @@ TEST(TuningFile, TheDumpReadsBackToTheSameTuningAndText) {
     odd.board.fHorizontalOffset = -0.1f;
     odd.levelContent.afBonusItemLanes = {-4.9999995f, 0.1f};
     odd.levelContent.nNegativeCoefficientMin = -1000;
+    odd.board.aRowsFromLevel = {{1000000, 10}, {1, 1}};
+    odd.levelContent.aPreRunRowsFromLevel = {{2, 50}};
     odd.levelThemes.resize(2);
     odd.levelThemes[1].acolLaserGunColors = {{0.1f, 1.0f / 7.0f, 0, 0.5f}};
     odd.levelThemes[1].acolLevelEndMultiplierColors = {{1, 2, 3, 0}};
@@ -221,6 +224,15 @@ TEST(TuningFile, EachProblemIsOneLineNamingTheFieldAndWhy) {
          {"levelContent.afBonusItemLanes[1]: wrong type: needs a number, not string",
           "levelContent.afBonusItemLanes[2]: out of range: 7 is not within -5 to 5"}},
         {R"({"board": {"fWidth": {"_doc": "no value"}}})", {"board.fWidth: needs a value"}},
+        {R"({"board": {"aRowsFromLevel": [[5, 3], [10], 4]}})",
+         {"board.aRowsFromLevel[1]: wrong type: needs [level, value], not a list of 1",
+          "board.aRowsFromLevel[2]: wrong type: needs [level, value], not number"}},
+        {R"({"board": {"aRowsFromLevel": [[0, 3], [5, 11], [5.5, 2]]}})",
+         {"board.aRowsFromLevel[0][0]: out of range: 0 is not within 1 to 1000000",
+          "board.aRowsFromLevel[1][1]: out of range: 11 is not within 1 to 10",
+          "board.aRowsFromLevel[2][0]: wrong type: needs a whole number, not 5.5"}},
+        {R"({"levelContent": {"aPreRunRowsFromLevel": []}})",
+         {"levelContent.aPreRunRowsFromLevel: out of range: holds 0 entries, not 1 to 32"}},
         {R"({"board": {"fWidth": {"valeu": 2, "value": 2}}})",
          {"board.fWidth: unknown key 'valeu' (a field holds value and _doc)"}},
         {"{\"board\": {\"fWidth\": 2,\n  }\n}",
