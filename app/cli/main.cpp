@@ -12,6 +12,9 @@
 #ifdef VOLTRUN_WINDOW
 #include "app/desktop/window_platform.h"
 #endif
+#ifdef VOLTRUN_MAP
+#include "app/map/map_command.h"
+#endif
 
 namespace {
 const char* kUsage =
@@ -21,8 +24,12 @@ const char* kUsage =
     "                                  [--store FILE] (see voltrun store --help)\n"
     "       voltrun tuning COMMAND ... dump [--tuning FILE] | check FILE\n"
     "                                  (see voltrun tuning --help)\n"
+#ifdef VOLTRUN_MAP
+    "       voltrun map --level N | --levels A-B --out FILE.png\n"
+    "                                  a level's road from above (see voltrun map --help)\n"
+#endif
     "       voltrun help               this text\n";
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -48,6 +55,9 @@ int main(int argc, char** argv) {
 #endif
     }
     if (command == "tuning") return cli::RunTuningCommand(args, std::cout, std::cerr);
+#ifdef VOLTRUN_MAP
+    if (command == "map") return levelmap::RunMapCommand(args, std::cout, std::cerr);
+#endif
     if (command != "play") {
         std::cerr << "voltrun: unknown command '" << command << "'\n" << kUsage;
         return 2;

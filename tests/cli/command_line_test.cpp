@@ -29,6 +29,8 @@ TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
         {"play -h", "usage: voltrun play [--headless]"},
         {"store --help", "usage: voltrun store COMMAND"},
         {"store -h", "usage: voltrun store COMMAND"},
+        {"map --help", "usage: voltrun map --level N"},
+        {"map -h", "usage: voltrun map --level N"},
     };
     for (const Case& c : cases) {
         auto run = RunVoltrun(c.args, dir + "/err");
