@@ -113,6 +113,15 @@ TEST(TuningRuns, ABadFileIsRefusedBeforeAnythingRuns) {
         EXPECT_EQ(play.status, 2);
         EXPECT_EQ(ReadFile(dir + "/play.err"), want);
         EXPECT_FALSE(FileExists(log)) << "nothing ran";
+        const std::string picture = dir + "/" + c.name + ".png";
+        const auto map = RunVoltrun(
+            "map --level 1 --out " + ShellQuote(picture) + " --tuning " + ShellQuote(file),
+            dir + "/map.err");
+        EXPECT_EQ(map.status, 2);
+        std::string mapWant;
+        for (const std::string& p : c.problems) mapWant += "voltrun map: " + file + ": " + p + "\n";
+        EXPECT_EQ(ReadFile(dir + "/map.err"), mapWant);
+        EXPECT_FALSE(FileExists(picture)) << "nothing drawn";
         const auto check = RunVoltrun("tuning check " + ShellQuote(file), dir + "/check.err");
         EXPECT_EQ(check.status, 2);
         EXPECT_EQ(check.out, "");
