@@ -9,6 +9,7 @@
 #include "app/balance/balance_command.h"
 #include "app/cli/store_command.h"
 #endif
+#include "app/cli/tuning_command.h"
 #include "app/session/play.h"
 #include "app/session/play_options.h"
 #ifdef VOLTRUN_WINDOW
@@ -26,6 +27,8 @@ const char* kUsage =
     "                                  [--store FILE] (see voltrun store --help)\n"
     "       voltrun balance --players K --levels N --out DIR ...\n"
     "                                  simulated players' economy, plotted (voltrun balance -h)\n"
+    "       voltrun tuning COMMAND ... dump [--tuning FILE] | check FILE\n"
+    "                                  (see voltrun tuning --help)\n"
 #ifdef VOLTRUN_MAP
     "       voltrun map --level N | --levels A-B --out FILE.png\n"
     "                                  a level's road from above (see voltrun map --help)\n"
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
         return balance::RunBalanceCommand(args, std::cout, std::cerr, ::isatty(2) != 0);
 #endif
     }
+    if (command == "tuning") return cli::RunTuningCommand(args, std::cout, std::cerr);
 #ifdef VOLTRUN_MAP
     if (command == "map") return levelmap::RunMapCommand(args, std::cout, std::cerr);
 #endif
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
     }
     session::PlayOptions& options = *parsed;
     if (bare) options.color = true;
+    // A bad tuning file is refused before a window opens.
+    if (int status = session::ReadPlayTuning(options, std::cerr); status != 0) return status;
 #ifdef VOLTRUN_WINDOW
     // Without --headless the window opens where there is a display (else headless, said so).
     if (!options.headless) return desktop::RunWindowed(options, std::cout, std::cerr);

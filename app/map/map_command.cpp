@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/map/gl_context.h"
 #include "app/map/level_layout.h"
 #include "app/map/map_frame.h"
 #include "app/map/map_options.h"
 #include "app/map/map_picture.h"
+#include "app/session/tuning_file.h"
 #include "engine/log/log.h"
 #include "engine/render/gl/png_io.h"
 #include "engine/render/gl/renderer.h"
@@ -65,10 +69,17 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const MapOptions& options = *parsed;
     // The game scene's parts: where a tuning file's values go in.
     game::GameSceneParts parts;
+    std::optional<game::Tuning> tuning;
     if (!options.tuning.empty()) {
-        err << "voltrun map: --tuning " << options.tuning
-            << ": this build reads no tuning files yet\n";
-        return 2;
+        auto read = session::ReadTuningFile(options.tuning);
+        if (!read) {
+            std::istringstream lines(read.error());
+            for (std::string line; std::getline(lines, line);)
+                err << "voltrun map: " << line << '\n';
+            return 2;
+        }
+        tuning = std::move(read).value();
+        parts.tuning = &*tuning;
     }
 
     // The game logs as it builds each level; a map says only what it drew.

@@ -20,6 +20,7 @@
 #include "app/session/state_hash.h"
 #include "app/session/store_opening.h"
 #include "app/session/store_text.h"
+#include "app/session/tuning_file.h"
 #include "app/session/ui_commands.h"
 #include "app/session/world_probe.h"
 #include "engine/audio/audio.h"
@@ -63,6 +64,7 @@ class Runner {
         const auto& inset = options_.safeArea;
         setup.safeArea = {inset[0], inset[1], inset[2], inset[3]};
         setup.publisherReadyDelay = options_.publisherReadyDelay;
+        setup.tuning = options_.tuning;
         engine::Engine& eng = session_.Open(std::move(setup));
         if (!options_.analyticsPath.empty()) {
             if (auto opened = eng.analytics().Open(options_.analyticsPath); !opened) {
@@ -287,8 +289,21 @@ class Runner {
 
 }  // namespace
 
+int ReadPlayTuning(PlayOptions& options, std::ostream& err) {
+    if (options.tuningPath.empty() || options.tuning) return 0;
+    auto read = ReadTuningFile(options.tuningPath);
+    if (!read) {
+        std::istringstream lines(read.error());
+        for (std::string line; std::getline(lines, line);) err << "voltrun: " << line << '\n';
+        return 2;
+    }
+    options.tuning = std::make_shared<const game::Tuning>(std::move(read).value());
+    return 0;
+}
+
 int Play(const PlayOptions& optionsIn, std::ostream& out, std::ostream& err, Platform* platform) {
     PlayOptions options = optionsIn;
+    if (int status = ReadPlayTuning(options, err); status != 0) return status;
     std::unique_ptr<Bot> bot;
     if (!options.bot.empty()) {
         auto made = MakeBot(options.bot, FindBotProfile(options.botProfile), options.botSeed);

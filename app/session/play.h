@@ -14,4 +14,8 @@ namespace session {
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          Platform* platform = nullptr);
 
+// Reads options.tuningPath into options.tuning (once). Returns 0, or 2 with each of the file's
+// problems on its own line in err.
+int ReadPlayTuning(PlayOptions& options, std::ostream& err);
+
 }  // namespace session

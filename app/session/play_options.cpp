@@ -15,7 +15,8 @@ const char* PlayUsage() {
            "                    [--log FILE|-] [--report FILE] [--levels-csv FILE]\n"
            "                    [--analytics FILE]\n"
            "                    [--sounds FILE] [--state-hash FILE [--state-hash-every N]]\n"
-           "                    [--publisher-delay S] [--record FILE] [--color]\n";
+           "                    [--publisher-delay S] [--record FILE] [--color]\n"
+           "                    [--tuning FILE]\n";
 }
 
 namespace {
@@ -80,6 +81,8 @@ engine::Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& arg
             if (!named(o.levelsCsvPath, "a file name")) return engine::Fail(error);
         } else if (a == "--script") {
             if (!named(o.scriptPath, "a file name or -")) return engine::Fail(error);
+        } else if (a == "--tuning") {
+            if (!named(o.tuningPath, "a file name")) return engine::Fail(error);
         } else if (a == "--log") {
             if (!named(o.logPath, "a file name or -")) return engine::Fail(error);
         } else if (a == "--report") {

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/result.h"
+#include "game/tuning/tuning.h"
 
 namespace session {
 
@@ -33,6 +35,9 @@ struct PlayOptions {
     int stateHashEvery = 1;                    // frames between two state hashes
     std::optional<float> publisherReadyDelay;  // seconds; empty: the engine's default
     bool color = false;
+    std::string tuningPath;  // empty: the shipped tuning
+    // The file's tuning once read (ReadPlayTuning); Play reads it itself when it is not.
+    std::shared_ptr<const game::Tuning> tuning;
 };
 
 // Fails with the usage error.

@@ -32,6 +32,7 @@ engine::Engine& Session::Open(SessionSetup setup) {
     config.drawn = platform_ != nullptr;
     config.safeAreaInsets = setup.safeArea;
     if (setup.publisherReadyDelay) config.publisherReadyDelay = *setup.publisherReadyDelay;
+    tuning_ = std::move(setup.tuning);
     eng_ = std::make_unique<engine::Engine>(std::move(config));
     driver_ = std::make_unique<InputDriver>(*eng_);
     if (recorder_) recorder_->Begin(*eng_);
@@ -41,7 +42,9 @@ engine::Engine& Session::Open(SessionSetup setup) {
 void Session::Begin() {
     eng_->RegisterScene(game::kBootSceneName, game::BuildBootScene);
     eng_->RegisterScene(game::kGameSceneName, [this](engine::Scene& scene) {
-        game::BuildGameScene(scene);
+        game::GameSceneParts parts;
+        parts.tuning = tuning_.get();
+        game::BuildGameSceneWith(scene, parts);
         TrackLevels();
         if (onGameScene_) onGameScene_(*eng_);
     });

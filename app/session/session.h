@@ -14,6 +14,7 @@
 #include "app/session/platform.h"
 #include "engine/engine.h"
 #include "engine/event/connection.h"
+#include "game/tuning/tuning.h"
 
 namespace session {
 
@@ -36,7 +37,8 @@ struct SessionSetup {
     int screenWidth = 1080;
     int screenHeight = 1920;
     engine::ScreenInsets safeArea;
-    std::optional<float> publisherReadyDelay;  // empty: the engine's default
+    std::optional<float> publisherReadyDelay;    // empty: the engine's default
+    std::shared_ptr<const game::Tuning> tuning;  // null: the shipped values
 };
 
 class Session {
@@ -93,6 +95,7 @@ class Session {
     Platform* platform_;
     Recorder* recorder_ = nullptr;
     std::unique_ptr<engine::Engine> eng_;
+    std::shared_ptr<const game::Tuning> tuning_;
     std::unique_ptr<InputDriver> driver_;
     std::vector<PlatformInput> input_;
     std::vector<engine::ScopedConnection> tracking_;

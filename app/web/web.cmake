@@ -114,7 +114,7 @@ set_property(TARGET voltrun_web APPEND PROPERTY LINK_DEPENDS "${VOLTRUN_WEB_JS_L
 # `node build/web/node/voltrun.js play --headless ...` plays on the host's files (NODERAWFS),
 # with the memory store or a snapshot store on a file, so a native run and this one can be
 # compared frame by frame.
-add_executable(voltrun_node app/cli/main.cpp app/cli/node/play_store.cpp)
+add_executable(voltrun_node app/cli/main.cpp app/cli/node/play_store.cpp app/cli/tuning_command.cpp)
 target_link_libraries(voltrun_node PRIVATE session)
 target_compile_definitions(voltrun_node PRIVATE VOLTRUN_NO_STORE_TOOL=1)
 set_target_properties(voltrun_node PROPERTIES OUTPUT_NAME voltrun SUFFIX ".js"

@@ -9,6 +9,7 @@
 
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/level/level_spawner.h"
 #include "game/storage/inventory_manager.h"
 
 namespace game {
@@ -41,9 +42,12 @@ float LevelManager::CalculateCostForUpgrade(Upgrade u, PriceOf which) const {
 }
 
 double LevelManager::CalculateCostForNextMergeableSpawn() const {
-    // The stored goal is at least 1, so no price is zero or negative.
+    // The stored goal is at least 1, so with the shipped board no price is zero or negative.
+    static const GridMetaValues kShipped;
+    const GridMetaValues& board = levelSpawner ? levelSpawner->gridMeta : kShipped;
     const int64_t goal = InventoryManager::Get().GetMergeableSpawnGoalLevel();
-    return static_cast<double>(50 * goal + 50);
+    return static_cast<double>(board.nMergeableSpawnPricePerGoalLevel * goal +
+                               board.nMergeableSpawnPriceBase);
 }
 
 int LevelManager::GetCummulativeShieldLevel() const {

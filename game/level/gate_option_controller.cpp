@@ -16,6 +16,7 @@
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
 #include "game/level/gate_controller.h"
+#include "game/level/level_spawner.h"
 #include "game/storage/inventory_manager.h"
 
 namespace game {
@@ -82,12 +83,16 @@ void GateOptionController::Awake() {
     const InventoryManager& inv = InventoryManager::Get();
     const int nPower = inv.GetPowerLevel(), nFireRate = inv.GetFireRateLevel();
 
+    static const LevelContentTable kShipped;
+    const LevelSpawner* spawner = LevelManager::Get().levelSpawner;
+    const LevelContentTable& c = spawner ? spawner->levelContent : kShipped;
     bIsBuilding = true;
-    SetCapacity(static_cast<float>(engine::Random::RangeInclusive(5, 24)));
+    SetCapacity(static_cast<float>(
+        engine::Random::RangeInclusive(c.nGateOptionCapacityMin, c.nGateOptionCapacityMax)));
     fFillAmount = DrawStartingChargeFraction(nLevel, nPower, nFireRate) * fCapacity;
     OnFillAmountChanged(fFillAmount);
     // About half of the options start full.
-    if (engine::Random::value() >= 0.5f) {
+    if (engine::Random::value() >= c.fGateOptionStartsFullFrom) {
         SetCapacity(1);
         SetFillAmount(1, true);
     }

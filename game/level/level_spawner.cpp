@@ -139,11 +139,13 @@ float LevelSpawner::MainSplineLastPointZ() const {
     return spline->GetPointPosition(spline->PointCount() - 1).z;
 }
 
-int LevelSpawner::PreRunRowsBase(int nLevelNumber) {
-    if (nLevelNumber > 14) return 14;
-    if (nLevelNumber > 9) return 10;
-    if (nLevelNumber < 5) return 3;
-    return 6;
+int LevelSpawner::PreRunRowsBase(const LevelContentTable& content, int nLevelNumber) {
+    const std::vector<LevelStep>& steps = content.aPreRunRowsFromLevel;
+    if (steps.empty()) return LevelContentTable{}.aPreRunRowsFromLevel.front().nValue;
+    const LevelStep* first = &steps.front();
+    for (const LevelStep& s : steps)
+        if (s.nFromLevel < first->nFromLevel) first = &s;
+    return ValueAtLevel(steps, nLevelNumber, first->nValue);
 }
 
 int LevelSpawner::HighestMergeableLevel() const {
@@ -159,7 +161,7 @@ float LevelSpawner::CreatePreRunRoad() {
     const float fAcross = gridMeta.fWidth + gridMeta.fHorizontalOffset;
     const float fAlong = gridMeta.fHeight + gridMeta.fVerticalOffset;
 
-    const int m = PreRunRowsBase(LevelNumber());
+    const int m = PreRunRowsBase(levelContent, LevelNumber());
     const int nRows = engine::Random::Range(m, 2 * m + 1);
     const int nMaxMergeableLevel = HighestMergeableLevel();
 
@@ -310,14 +312,16 @@ void LevelSpawner::InitPreRunObstacle(PreRunObstacle* preRunObstacle, int nMaxMe
     if (!preRunObstacle) return;
     listPreRunObstacles.push_back(preRunObstacle);
     float r = engine::Random::value();
-    preRunObstacle->SetLevel(r >= 0.8f ? engine::Random::RangeInclusive(1, nMaxMergeableLevel) : 1);
+    preRunObstacle->SetLevel(r >= levelContent.fPreRunBlockRaisedFrom
+                                 ? engine::Random::RangeInclusive(1, nMaxMergeableLevel)
+                                 : 1);
 }
 
 void LevelSpawner::UpdatePreRunObstacleLevels() {
     const int M = HighestMergeableLevel();
     for (PreRunObstacle* o : listPreRunObstacles) {
         float r = engine::Random::value();
-        int n = r >= 0.8f ? engine::Random::RangeInclusive(1, M) : 1;
+        int n = r >= levelContent.fPreRunBlockRaisedFrom ? engine::Random::RangeInclusive(1, M) : 1;
         if (o) o->SetLevel(n);
     }
 }

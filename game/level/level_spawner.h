@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/event/event.h"
 #include "engine/render/material.h"
+#include "game/level/level_content_table.h"
 #include "game/level/level_theme.h"
 #include "game/merge/grid_meta_so.h"
 #include "game/merge/grid_save_data.h"
@@ -65,6 +66,7 @@ class LevelSpawner : public engine::Component {
 
     LevelEndPodiumController* levelEndPodiumController = nullptr;
     GridMetaSO gridMeta;
+    LevelContentTable levelContent;
     std::vector<PreRunObstacle*> listPreRunObstacles;  // this level's, in creation order
     engine::Transform* trPCB = nullptr;                // the board under the pre-run road
     engine::Prefab goRopePrefab;
@@ -110,7 +112,7 @@ class LevelSpawner : public engine::Component {
                                                 bool bSpawnAllowedBeyondRegularStep);
 
     // Rows of pre-run blocks a level draws from: m to 2m inclusive.
-    static int PreRunRowsBase(int nLevelNumber);
+    static int PreRunRowsBase(const LevelContentTable& content, int nLevelNumber);
 
     // Main road content (level_spawner_content.cpp): a gate or a bonus block every spawn
     // step from the pre-run finish line on, and the level-end lines beyond the road's end.

@@ -26,11 +26,6 @@
 namespace game {
 
 namespace {
-constexpr float kContentStopsBeforeRoadEnd = 8;  // world units
-constexpr float kBonusItemLastPercent = 0.96f;
-constexpr float kLanes[] = {-2.75f, 0.0f, 2.75f};
-constexpr int kDamageLevelStep = 5;  // between neighbouring level-end lines
-
 engine::Transform* PlatformHolder() {
     return LevelManager::Get().trLevelPlatformHolder;
 }
@@ -67,11 +62,11 @@ void LevelSpawner::CreateCollectiblesAndObstacles(float fPreRunRoadFinishDistanc
     }
 
     const float fStep = UsableSpawnStep(levelMeta);
-    const float fStop = fLength - kContentStopsBeforeRoadEnd;
+    const float fStop = fLength - levelContent.fContentStopsBeforeRoadEnd;
     float s = (datas ? datas->fFirstChunkForwardOffset : 15.0f) + fPreRunRoadFinishDistance;
     for (int nStepCount = 0; s < fStop; ++nStepCount) {
         const float r = engine::Random::value();
-        if (nLevel >= 2 && r <= 0.25f)
+        if (nLevel >= levelContent.nBonusItemsFromLevel && r <= levelContent.fBonusItemChance)
             CreateLevelRunBonusItem(nStepCount, s, fLength, 0, false);
         else
             CreateGate(nStepCount, s, fLength, 0, GateType::Single, false, false);
@@ -99,7 +94,8 @@ GateController* LevelSpawner::CreateGate(int nStepCount, float fCurStep, float f
     auto* positioner = go.GetOrAddComponent<engine::SplinePositioner>();
     if (!positioner) return gate;
     PlaceOnMainRoad(*positioner, spline, fCurStep, fSplineLength, 0);
-    if (gateType == GateType::Single && engine::Random::value() <= 0.5f) gate->SetMoving(true);
+    if (gateType == GateType::Single && engine::Random::value() <= levelContent.fMovingGateChance)
+        gate->SetMoving(true);
     return gate;
 }
 
@@ -126,21 +122,24 @@ void LevelSpawner::InitGateParameters(GateController* gate, GateType gateType,
 
 void LevelSpawner::CalculateProbabilisticGateSelectionResult(GateOperationType& operationType,
                                                              int& nCoefficient) {
-    const bool bPositive = engine::Random::value() > 0.5f;
+    const LevelContentTable& c = levelContent;
+    const bool bPositive = engine::Random::value() > c.fPositiveGateAbove;
     const float r = engine::Random::value();
-    if (LevelNumber() >= 4 && r >= 0.9f) {
+    if (LevelNumber() >= c.nDoubleShotFromLevel && r >= c.fDoubleShotFrom) {
         operationType = GateOperationType::DoubleShot;
         nCoefficient = 1;
         return;
     }
-    operationType = r >= 0.6f   ? GateOperationType::ExtraRange
-                    : r >= 0.3f ? GateOperationType::ExtraFireRate
-                                : GateOperationType::ExtraPower;
+    operationType = r >= c.fExtraRangeFrom      ? GateOperationType::ExtraRange
+                    : r >= c.fExtraFireRateFrom ? GateOperationType::ExtraFireRate
+                                                : GateOperationType::ExtraPower;
     if (bPositive) {
-        nCoefficient = engine::Random::RangeInclusive(3, 10);
+        nCoefficient =
+            engine::Random::RangeInclusive(c.nPositiveCoefficientMin, c.nPositiveCoefficientMax);
     } else {
         // Zero would do nothing; it reads as one, so one comes up twice as often.
-        nCoefficient = engine::Random::RangeInclusive(-10, 1);
+        nCoefficient =
+            engine::Random::RangeInclusive(c.nNegativeCoefficientMin, c.nNegativeCoefficientMax);
         if (nCoefficient == 0) nCoefficient = 1;
     }
 }
@@ -149,11 +148,12 @@ engine::Transform* LevelSpawner::CreateLevelRunBonusItem(int /*nStepCount*/, flo
                                                          float fSplineLength,
                                                          float /*fAllowedHorizontalMovementLength*/,
                                                          bool /*bSpawnPartial*/) {
-    if (!(fSplineLength > 0) || fCurStep / fSplineLength > kBonusItemLastPercent) return nullptr;
+    if (!(fSplineLength > 0) || fCurStep / fSplineLength > levelContent.fBonusItemLastPercent)
+        return nullptr;
     const float r = engine::Random::value();
-    std::vector<float> lanes(std::begin(kLanes), std::end(kLanes));
+    std::vector<float> lanes = levelContent.afBonusItemLanes;
     IListExtensions::Shuffle(lanes);
-    const float fLane = lanes.front();
+    const float fLane = lanes.empty() ? 0.0f : lanes.front();
 
     if (atrLevelRunBonusItems.empty()) return nullptr;
     const int nTemplates = static_cast<int>(atrLevelRunBonusItems.size());
@@ -186,7 +186,7 @@ void LevelSpawner::CreateRoadFinishMultipliers(bool /*bUseSpline*/) {
     const int nPower = std::max(1, InventoryManager::Get().GetPowerLevel());
     long long d = nPower == 1 ? 2 : nPower;
 
-    for (int i = 0; i <= nLines; ++i, d += kDamageLevelStep) {
+    for (int i = 0; i <= nLines; ++i, d += levelContent.nEndLineDamageLevelStep) {
         engine::Object& go = engine::Instantiate(trLevelEndMultiplierPrefab, scene(), holder);
         go.transform().SetPosition({0, 0, z0 + static_cast<float>(i) * fBlock});
         go.name = "LevelEnd_Line" + std::to_string(i + 1);

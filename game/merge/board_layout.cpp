@@ -1,5 +1,7 @@
 #include "game/merge/board_layout.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -16,11 +18,14 @@ BoardLayout::BoardLayout(const GridMetaSO& meta)
     x0_ = w_ * s + ho_ * s;
 }
 
-int BoardLayout::RowsForLevel(int nLevelNumber) {
-    if (nLevelNumber >= 15) return 5;
-    if (nLevelNumber >= 10) return 4;
-    if (nLevelNumber >= 5) return 3;
-    return 0;
+int BoardLayout::RowsForLevel(const GridMetaValues& meta, int nLevelNumber) {
+    return ValueAtLevel(meta.aRowsFromLevel, nLevelNumber, 0);
+}
+
+int BoardLayout::MostRows(const GridMetaValues& meta) {
+    int most = meta.nStartRows;
+    for (const LevelStep& s : meta.aRowsFromLevel) most = std::max(most, s.nValue);
+    return most;
 }
 
 engine::Vec3 BoardLayout::CellPosition(int row, int column) const {

@@ -12,7 +12,9 @@ class BoardLayout {
     explicit BoardLayout(const GridMetaSO& meta);
 
     // Rows the level rule gives the board; 0 leaves the count as it was.
-    static int RowsForLevel(int nLevelNumber);
+    static int RowsForLevel(const GridMetaValues& meta, int nLevelNumber);
+    // The most rows the level rule or the start size gives a board.
+    static int MostRows(const GridMetaValues& meta);
 
     // Odd columns sit a little lower, so neighbouring tiles never fight over one depth.
     engine::Vec3 CellPosition(int row, int column) const;

@@ -84,7 +84,7 @@ void GridManager::Update() {
 // ---- Layout -----------------------------------------------------------------------------
 
 SaveDataLimits GridManager::SaveLimitsFor(const GridMetaSO& meta) {
-    return SaveDataLimits{std::max(5, meta.nStartRows), meta.nStartColumns};
+    return SaveDataLimits{BoardLayout::MostRows(meta), meta.nStartColumns};
 }
 
 void GridManager::Initialize(const GridMetaSO* meta, int rows, int cols) {
@@ -97,7 +97,8 @@ void GridManager::Initialize(const GridMetaSO* meta, int rows, int cols) {
         nRows = rows;
         nColumns = cols;
     }
-    if (int levelRows = BoardLayout::RowsForLevel(LevelNumber()); levelRows > 0) nRows = levelRows;
+    if (int levelRows = BoardLayout::RowsForLevel(gridMeta, LevelNumber()); levelRows > 0)
+        nRows = levelRows;
     nRows = std::max(nRows, 0);
     nColumns = std::max(nColumns, 0);
 

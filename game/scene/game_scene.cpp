@@ -27,6 +27,8 @@
 #include "game/storage/inventory_manager.h"
 #include "game/storage/player_stats_manager.h"
 #include "game/storage/storage_events_manager.h"
+#include "game/tuning/apply_tuning.h"
+#include "game/tuning/tuning.h"
 #include "game/util/level_debugger.h"
 #include "game/util/pooling_manager.h"
 #include "game/util/timed_auto_destroy_pooled_object.h"
@@ -97,6 +99,8 @@ void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts) {
     lm->colGatePositive = {0.2f, 0.8f, 0.3f, 1};
     lm->colGateNegative = {0.9f, 0.25f, 0.2f, 1};
     lm->colGateDischarged = {0.55f, 0.55f, 0.6f, 1};
+    static const Tuning kShipped;
+    ApplyTuning(*lm, parts.tuning ? *parts.tuning : kShipped);
 
     scene.CreateObject("LevelDebugger").AddComponent<LevelDebugger>();
 

@@ -8,6 +8,8 @@ class Scene;
 
 namespace game {
 
+struct Tuning;
+
 inline const std::string kGameSceneName = "Game";
 
 // The scene's managers, in the order BuildGameSceneWith composes them. A component wakes and
@@ -35,6 +37,7 @@ void DefineGameLayers();
 struct GameSceneParts {
     bool bTutorial = true;
     bool bFeedback = true;
+    const Tuning* tuning = nullptr;  // null: the shipped values
 };
 void BuildGameSceneWith(engine::Scene& scene, const GameSceneParts& parts);
 inline void BuildGameScene(engine::Scene& scene) {

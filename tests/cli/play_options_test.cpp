@@ -34,7 +34,9 @@ TEST(PlayOptions, EveryOptionIsRead) {
                                "--state-hash",
                                "h.txt",
                                "--state-hash-every",
-                               "4"});
+                               "4",
+                               "--tuning",
+                               "t.json"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(r->headless);
     EXPECT_EQ(r->storePath, "s.db");
@@ -50,6 +52,8 @@ TEST(PlayOptions, EveryOptionIsRead) {
     EXPECT_EQ(r->soundsPath, "s.txt");
     EXPECT_EQ(r->stateHashPath, "h.txt");
     EXPECT_EQ(r->stateHashEvery, 4);
+    EXPECT_EQ(r->tuningPath, "t.json");
+    EXPECT_FALSE(r->tuning) << "read by Play, not by the option parser";
     EXPECT_EQ(ParsePlayOptions({"--state-hash", "h"})->stateHashEvery, 1) << "every frame";
     EXPECT_FLOAT_EQ(*r->publisherReadyDelay, 1.25f);
     EXPECT_TRUE(r->color);
@@ -138,6 +142,7 @@ TEST(PlayOptions, AnEmptyNameIsRefusedRatherThanReadAsTheOptionLeftOut) {
         {"--record", "--record needs a file name, not an empty one"},
         {"--levels-csv", "--levels-csv needs a file name, not an empty one"},
         {"--profile", "--profile needs a profile name, not an empty one"},
+        {"--tuning", "--tuning needs a file name, not an empty one"},
         {"--levels", "--levels needs a whole number of at least 1, not ''"},
         {"--max-seconds", "--max-seconds needs a positive number of seconds, not ''"},
         {"--screen", "--screen needs WIDTHxHEIGHT in pixels, not ''"},
