@@ -11,9 +11,11 @@
 
 #include "app/balance/balance_options.h"
 #include "app/balance/child_processes.h"
+#include "app/balance/failed_player.h"
 #include "app/balance/levels_table.h"
 #include "app/balance/report_page.h"
 #include "app/balance/summary_table.h"
+#include "app/session/tuning_file.h"
 
 namespace balance {
 
@@ -48,16 +50,6 @@ bool WriteText(const fs::path& path, const std::string& text) {
     out << text;
     out.close();
     return static_cast<bool>(out);
-}
-
-std::string LastLines(const std::string& text, size_t count) {
-    size_t at = text.size();
-    if (at > 0 && text[at - 1] == '\n') --at;
-    for (size_t n = 0; n < count && at > 0; ++n) {
-        at = text.rfind('\n', at - 1);
-        if (at == std::string::npos) return text;
-    }
-    return text.substr(at == 0 ? 0 : at + 1);
 }
 
 std::string Clock(double seconds) {
@@ -112,11 +104,18 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 2;
     }
     const BalanceOptions& o = *parsed;
+    // A bad tuning would fail every player alike: refuse it once, before anyone plays.
     for (const std::string* file : {&o.tuning, &o.vs}) {
         if (file->empty()) continue;
-        std::ifstream in(*file);
-        if (!in || fs::is_directory(*file)) {
+        if (fs::is_directory(*file)) {
             err << "voltrun balance: cannot read the tuning file " << *file << '\n';
+            return 2;
+        }
+        auto read = session::ReadTuningFile(*file);
+        if (!read) {
+            std::istringstream lines(read.error());
+            for (std::string line; std::getline(lines, line);)
+                err << "voltrun balance: " << line << '\n';
             return 2;
         }
     }
@@ -222,18 +221,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
         const ChildResult& r = results[i];
         const std::string errors = ReadText(jobs[i].stderrPath);
         if (!r.ok()) {
-            err << "voltrun balance: " << describe(players[i]) << " failed";
-            if (!r.error.empty()) err << ": " << r.error;
-            if (r.signal) err << " (signal " << r.signal << ")";
-            if (r.exitStatus > 0) err << " (exit status " << r.exitStatus << ")";
-            // A bad tuning file fails every player alike: say it once.
-            if (std::find(said.begin(), said.end(), errors) != said.end()) {
-                err << ", saying what a player above said\n";
-            } else {
-                said.push_back(errors);
-                err << '\n' << LastLines(errors, 20);
-                if (!errors.empty() && errors.back() != '\n') err << '\n';
-            }
+            err << FailedPlayerText(describe(players[i]), r, errors, said);
             status = 1;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance/failed_player.h"
 #include "support/run_voltrun.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(BalanceCommand, BadArgumentsAreRefusedWithALineAndStatus2) {
          "--profiles takes names from skilled, casual, careless, not 'lazy'"},
         {"--players 2 --levels 2 --out ''", "--out needs a file name, not an empty one"},
         {"--players 2 --levels 2 --tuning " + ShellQuote(dir + "/none.json") + out,
-         "cannot read the tuning file " + dir + "/none.json"},
+         dir + "/none.json: cannot read the tuning file"},
         {"--players 2 --levels 2 --vs " + ShellQuote(dir) + out,
          "cannot read the tuning file " + dir},
         {"--players 2 --levels 2 --frob 1" + out, "unknown option '--frob'"},
@@ -200,23 +201,57 @@ TEST(BalanceCommand, BadArgumentsAreRefusedWithALineAndStatus2) {
     }
 }
 
-TEST(BalanceCommand, APlayerThatFailsIsNamedWithWhatItSaid) {
-    // A tuning file that cannot be read as one stops every child before it plays.
+TEST(BalanceCommand, ABadTuningFileIsRefusedOnceBeforeAnyonePlays) {
     const std::string dir = testsupport::TempDir();
-    testsupport::WriteFile(dir + "/bad.json", "{ not json");
+    testsupport::WriteFile(dir + "/bad.json",
+                           "{\"levelMetaData\": {\"fPlayerForwardSpeedDefualt\": 7}}\n");
     auto run = RunVoltrun("balance --players 2 --levels 1 --jobs 2 --vs " +
                               ShellQuote(dir + "/bad.json") + " --out " + ShellQuote(dir + "/out"),
                           dir + "/err");
     const std::string err = ReadFile(dir + "/err");
-    EXPECT_EQ(run.status, 1) << err;
-    EXPECT_NE(err.find("voltrun balance: player 1 (skilled, seed "), std::string::npos) << err;
-    EXPECT_NE(err.find("tuning bad.json) failed (exit status 2)"), std::string::npos) << err;
-    EXPECT_NE(err.find("\nvoltrun: "), std::string::npos) << "the child's own line: " << err;
-    EXPECT_NE(err.find("voltrun balance: player 2 (casual, seed "), std::string::npos) << err;
-    EXPECT_NE(err.find("failed (exit status 2), saying what a player above said\n"),
-              std::string::npos)
-        << "the same words once: " << err;
-    EXPECT_FALSE(testsupport::FileExists(dir + "/out/levels.csv")) << err;
+    EXPECT_EQ(run.status, 2) << err;
+    EXPECT_NE(
+        err.find("voltrun balance: " + dir + "/bad.json: levelMetaData.fPlayerForwardSpeedDefualt"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("player 1"), std::string::npos) << "no player ran: " << err;
+    EXPECT_FALSE(testsupport::FileExists(dir + "/out")) << err;
+}
+
+TEST(BalanceCommand, AFailedPlayerIsNamedWithWhatItSaidAndTheSameWordsComeOnce) {
+    std::vector<std::string> said;
+    balance::ChildResult exited;
+    exited.started = true;
+    exited.exitStatus = 2;
+    balance::ChildResult killed;
+    killed.started = true;
+    killed.signal = 9;
+    balance::ChildResult unstarted;
+    unstarted.error = "no such file";
+    struct Case {
+        const char* who;
+        const balance::ChildResult& result;
+        std::string errors;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"player 1", exited, "voltrun: one\nvoltrun: two",
+         "voltrun balance: player 1 failed (exit status 2)\nvoltrun: one\nvoltrun: two\n"},
+        {"player 2", exited, "voltrun: one\nvoltrun: two",
+         "voltrun balance: player 2 failed (exit status 2), saying what a player above said\n"},
+        {"player 3", killed, "", "voltrun balance: player 3 failed (signal 9)\n"},
+        {"player 4", unstarted, "other\n",
+         "voltrun balance: player 4 failed: no such file\nother\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(balance::FailedPlayerText(c.who, c.result, c.errors, said), c.text) << c.who;
+
+    std::string many;
+    for (int i = 1; i <= 30; ++i) many += "line " + std::to_string(i) + "\n";
+    const std::string text = balance::FailedPlayerText("player 5", exited, many, said);
+    EXPECT_EQ(text.find("line 10\n"), std::string::npos) << "only the last 20 lines: " << text;
+    EXPECT_NE(text.find("\nline 11\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 30\n"), std::string::npos) << text;
 }
 
 }  // namespace
