@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The balance report page in chromium, as ctest runs it (balance_report_page): a small real
-# run, and the same rows beside a second tuning's, both pages checked by balance_report_test.js.
+# run, and one beside a second tuning (--vs), both pages checked by balance_report_test.js.
 # Installs Debian's chromium, the pinned playwright-core and chart.js when missing.
 # VOLTRUN names the voltrun to run (ctest gives it; else build/dev's or build/release's).
 set -euo pipefail
@@ -36,13 +36,13 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$voltrun" balance --players 3 --levels 2 --jobs 3 --out "$out/one" >/dev/null
-# A second tuning's rows: the same players, richer by half, as a --vs run would give them.
-mkdir -p "$out/vs"
-awk -F, -v OFS=, 'NR == 1 { print; next } { print } ' "$out/one/levels.csv" > "$out/vs/levels.csv"
-awk -F, -v OFS=, 'NR > 1 { $1 = "richer"; $9 = $9 * 1.5; print }' "$out/one/levels.csv" >> "$out/vs/levels.csv"
+# A real --vs run: the same players with a podium that pays twice as much, its page then
+# written again from its levels.csv alone.
+printf '{"levelMetaData": {"nMoneyEarningForReachingToPodium": 10000}}\n' > "$out/richer.json"
+"$voltrun" balance --players 3 --levels 2 --jobs 3 --vs "$out/richer.json" --out "$out/vs" >/dev/null
 "$voltrun" balance --replot "$out/vs" >/dev/null
 
 export NODE_PATH=$node_dir/node_modules
 shots=${BALANCE_REPORT_SHOTS:-}
 node "$here/balance_report_test.js" --page "$out/one/report.html" --tunings shipped ${shots:+--out "$shots/one"}
-node "$here/balance_report_test.js" --page "$out/vs/report.html" --tunings shipped,richer ${shots:+--out "$shots/vs"}
+node "$here/balance_report_test.js" --page "$out/vs/report.html" --tunings shipped,richer.json ${shots:+--out "$shots/vs"}
