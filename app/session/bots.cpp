@@ -245,8 +245,10 @@ class CasualBot final : public Bot {
   private:
     static constexpr int kAfterLevelFrames = 30;
     static constexpr int kFinishViewLimitFrames = 600;  // ten seconds without a play button
-    static constexpr float kLookAhead = 45;  // world units: gates nearer than this are aimed at
-    static constexpr float kMaxStep = 40;    // pixels a finger moves in one frame
+    // World units: gates nearer than this are aimed at. Headless gates are placed within it
+    // (and more), so a bot never steers by a gate that is not where it would be drawn.
+    static constexpr float kLookAhead = game::GateController::kSteerLookAhead;
+    static constexpr float kMaxStep = 40;  // pixels a finger moves in one frame
 
     void LiftFinger(InputDriver& driver) {
         if (!fingerDown_) return;
