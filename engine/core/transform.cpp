@@ -55,6 +55,21 @@ void Transform::Rotate(Vec3 eulerDegrees) {
     SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees));
 }
 
+void Transform::Watch(std::vector<Transform*>& moved) {
+    ENGINE_ASSERT(watchers_ == 0 || moved_ == &moved, "a transform's watchers share one list");
+    moved_ = &moved;
+    ++watchers_;
+}
+
+void Transform::Unwatch() {
+    ENGINE_ASSERT(watchers_ > 0, "Unwatch on a transform nobody watches");
+    if (--watchers_ != 0) return;
+    // The list outlives no watcher: leave it before the last one goes.
+    if (listed_) moved_->erase(std::find(moved_->begin(), moved_->end(), this));
+    listed_ = false;
+    moved_ = nullptr;
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &ancestor) return true;

@@ -22,13 +22,13 @@ class Transform {
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;  // nothing moves: what is kept still holds
         localPosition_ = p;
-        Invalidate();
+        Invalidate<kRotation | kScale>();  // no world rotation or scale reads a position
     }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
-        Invalidate();
+        Invalidate<kScale>();
     }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
@@ -36,7 +36,7 @@ class Transform {
     void SetLocalScale(Vec3 s) {
         if (SameBits(localScale_, s)) return;
         localScale_ = s;
-        Invalidate();
+        Invalidate<kRotation>();
     }
 
     Vec3 position() const;
@@ -68,26 +68,43 @@ class Transform {
     // a chain.
     static uint64_t parentChanges() { return parentChanges_; }
     // Watched transforms (physics watches those of its colliders) count their pose changes
-    // together, so a watcher can tell that none of them moved without visiting each.
-    void Watch() { ++watchers_; }
-    void Unwatch() { --watchers_; }
+    // together, so a watcher can tell that none of them moved without visiting each, and each
+    // goes once onto its watcher's list of moved ones, so a watcher visits only those. Every
+    // watcher of one transform shares one list; it must have room for each watched transform.
+    void Watch(std::vector<Transform*>& moved);
+    void Unwatch();
+    bool watched() const { return watchers_ != 0; }
+    // Off the list again (the watcher took it): the next change puts it back.
+    void TakenOffMovedList() { listed_ = false; }
     static uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
+    uint32_t watcherNote = 0;  // the watcher's own, e.g. where it keeps what it derived
 
   private:
     friend class Scene;
     Object& object_;
-    // World pose, computed on first use and kept until this transform or an ancestor changes.
-    // The values are those the uncached computation gives, so caching changes no result.
+    // World pose, computed on first use and kept until this transform or an ancestor changes
+    // what it is made of. The values are those the uncached computation gives, so caching
+    // changes no result.
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
+    // kKept: the parts of the world pose (here and below) that the change leaves as they were.
+    template <uint8_t kKept = 0>
     void Invalidate() {
-        cached_ = 0;
+        cached_ &= kKept;
         ++version_;
-        if (watchers_) ++watchedPoseChanges_;
-        for (Transform* c : children_) c->Invalidate();
+        if (watchers_) {
+            ++watchedPoseChanges_;
+            if (!listed_) {
+                listed_ = true;
+                moved_->push_back(this);
+            }
+        }
+        for (Transform* c : children_) c->Invalidate<kKept>();
     }
     uint64_t version_ = 0;
     static inline uint64_t parentChanges_ = 0;
     uint32_t watchers_ = 0;
+    bool listed_ = false;  // on moved_
+    std::vector<Transform*>* moved_ = nullptr;
     static inline uint64_t watchedPoseChanges_ = 0;
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_;

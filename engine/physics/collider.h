@@ -26,11 +26,12 @@ struct Bounds {
 };
 
 namespace detail {
-inline uint64_t shapeFieldWrites = 0;  // of every shape field of every collider
+inline uint64_t shapeFieldWrites = 0;  // of every shape field and trigger flag of every collider
 }
 
-// A shape field of a collider: it reads as its value, and a write tells the physics world to
-// look at the shapes again, so queries between writes and moves need not look at all of them.
+// A shape field (or the trigger flag) of a collider: it reads as its value, and a write tells
+// the physics world to look at the colliders again, so queries and steps between writes and
+// moves need not look at all of them.
 template <class T>
 class ShapeField {
   public:
@@ -55,7 +56,7 @@ class Collider : public Component {
   public:
     enum class Kind : uint8_t { Box, Sphere, Capsule };
 
-    bool isTrigger = false;  // reports contacts; ray casts and overlaps still see it
+    ShapeField<bool> isTrigger = false;  // reports contacts; ray casts and overlaps still see it
 
     Kind kind() const { return kind_; }
     // The live body on this object or on the nearest ancestor that has one; none for a
@@ -129,6 +130,7 @@ class Rigidbody final : public Component {
 
   private:
     friend class Collider;
+    friend class detail::PhysicsWorld;
     static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
 
