@@ -49,7 +49,10 @@ class Transform {
     Vec3 TransformPoint(Vec3 local) const;
     // Changes whenever the world pose may have changed (this transform or an ancestor moved),
     // so callers can keep values derived from it.
-    uint64_t poseVersion() const { return version_; }
+    uint64_t poseVersion() const {
+        if (stale_) Observed();
+        return version_;
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -67,16 +70,15 @@ class Transform {
     // Changes whenever any transform changes parent, so callers can keep what they found up
     // a chain.
     static uint64_t parentChanges() { return parentChanges_; }
-    // Watched transforms (physics watches those of its colliders) count their pose changes
-    // together, so a watcher can tell that none of them moved without visiting each, and each
-    // goes once onto its watcher's list of moved ones, so a watcher visits only those. Every
-    // watcher of one transform shares one list; it must have room for each watched transform.
+    // Watched transforms (physics watches those of its colliders) go once onto their
+    // watcher's list of moved ones when their pose changes after the watcher last read it
+    // (poseVersion or a world value), so a watcher visits only those. Every watcher of one
+    // transform shares one list; it must have room for each watched transform.
     void Watch(std::vector<Transform*>& moved);
     void Unwatch();
     bool watched() const { return watchers_ != 0; }
     // Off the list again (the watcher took it): the next change puts it back.
     void TakenOffMovedList() { listed_ = false; }
-    static uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
     uint32_t watcherNote = 0;  // the watcher's own, e.g. where it keeps what it derived
 
   private:
@@ -89,14 +91,16 @@ class Transform {
     // kKept: the parts of the world pose (here and below) that the change leaves as they were.
     template <uint8_t kKept = 0>
     void Invalidate() {
+        // Nothing here or below was read since a change that kept no more than this one
+        // keeps: all of it already counts as changed, and watchers already know.
+        if (stale_ && (staleKept_ & ~kKept) == 0) return;
+        staleKept_ = stale_ ? static_cast<uint8_t>(staleKept_ & kKept) : kKept;
+        stale_ = true;
         cached_ &= kKept;
         ++version_;
-        if (watchers_) {
-            ++watchedPoseChanges_;
-            if (!listed_) {
-                listed_ = true;
-                moved_->push_back(this);
-            }
+        if (watchers_ && !listed_) {
+            listed_ = true;
+            moved_->push_back(this);
         }
         for (Transform* c : children_) c->Invalidate<kKept>();
     }
@@ -105,8 +109,12 @@ class Transform {
     uint32_t watchers_ = 0;
     bool listed_ = false;  // on moved_
     std::vector<Transform*>* moved_ = nullptr;
-    static inline uint64_t watchedPoseChanges_ = 0;
     mutable uint8_t cached_ = 0;
+    // Nothing of its pose (version or kept world pose), nor of any below it, read since it last
+    // changed; a read clears it up the chain, so the stale ones are whole subtrees.
+    mutable bool stale_ = true;
+    mutable uint8_t staleKept_ = 0;  // while stale: the most of the world pose kept below
+    void Observed() const;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_;
