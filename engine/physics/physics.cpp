@@ -100,6 +100,7 @@ class PhysicsWorld {
             moved_.reserve(room);
             fresh_.reserve(room);
             reshaped_.reserve(room);
+            bodied_.reserve(room);
         }
         Proxy& p = pool_[slot];
         p.id = c.physicsId_;
@@ -136,9 +137,9 @@ class PhysicsWorld {
         if (p.fresh) Drop(fresh_, slot);
         if (p.reshaped) Drop(reshaped_, slot);
         if (p.listed) Drop(wide_, slot);
+        if (p.bodied) Drop(bodied_, slot);
         if (p.placed) {
-            order_.erase(order_.begin() + p.pos);
-            for (size_t k = p.pos; k < order_.size(); ++k) pool_[order_[k].slot].pos = k;
+            order_.erase(Find(slot));
             if (!p.wide && !(p.extent < maxExtent_)) maxStale_ = true;
         }
         p = Proxy(c);  // nothing of it stays behind, should the slot wait a while
@@ -258,8 +259,8 @@ class PhysicsWorld {
         shapes::Cached cache;
         uint32_t nextOnTransform = kNone;  // the next collider of the same transform
         bool fresh = false;                // joined, not yet built and placed (in fresh_)
-        bool placed = false;               // in order_, at pos
-        size_t pos = 0;
+        bool placed = false;               // in order_, under key
+        float key = 0;
         // As the last step saw them: a collider whose shape, body and trigger flag all stayed
         // keeps every pair it had.
         bool reshaped = false;  // in reshaped_: rebuilt (or joined) since the last step
@@ -268,6 +269,7 @@ class PhysicsWorld {
         bool moved = false;   // this step: changed since the last one
         bool wide = false;    // too long on the sweep axis for the neighbour scan
         bool listed = false;  // in wide_
+        bool bodied = false;  // in bodied_
         float extent = 0;     // along the sweep axis, while not wide
     };
     // A collider's place in the list sorted along the sweep axis.
@@ -386,11 +388,15 @@ class PhysicsWorld {
             p.listed = false;
             p.wide = false;
             order_.push_back(EntryOf(slot));
+            p.key = order_.back().key;
             NoteExtent(slot);
             p.placed = true;
         }
         std::sort(order_.begin(), order_.end());
-        for (size_t k = 0; k < order_.size(); ++k) pool_[order_[k].slot].pos = k;
+    }
+    // Where a placed collider stands in the list: entries are unique, so a search finds it.
+    std::vector<Entry>::iterator Find(uint32_t slot) {
+        return std::lower_bound(order_.begin(), order_.end(), Entry{pool_[slot].key, slot});
     }
 
     // A placed collider whose box changed moves along the list to its new place: boxes move
@@ -398,27 +404,23 @@ class PhysicsWorld {
     void Replace(uint32_t slot) {
         Proxy& p = pool_[slot];
         const Entry e = EntryOf(slot);
-        size_t k = p.pos;
+        size_t k = static_cast<size_t>(Find(slot) - order_.begin());
         while (k > 0 && e < order_[k - 1]) {
             order_[k] = order_[k - 1];
-            pool_[order_[k].slot].pos = k;
             --k;
         }
         while (k + 1 < order_.size() && order_[k + 1] < e) {
             order_[k] = order_[k + 1];
-            pool_[order_[k].slot].pos = k;
             ++k;
         }
         order_[k] = e;
-        p.pos = k;
+        p.key = e.key;
         NoteExtent(slot);
     }
     void Place(uint32_t slot) {
         const Entry e = EntryOf(slot);
-        const auto at = std::upper_bound(order_.begin(), order_.end(), e);
-        const size_t pos = static_cast<size_t>(at - order_.begin());
-        order_.insert(at, e);
-        for (size_t k = pos; k < order_.size(); ++k) pool_[order_[k].slot].pos = k;
+        order_.insert(std::upper_bound(order_.begin(), order_.end(), e), e);
+        pool_[slot].key = e.key;
         NoteExtent(slot);
         pool_[slot].placed = true;
     }
@@ -516,11 +518,11 @@ class PhysicsWorld {
         return candidates_;
     }
 
-    // What a collider's body answer depends on: the bodies made and destroyed, the parent
-    // chains and the enable and active flags; with the trigger flags, counted as shape fields.
-    static uint64_t BodiesAndFlags() {
-        return Rigidbody::made_ + Transform::parentChanges() + detail::activityChanges +
-               detail::shapeFieldWrites;
+    // What a collider's body answer depends on, besides the enable and active flags of the
+    // bodies it has: the bodies made and destroyed and the parent chains; with the trigger
+    // flags, counted as shape fields.
+    static uint64_t BodiesAndTriggers() {
+        return Rigidbody::made_ + Transform::parentChanges() + detail::shapeFieldWrites;
     }
 
     // Pairs of colliders that did not change since the last step are those the last step
@@ -531,19 +533,32 @@ class PhysicsWorld {
         movers_.clear();
         auto look = [this](uint32_t slot) {
             Proxy& p = pool_[slot];
+            if (p.moved) return;  // taken already
             Rigidbody* body = p.collider->attachedRigidbody();
             const bool trigger = p.collider->isTrigger;
             p.moved = p.reshaped || body != p.body || trigger != p.trigger;
             p.body = body;
             p.trigger = trigger;
             if (p.moved) movers_.push_back(slot);
+            // Found as it stands by the call above: only these can change with a flag.
+            if (p.collider->bodyCount_ != 0 && !p.bodied) {
+                p.bodied = true;
+                bodied_.push_back(slot);
+            }
         };
-        if (const uint64_t now = BodiesAndFlags(); now != steppedFlags_) {
+        if (const uint64_t now = BodiesAndTriggers(); now != steppedBodies_) {
             // Any collider's body or trigger flag may have changed.
-            steppedFlags_ = now;
+            steppedBodies_ = now;
+            steppedActivity_ = detail::activityChanges;
+            for (const uint32_t slot : bodied_) pool_[slot].bodied = false;
+            bodied_.clear();
             for (const uint32_t slot : slots_) look(slot);
         } else {
-            // Only the reshaped ones changed.
+            // An enable or active flag reaches only colliders with a body up their chain.
+            if (steppedActivity_ != detail::activityChanges) {
+                steppedActivity_ = detail::activityChanges;
+                for (size_t k = 0; k < bodied_.size(); ++k) look(bodied_[k]);
+            }
             for (const uint32_t slot : reshaped_) look(slot);
         }
         for (const uint32_t slot : reshaped_) pool_[slot].reshaped = false;
@@ -580,6 +595,7 @@ class PhysicsWorld {
     std::vector<Transform*> moved_;      // watched transforms that moved since the last look
     std::vector<uint32_t> fresh_;        // joined since the last look
     std::vector<uint32_t> reshaped_;     // rebuilt or joined since the last step
+    std::vector<uint32_t> bodied_;       // with a body up their chain when last looked at
     std::vector<Entry> order_;           // colliders by their low end on the sweep axis
     std::vector<uint32_t> movers_;       // this step: changed since the last one
     std::vector<uint32_t> wide_;         // longer than the neighbour scan reaches
@@ -587,10 +603,11 @@ class PhysicsWorld {
     float maxExtent_ = 0;                // the longest of the rest
     bool maxStale_ = false;              // it may be shorter now
     int axis_ = 0;
-    size_t churn_ = 0;                      // joins and leaves since the axis was last chosen
-    uint64_t syncedFields_ = 0;             // shape field writes at the last look
-    uint64_t steppedFlags_ = ~uint64_t{0};  // BodiesAndFlags() at the last step
-    std::vector<Pair> contacts_;            // overlapping at the last step, sorted
+    size_t churn_ = 0;                       // joins and leaves since the axis was last chosen
+    uint64_t syncedFields_ = 0;              // shape field writes at the last look
+    uint64_t steppedBodies_ = ~uint64_t{0};  // BodiesAndTriggers() at the last step
+    uint64_t steppedActivity_ = 0;           // detail::activityChanges at the last step
+    std::vector<Pair> contacts_;             // overlapping at the last step, sorted
     std::vector<Pair> current_;
     std::vector<Pair> entered_;
     bool stepping_ = false;
