@@ -261,6 +261,7 @@ class PhysicsWorld {
         bool fresh = false;                // joined, not yet built and placed (in fresh_)
         bool placed = false;               // in order_, under key
         float key = 0;
+        size_t pos = 0;  // where it last stood in order_: right unless others came or went
         // As the last step saw them: a collider whose shape, body and trigger flag all stayed
         // keeps every pair it had.
         bool reshaped = false;  // in reshaped_: rebuilt (or joined) since the last step
@@ -393,10 +394,14 @@ class PhysicsWorld {
             p.placed = true;
         }
         std::sort(order_.begin(), order_.end());
+        for (size_t k = 0; k < order_.size(); ++k) pool_[order_[k].slot].pos = k;
     }
-    // Where a placed collider stands in the list: entries are unique, so a search finds it.
+    // Where a placed collider stands in the list: where it last stood, or else (entries are
+    // unique) where a search finds it.
     std::vector<Entry>::iterator Find(uint32_t slot) {
-        return std::lower_bound(order_.begin(), order_.end(), Entry{pool_[slot].key, slot});
+        const Proxy& p = pool_[slot];
+        if (p.pos < order_.size() && order_[p.pos].slot == slot) return order_.begin() + p.pos;
+        return std::lower_bound(order_.begin(), order_.end(), Entry{p.key, slot});
     }
 
     // A placed collider whose box changed moves along the list to its new place: boxes move
@@ -407,20 +412,24 @@ class PhysicsWorld {
         size_t k = static_cast<size_t>(Find(slot) - order_.begin());
         while (k > 0 && e < order_[k - 1]) {
             order_[k] = order_[k - 1];
+            pool_[order_[k].slot].pos = k;
             --k;
         }
         while (k + 1 < order_.size() && order_[k + 1] < e) {
             order_[k] = order_[k + 1];
+            pool_[order_[k].slot].pos = k;
             ++k;
         }
         order_[k] = e;
         p.key = e.key;
+        p.pos = k;
         NoteExtent(slot);
     }
     void Place(uint32_t slot) {
         const Entry e = EntryOf(slot);
-        order_.insert(std::upper_bound(order_.begin(), order_.end(), e), e);
+        const auto at = order_.insert(std::upper_bound(order_.begin(), order_.end(), e), e);
         pool_[slot].key = e.key;
+        pool_[slot].pos = static_cast<size_t>(at - order_.begin());
         NoteExtent(slot);
         pool_[slot].placed = true;
     }
