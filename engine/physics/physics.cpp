@@ -230,8 +230,8 @@ class PhysicsWorld {
                             std::back_inserter(entered_));
         contacts_.swap(current_);
         for (size_t e = 0; e < entered_.size(); ++e) {
-            Collider* a = ById(entered_[e].a);
-            Collider* b = ById(entered_[e].b);
+            Collider* a = At(entered_[e].slotA, entered_[e].a);
+            Collider* b = At(entered_[e].slotB, entered_[e].b);
             if (!a || !b) continue;  // left the world during an earlier pair's handlers
             Object& oa = a->object();
             Object& ob = b->object();
@@ -248,9 +248,12 @@ class PhysicsWorld {
   private:
     static constexpr uint32_t kNone = ~uint32_t{0};
 
+    // Two colliders by id, a < b, and where they were in the pool: a slot whose id is no
+    // longer the pair's lost its collider.
     struct Pair {
-        uint64_t a = 0, b = 0;  // a < b
-        auto operator<=>(const Pair&) const = default;
+        uint64_t a = 0, b = 0;
+        uint32_t slotA = 0, slotB = 0;
+        bool operator<(const Pair& o) const { return a < o.a || (a == o.a && b < o.b); }
     };
     struct Proxy {
         explicit Proxy(Collider& c) : collider(&c), cache(c) {}
@@ -299,15 +302,9 @@ class PhysicsWorld {
         return std::lower_bound(colliders_.begin(), colliders_.end(), id,
                                 [](const Collider* c, uint64_t v) { return c->physicsId_ < v; });
     }
-    Collider* ById(uint64_t id) const {
-        auto it = LowerBound(id);
-        return it != colliders_.end() && (*it)->physicsId_ == id ? *it : nullptr;
-    }
-    // The pool slot of a collider still in the world, or none.
-    uint32_t SlotOf(uint64_t id) const {
-        auto it = LowerBound(id);
-        if (it == colliders_.end() || (*it)->physicsId_ != id) return kNone;
-        return slots_[static_cast<size_t>(it - colliders_.begin())];
+    // The collider with this id if it is still in the world at this slot.
+    Collider* At(uint32_t slot, uint64_t id) const {
+        return pool_[slot].id == id ? pool_[slot].collider : nullptr;
     }
 
     Entry EntryOf(uint32_t slot) const {
@@ -355,8 +352,7 @@ class PhysicsWorld {
         if (!geom::Overlaps(pi.cache.box(), pj.cache.box())) return;
         if (pi.body == pj.body) return;  // both static, or parts of one body
         if (!shapes::ShapesOverlap(pi.cache.shape(), pj.cache.shape())) return;
-        const uint64_t a = pi.id, b = pj.id;
-        current_.push_back(a < b ? Pair{a, b} : Pair{b, a});
+        current_.push_back(pi.id < pj.id ? Pair{pi.id, pj.id, i, j} : Pair{pj.id, pi.id, j, i});
     }
 
     // The axis the colliders spread most on, kept unless another is clearly wider, since a
@@ -576,9 +572,10 @@ class PhysicsWorld {
         current_.clear();
         // Unchanged pairs hold as they were.
         for (const Pair& pair : contacts_) {
-            const uint32_t a = SlotOf(pair.a), b = SlotOf(pair.b);
-            if (a == kNone || b == kNone) continue;
-            if (!pool_[a].moved && !pool_[b].moved) current_.push_back(pair);
+            const Proxy& a = pool_[pair.slotA];
+            const Proxy& b = pool_[pair.slotB];
+            if (a.id != pair.a || b.id != pair.b) continue;  // one of them left
+            if (!a.moved && !b.moved) current_.push_back(pair);
         }
         if (movers_.empty()) return;  // contacts_ is sorted, so current_ is too
 
