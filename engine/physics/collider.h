@@ -84,7 +84,7 @@ class Collider : public Component {
     mutable Vec3 centerWorld_;
     // The first body of each object from here up, as GetComponent finds them: found again
     // only when a body is made or destroyed or a parent changes anywhere, while the live one
-    // among them is picked at each call (enabling and disabling leave the list alone).
+    // among them is picked again after an enable or active flag changed anywhere.
     static constexpr int kBodySlots = 4;
     void FindBodies() const;
     Rigidbody* LiveBody() const;
@@ -92,6 +92,8 @@ class Collider : public Component {
     mutable uint64_t bodiesParentStamp_ = 0;
     mutable Rigidbody* bodies_[kBodySlots] = {};
     mutable int8_t bodyCount_ = 0;  // -1: more bodies up the chain than slots, walk each time
+    mutable uint64_t liveStamp_ = ~uint64_t{0};  // detail::activityChanges when liveBody_ was found
+    mutable Rigidbody* liveBody_ = nullptr;
 };
 
 class BoxCollider final : public Collider {

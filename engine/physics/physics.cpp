@@ -641,8 +641,10 @@ void Collider::FindBodies() const {
 }
 
 Rigidbody* Collider::LiveBody() const {
-    if (bodiesStamp_ != Rigidbody::made_ || bodiesParentStamp_ != Transform::parentChanges())
+    if (bodiesStamp_ != Rigidbody::made_ || bodiesParentStamp_ != Transform::parentChanges()) {
         FindBodies();
+        liveStamp_ = ~uint64_t{0};
+    }
     if (bodyCount_ < 0) {
         for (const Transform* t = &transform(); t; t = t->parent())
             if (Rigidbody* rb = t->object().GetComponent<Rigidbody>();
@@ -650,9 +652,16 @@ Rigidbody* Collider::LiveBody() const {
                 return rb;
         return nullptr;
     }
+    // With the bodies and the chain as found, which is live changes only with a flag.
+    if (liveStamp_ == detail::activityChanges) return liveBody_;
+    liveStamp_ = detail::activityChanges;
+    liveBody_ = nullptr;
     for (int k = 0; k < bodyCount_; ++k)
-        if (bodies_[k]->isActiveAndEnabled()) return bodies_[k];
-    return nullptr;
+        if (bodies_[k]->isActiveAndEnabled()) {
+            liveBody_ = bodies_[k];
+            break;
+        }
+    return liveBody_;
 }
 
 Bounds Collider::bounds() const {
