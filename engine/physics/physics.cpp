@@ -151,17 +151,35 @@ class PhysicsWorld {
     bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, RaycastHit& out,
                  QueryTriggers triggers) {
         Sync();
-        // Only colliders whose box reaches the ray's stretch along the sweep axis can pass the
-        // box test below; they are taken in the order they joined, as the full list would be.
-        const float o = AxisOf(origin, axis_), d = AxisOf(dir, axis_);
-        float lo = o, hi = o;
-        if (d != 0) {
-            const float end =
-                std::isinf(maxDistance) ? (d > 0 ? INFINITY : -INFINITY) : o + d * maxDistance;
-            lo = std::min(o, end);
-            hi = std::max(o, end);
+        // Only colliders whose box comes near the ray's stretch on every axis can pass the box
+        // test below; they are taken in the order they joined, as the full list would be.
+        Vec3 lo, hi;
+        float* los[3] = {&lo.x, &lo.y, &lo.z};
+        float* his[3] = {&hi.x, &hi.y, &hi.z};
+        for (int i = 0; i < 3; ++i) {
+            const float o = AxisOf(origin, i), d = AxisOf(dir, i);
+            float end = o;
+            if (d != 0)
+                end =
+                    std::isinf(maxDistance) ? (d > 0 ? INFINITY : -INFINITY) : o + d * maxDistance;
+            *los[i] = std::min(o, end);
+            *his[i] = std::max(o, end);
         }
-        const std::span<const Candidate> candidates = Candidates(lo, hi);
+        candidates_.clear();
+        ForNear(AxisOf(lo, axis_), AxisOf(hi, axis_), [&](uint32_t slot) {
+            const geom::Aabb& box = pool_[slot].cache.box();
+            for (int i = 0; i < 3; ++i) {
+                const float a = AxisOf(lo, i), b = AxisOf(hi, i);
+                const float mn = AxisOf(box.min, i), mx = AxisOf(box.max, i);
+                // Room for the rounding of the box test; a NaN or an infinity only keeps it.
+                const float slack =
+                    1e-4f * (std::fabs(a) + std::fabs(b) + std::fabs(mn) + std::fabs(mx) + 1);
+                if (mx + slack < a || mn - slack > b) return;
+            }
+            candidates_.push_back({pool_[slot].id, slot});
+        });
+        std::sort(candidates_.begin(), candidates_.end());
+        const std::span<const Candidate> candidates = candidates_;
 
         Collider* best = nullptr;
         geom::RayHit bestHit;
