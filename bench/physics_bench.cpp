@@ -214,4 +214,44 @@ void BM_PhysicsOverlapSphereCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsOverlapSphereCrowd)->Arg(50)->Arg(2000);
 
+// Six trigger bodies sliding among 300 or 3,000 still colliders, a pooled pickup leaving and
+// coming back every step, and a laser ray per body: a step should cost about what moved and
+// what joined, whatever else the level holds.
+void BM_PhysicsStepAmongStill(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    std::vector<engine::Transform*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        engine::Object& o = crowd.scene.CreateObject("body");
+        o.AddComponent<engine::Rigidbody>();
+        o.AddComponent<engine::SphereCollider>()->isTrigger = true;
+        bodies.push_back(&o.transform());
+    }
+    engine::Object& pickup = crowd.scene.CreateObject("pickup");
+    pickup.AddComponent<engine::SphereCollider>()->isTrigger = true;
+    int k = 0;
+    float sink = 0;
+    auto step = [&] {
+        const float z = std::fmod(static_cast<float>(k++) * 0.25f, crowd.length - 20);
+        for (size_t i = 0; i < bodies.size(); ++i)
+            bodies[i]->SetPosition({kLanes[i % 3], 0.5f, z + static_cast<float>(i)});
+        pickup.SetActive(!pickup.activeSelf());
+        pickup.transform().SetPosition({0, 0.5f, z + 10});
+        for (engine::Transform* t : bodies) {
+            engine::RaycastHit hit;
+            const engine::Ray ray{t->position(), {0, 0, 1}};
+            if (engine::Physics::Raycast(crowd.scene, ray, 20, engine::Physics::kAllLayers, hit))
+                sink += hit.distance;
+        }
+        engine::Physics::Step(crowd.scene);
+    };
+    for (int i = 0; i < 200; ++i) step();  // buffers at their peak
+    int64_t before = bench::Allocations();
+    for (auto _ : state) {
+        step();
+        benchmark::DoNotOptimize(sink);
+    }
+    BENCH_COUNT_ALLOCATIONS(state, before);
+}
+BENCHMARK(BM_PhysicsStepAmongStill)->Arg(300)->Arg(3000);
+
 }  // namespace

@@ -26,6 +26,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    ++detail::activityChanges;
     if (!object_->activeInHierarchy()) return;
     if (enabled && !live_ && !object_->IsDestroyPending()) {
         GoLive();

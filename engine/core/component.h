@@ -80,6 +80,10 @@ class Component {
 };
 
 namespace detail {
+// Enable and active flags set to a new value, anywhere: what a component's isActiveAndEnabled
+// depends on besides the parent chain, so a cache of it can tell nothing changed.
+inline uint64_t activityChanges = 0;
+
 // The per-frame hooks a class overrides, so the scene calls only those that do something.
 enum Hook : uint8_t { kStart = 1, kFixedUpdate = 2, kUpdate = 4, kLateUpdate = 8 };
 

@@ -107,6 +107,7 @@ void Object::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    ++detail::activityChanges;
     bool nowActive = activeInHierarchy();
     if (wasActive && !nowActive) Deactivate();
     if (!wasActive && nowActive) Activate();

@@ -11,8 +11,13 @@ Vec3 Transform::position() const {
     if (!(cached_ & kPosition)) {
         worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
         cached_ |= kPosition;
+        Observed();
     }
     return worldPosition_;
+}
+
+void Transform::Observed() const {
+    for (const Transform* t = this; t && t->stale_; t = t->parent_) t->stale_ = false;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -23,6 +28,7 @@ Quat Transform::rotation() const {
     if (!(cached_ & kRotation)) {
         worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
         cached_ |= kRotation;
+        Observed();
     }
     return worldRotation_;
 }
@@ -35,6 +41,7 @@ Vec3 Transform::lossyScale() const {
     if (!(cached_ & kScale)) {
         worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
         cached_ |= kScale;
+        Observed();
     }
     return worldScale_;
 }
@@ -53,6 +60,21 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Rotate(Vec3 eulerDegrees) {
     SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees));
+}
+
+void Transform::Watch(std::vector<Transform*>& moved) {
+    ENGINE_ASSERT(watchers_ == 0 || moved_ == &moved, "a transform's watchers share one list");
+    moved_ = &moved;
+    ++watchers_;
+}
+
+void Transform::Unwatch() {
+    ENGINE_ASSERT(watchers_ > 0, "Unwatch on a transform nobody watches");
+    if (--watchers_ != 0) return;
+    // The list outlives no watcher: leave it before the last one goes.
+    if (listed_) moved_->erase(std::find(moved_->begin(), moved_->end(), this));
+    listed_ = false;
+    moved_ = nullptr;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

@@ -22,13 +22,13 @@ class Transform {
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;  // nothing moves: what is kept still holds
         localPosition_ = p;
-        Invalidate();
+        Invalidate<kRotation | kScale>();  // no world rotation or scale reads a position
     }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
-        Invalidate();
+        Invalidate<kScale>();
     }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
@@ -36,7 +36,7 @@ class Transform {
     void SetLocalScale(Vec3 s) {
         if (SameBits(localScale_, s)) return;
         localScale_ = s;
-        Invalidate();
+        Invalidate<kRotation>();
     }
 
     Vec3 position() const;
@@ -49,7 +49,10 @@ class Transform {
     Vec3 TransformPoint(Vec3 local) const;
     // Changes whenever the world pose may have changed (this transform or an ancestor moved),
     // so callers can keep values derived from it.
-    uint64_t poseVersion() const { return version_; }
+    uint64_t poseVersion() const {
+        if (stale_) Observed();
+        return version_;
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -67,29 +70,51 @@ class Transform {
     // Changes whenever any transform changes parent, so callers can keep what they found up
     // a chain.
     static uint64_t parentChanges() { return parentChanges_; }
-    // Watched transforms (physics watches those of its colliders) count their pose changes
-    // together, so a watcher can tell that none of them moved without visiting each.
-    void Watch() { ++watchers_; }
-    void Unwatch() { --watchers_; }
-    static uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
+    // Watched transforms (physics watches those of its colliders) go once onto their
+    // watcher's list of moved ones when their pose changes after the watcher last read it
+    // (poseVersion or a world value), so a watcher visits only those. Every watcher of one
+    // transform shares one list; it must have room for each watched transform.
+    void Watch(std::vector<Transform*>& moved);
+    void Unwatch();
+    bool watched() const { return watchers_ != 0; }
+    // Off the list again (the watcher took it): the next change puts it back.
+    void TakenOffMovedList() { listed_ = false; }
+    uint32_t watcherNote = 0;  // the watcher's own, e.g. where it keeps what it derived
 
   private:
     friend class Scene;
     Object& object_;
-    // World pose, computed on first use and kept until this transform or an ancestor changes.
-    // The values are those the uncached computation gives, so caching changes no result.
+    // World pose, computed on first use and kept until this transform or an ancestor changes
+    // what it is made of. The values are those the uncached computation gives, so caching
+    // changes no result.
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
+    // kKept: the parts of the world pose (here and below) that the change leaves as they were.
+    template <uint8_t kKept = 0>
     void Invalidate() {
-        cached_ = 0;
+        // Nothing here or below was read since a change that kept no more than this one
+        // keeps: all of it already counts as changed, and watchers already know.
+        if (stale_ && (staleKept_ & ~kKept) == 0) return;
+        staleKept_ = stale_ ? static_cast<uint8_t>(staleKept_ & kKept) : kKept;
+        stale_ = true;
+        cached_ &= kKept;
         ++version_;
-        if (watchers_) ++watchedPoseChanges_;
-        for (Transform* c : children_) c->Invalidate();
+        if (watchers_ && !listed_) {
+            listed_ = true;
+            moved_->push_back(this);
+        }
+        for (Transform* c : children_) c->Invalidate<kKept>();
     }
     uint64_t version_ = 0;
     static inline uint64_t parentChanges_ = 0;
     uint32_t watchers_ = 0;
-    static inline uint64_t watchedPoseChanges_ = 0;
+    bool listed_ = false;  // on moved_
+    std::vector<Transform*>* moved_ = nullptr;
     mutable uint8_t cached_ = 0;
+    // Nothing of its pose (version or kept world pose), nor of any below it, read since it last
+    // changed; a read clears it up the chain, so the stale ones are whole subtrees.
+    mutable bool stale_ = true;
+    mutable uint8_t staleKept_ = 0;  // while stale: the most of the world pose kept below
+    void Observed() const;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_;

@@ -26,11 +26,12 @@ struct Bounds {
 };
 
 namespace detail {
-inline uint64_t shapeFieldWrites = 0;  // of every shape field of every collider
+inline uint64_t shapeFieldWrites = 0;  // of every shape field and trigger flag of every collider
 }
 
-// A shape field of a collider: it reads as its value, and a write tells the physics world to
-// look at the shapes again, so queries between writes and moves need not look at all of them.
+// A shape field (or the trigger flag) of a collider: it reads as its value, and a write tells
+// the physics world to look at the colliders again, so queries and steps between writes and
+// moves need not look at all of them.
 template <class T>
 class ShapeField {
   public:
@@ -55,7 +56,7 @@ class Collider : public Component {
   public:
     enum class Kind : uint8_t { Box, Sphere, Capsule };
 
-    bool isTrigger = false;  // reports contacts; ray casts and overlaps still see it
+    ShapeField<bool> isTrigger = false;  // reports contacts; ray casts and overlaps still see it
 
     Kind kind() const { return kind_; }
     // The live body on this object or on the nearest ancestor that has one; none for a
@@ -83,7 +84,7 @@ class Collider : public Component {
     mutable Vec3 centerWorld_;
     // The first body of each object from here up, as GetComponent finds them: found again
     // only when a body is made or destroyed or a parent changes anywhere, while the live one
-    // among them is picked at each call (enabling and disabling leave the list alone).
+    // among them is picked again after an enable or active flag changed anywhere.
     static constexpr int kBodySlots = 4;
     void FindBodies() const;
     Rigidbody* LiveBody() const;
@@ -91,6 +92,8 @@ class Collider : public Component {
     mutable uint64_t bodiesParentStamp_ = 0;
     mutable Rigidbody* bodies_[kBodySlots] = {};
     mutable int8_t bodyCount_ = 0;  // -1: more bodies up the chain than slots, walk each time
+    mutable uint64_t liveStamp_ = ~uint64_t{0};  // detail::activityChanges when liveBody_ was found
+    mutable Rigidbody* liveBody_ = nullptr;
 };
 
 class BoxCollider final : public Collider {
@@ -129,6 +132,7 @@ class Rigidbody final : public Component {
 
   private:
     friend class Collider;
+    friend class detail::PhysicsWorld;
     static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
 

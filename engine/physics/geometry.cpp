@@ -77,12 +77,17 @@ Aabb BoundsOf(const Round& s) {
     return {Min(s.a, s.b) - r, Max(s.a, s.b) + r};
 }
 
-Aabb BoundsOf(const Obb& b) {
+Vec3 HalfSizeOf(const Obb& b) {
     Vec3 h;
     float* out[3] = {&h.x, &h.y, &h.z};
     for (int i = 0; i < 3; ++i)
         *out[i] = std::fabs(Get(b.u[0], i)) * b.e.x + std::fabs(Get(b.u[1], i)) * b.e.y +
                   std::fabs(Get(b.u[2], i)) * b.e.z;
+    return h;
+}
+
+Aabb BoundsOf(const Obb& b) {
+    const Vec3 h = HalfSizeOf(b);
     return {b.c - h, b.c + h};
 }
 

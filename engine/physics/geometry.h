@@ -26,7 +26,8 @@ struct Aabb {
 };
 
 Aabb BoundsOf(const Round& s);
-Aabb BoundsOf(const Obb& b);
+Aabb BoundsOf(const Obb& b);    // b.c -/+ HalfSizeOf(b)
+Vec3 HalfSizeOf(const Obb& b);  // of its world box: what its axes and extents alone give
 inline bool Overlaps(const Aabb& p, const Aabb& q) {
     return p.min.x <= q.max.x && q.min.x <= p.max.x && p.min.y <= q.max.y && q.min.y <= p.max.y &&
            p.min.z <= q.max.z && q.min.z <= p.max.z;

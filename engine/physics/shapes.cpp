@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -179,10 +180,41 @@ Key Cached::KeyNow() const {
 }
 
 void Cached::Rebuild() {
-    key_ = KeyNow();
+    const Key key = KeyNow();
+    const Quat rotation = transform_->rotation();
+    const Vec3 scale = transform_->lossyScale();
+    const bool slid =
+        built_ &&
+        std::equal(std::begin(key.fields), std::end(key.fields), std::begin(key_.fields)) &&
+        SameBits(rotation, rotation_) && SameBits(scale, scale_);
+    key_ = key;
+    // Moved without turning or scaling, as most moving colliders do: only the centre moves,
+    // and everything else is what a full build gives again. Capsules are built in full.
+    if (slid && collider_->kind() == Collider::Kind::Box) {
+        const Vec3 c = collider_->CenterInWorld(static_cast<const BoxCollider&>(*collider_).center);
+        shape_.obb.c = c;
+        box_ = {c - half_, c + half_};
+        reach_.c = c;
+        return;
+    }
+    if (slid && collider_->kind() == Collider::Kind::Sphere) {
+        const Vec3 c =
+            collider_->CenterInWorld(static_cast<const SphereCollider&>(*collider_).center);
+        shape_.round.a = shape_.round.b = c;
+        box_ = BoundsOf(shape_);
+        reach_.c = c;
+        return;
+    }
     built_ = true;
+    rotation_ = rotation;
+    scale_ = scale;
     shape_ = ShapeOf(*collider_);
-    box_ = BoundsOf(shape_);
+    if (shape_.isBox) {
+        half_ = geom::HalfSizeOf(shape_.obb);
+        box_ = {shape_.obb.c - half_, shape_.obb.c + half_};
+    } else {
+        box_ = BoundsOf(shape_);
+    }
     reach_ = ReachOf(*collider_);
 }
 

@@ -68,6 +68,11 @@ class Cached {
     WorldShape shape_;
     geom::Aabb box_;
     Reach reach_;
+    // What the last full build read besides the fields: a move that keeps both keeps the
+    // shape's axes, sizes and reach.
+    Quat rotation_;
+    Vec3 scale_;
+    Vec3 half_;  // a box's HalfSizeOf
 };
 
 inline bool Cached::FieldsKept() const {

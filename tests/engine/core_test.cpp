@@ -609,6 +609,184 @@ TEST_F(CoreTest, APoseChangesOnlyWhenAValueDoes) {
     EXPECT_EQ(tc.position(), (Vec3{1, 2, 5})) << "the child stands where the last change put it";
 }
 
+// A change of position keeps the world rotations and scales below it, a change of rotation
+// keeps the scales, and so on: after any mix of changes and reads, every world value is the one
+// a chain built fresh from the same local values gives, bit for bit.
+TEST_F(CoreTest, KeptWorldPosesMatchAFreshChainAfterEveryKindOfChange) {
+    Scene fresh{"fresh"};
+    engine::Transform* t[3];
+    t[0] = &scene().CreateObject("a").transform();
+    t[1] = &scene().CreateObject("b", t[0]).transform();
+    t[2] = &scene().CreateObject("c", t[1]).transform();
+    auto same = [](Vec3 x, Vec3 y) { return engine::SameBits(x, y); };
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int step = 0; step < 300; ++step) {
+        engine::Transform& at = *t[static_cast<int>(next(0, 2.99f))];
+        switch (static_cast<int>(next(0, 4.99f))) {
+            case 0:
+                at.SetLocalPosition({next(-3, 3), next(-3, 3), next(-3, 3)});
+                break;
+            case 1:
+                at.SetLocalEulerAngles({next(-90, 90), next(-180, 180), next(-90, 90)});
+                break;
+            case 2:
+                at.SetLocalScale({next(0.5f, 2), next(0.5f, 2), next(-2, 2)});
+                break;
+            case 3:
+                at.SetPosition({next(-3, 3), next(-3, 3), next(-3, 3)});
+                break;
+            case 4:  // the last one hangs under the first or the second, keeping its world pose
+                t[2]->SetParent(next(0, 1) < 0.5f ? t[0] : t[1], next(0, 1) < 0.5f);
+                break;
+        }
+        // Reads of some values of some transforms, so some kept values are stale and some not.
+        for (engine::Transform* r : t) {
+            const float pick = next(0, 1);
+            if (pick < 0.3f) (void)r->position();
+            if (pick > 0.2f && pick < 0.6f) (void)r->rotation();
+            if (pick > 0.5f && pick < 0.8f) (void)r->lossyScale();
+        }
+        for (int i = 0; i < 3; ++i) {
+            Object* chain[3] = {};
+            engine::Transform* up = nullptr;
+            // The same chain of local values, built from nothing.
+            std::vector<const engine::Transform*> path;
+            for (const engine::Transform* s = t[i]; s; s = s->parent())
+                path.insert(path.begin(), s);
+            for (size_t k = 0; k < path.size(); ++k) {
+                chain[k] = &fresh.CreateObject("f", up);
+                chain[k]->transform().SetLocalPosition(path[k]->localPosition());
+                chain[k]->transform().SetLocalRotation(path[k]->localRotation());
+                chain[k]->transform().SetLocalScale(path[k]->localScale());
+                up = &chain[k]->transform();
+            }
+            const engine::Transform& want = *up;
+            SCOPED_TRACE("step " + std::to_string(step) + ", transform " + std::to_string(i));
+            EXPECT_TRUE(same(t[i]->position(), want.position()));
+            EXPECT_TRUE(engine::SameBits(t[i]->rotation(), want.rotation()));
+            EXPECT_TRUE(same(t[i]->lossyScale(), want.lossyScale()));
+            for (Object* o : chain)
+                if (o) fresh.Destroy(*o);
+            fresh.FlushDestroys();
+        }
+        if (HasFailure()) return;
+    }
+}
+
+// Reading only a deep child's version is enough for it to change with any later move above
+// it, whatever was or was not read in between.
+TEST_F(CoreTest, AReadVersionChangesWithEveryLaterMoveAbove) {
+    engine::Transform& a = scene().CreateObject("a").transform();
+    engine::Transform& b = scene().CreateObject("b", &a).transform();
+    engine::Transform& c = scene().CreateObject("c", &b).transform();
+    struct Row {
+        const char* label;
+        std::function<void()> move;
+    };
+    const Row rows[] = {
+        {"the top moves",
+         [&] {
+             a.SetLocalPosition(a.localPosition() + Vec3{1, 0, 0});
+         }},
+        {"the middle turns",
+         [&] {
+             b.Rotate({0, 10, 0});
+         }},
+        {"the top grows", [&] { a.SetLocalScale(a.localScale() * 2.0f); }},
+        {"the middle moves twice",
+         [&] {
+             b.Translate({0, 1, 0});
+             b.Translate({0, 1, 0});
+         }},
+        {"the top turns after a move",
+         [&] {
+             a.Translate({0, 0, 1});
+             a.Rotate({5, 0, 0});
+         }},
+    };
+    for (const Row& r : rows) {
+        const uint64_t seen = c.poseVersion();
+        r.move();
+        EXPECT_NE(c.poseVersion(), seen) << r.label;
+        r.move();  // unread since: may or may not count again, but the world pose follows
+        const Vec3 want = a.TransformPoint(
+            b.localRotation() * Vec3::Scale(c.localPosition(), b.localScale()) + b.localPosition());
+        EXPECT_TRUE(engine::SameBits(c.position(), want)) << r.label;
+    }
+}
+
+// Watchers see each moved transform once on their list, a child moving with its parent,
+// until they take it off and look at it again; a transform nobody watches any more leaves the
+// list.
+TEST_F(CoreTest, WatchedTransformsGoOnTheirListOnceWhenTheyOrAParentMove) {
+    engine::Transform& parent = scene().CreateObject("parent").transform();
+    engine::Transform& watched = scene().CreateObject("watched", &parent).transform();
+    engine::Transform& other = scene().CreateObject("other", &parent).transform();
+    engine::Transform& grandchild = scene().CreateObject("grandchild", &other).transform();
+    std::vector<engine::Transform*> moved;
+    moved.reserve(4);
+    watched.Watch(moved);
+    grandchild.Watch(moved);
+    grandchild.Watch(moved);  // two watchers, one list entry
+    // What a watcher does: takes the moved ones off and reads where its transforms stand.
+    auto takeAll = [&] {
+        for (engine::Transform* m : moved) m->TakenOffMovedList();
+        moved.clear();
+        (void)watched.poseVersion();
+        (void)grandchild.poseVersion();
+    };
+    struct Row {
+        const char* label;
+        std::function<void()> change;
+        std::vector<engine::Transform*> want;
+    };
+    const Row rows[] = {
+        {"the parent moves: both watched ones below it",
+         [&] {
+             parent.SetLocalPosition({0, 0, 1});
+         },
+         {&watched, &grandchild}},
+        {"one moves twice",
+         [&] {
+             watched.SetLocalPosition({1, 0, 0});
+             watched.SetLocalScale({2, 2, 2});
+         },
+         {&watched}},
+        {"an unwatched one moves alone",
+         [&] {
+             other.SetLocalRotation({0, 1, 0, 0});
+         },
+         {&grandchild}},
+        {"set to what it holds",
+         [&] {
+             watched.SetLocalPosition({1, 0, 0});
+         },
+         {}},
+    };
+    for (const Row& r : rows) {
+        takeAll();
+        r.change();
+        EXPECT_EQ(moved, r.want) << r.label;
+    }
+    // Leaving while listed takes it off the list; the first of two watchers leaving does not.
+    takeAll();
+    parent.SetLocalPosition({0, 0, 2});
+    grandchild.Unwatch();
+    EXPECT_EQ(moved, (std::vector<engine::Transform*>{&watched, &grandchild}));
+    grandchild.Unwatch();
+    EXPECT_EQ(moved, (std::vector<engine::Transform*>{&watched}));
+    EXPECT_FALSE(grandchild.watched());
+    takeAll();
+    parent.SetLocalPosition({0, 0, 3});
+    EXPECT_EQ(moved, (std::vector<engine::Transform*>{&watched}));
+    watched.Unwatch();
+    EXPECT_TRUE(moved.empty());
+}
+
 TEST_F(CoreTest, EulerAnglesRoundTrip) {
     const Vec3 cases[] = {{0, 0, 0},    {10, 20, 30},   {0, 270, 0},    {45, 0, 0},
                           {330, 15, 5}, {80, 200, 300}, {0, 0, 179.5f}, {300, 359, 1}};

@@ -111,11 +111,16 @@ class World {
         }
     }
 
-    // One random change of the kind game code makes between steps.
-    void Change() {
+    // One random change of the kind game code makes between steps; only moves when told.
+    void Change(bool onlyMoves = false) {
         Object& o = RandomObject();
         Collider* c = o.GetComponent<Collider>();
-        switch (Int(0, 12)) {
+        int kind = Int(0, 15);
+        if (onlyMoves) {
+            const int moves[] = {0, 2, 10, 12};
+            kind = moves[Int(0, 4)];
+        }
+        switch (kind) {
             case 0:
             case 1:  // a small move, as a tween or a runner makes
                 o.transform().Translate({Float(-0.5f, 0.5f), 0, Float(-1, 1)});
@@ -157,6 +162,21 @@ class World {
                 break;
             case 11:
                 o.transform().SetLocalScale({Float(0.5f, 2), Float(0.5f, 2), Float(0.5f, 2)});
+                break;
+            case 12:  // thrown far to the side: enough of these spread the scene on another axis
+                o.transform().SetPosition({Float(-400, 400), Float(-1, 1), Float(0, 150)});
+                break;
+            case 13:  // a box stretched along the road and back: the longest one shrinks
+                if (c && c->kind() == Collider::Kind::Box) {
+                    auto& b = static_cast<BoxCollider&>(*c);
+                    b.size = Vec3{b.size->x, b.size->y, Chance(0.5f) ? Float(20, 60) : 1.0f};
+                }
+                break;
+            case 14:  // objects go for good and new ones come, as pools and levels make them
+                if (o.transform().childCount() == 0 && objects_.size() > 10 && Chance(0.5f))
+                    DestroyNow(o);
+                else
+                    Create();
                 break;
         }
         Track();
@@ -246,6 +266,22 @@ class World {
     bool Chance(float p) { return rng_.Value() < p; }
     Object& RandomObject() {
         return *objects_[static_cast<size_t>(Int(0, static_cast<int>(objects_.size())))];
+    }
+
+    void DestroyNow(Object& o) {
+        std::erase(objects_, &o);
+        std::erase_if(joined_, [&o](const Joined& j) { return &j.collider->object() == &o; });
+        scene_.Destroy(o);
+        scene_.FlushDestroys();
+    }
+    void Create() {
+        Object& o = scene_.CreateObject("n" + std::to_string(nextName_++));
+        o.layer = Int(0, 3);
+        o.AddComponent<Heard>(log_);
+        Place(o);
+        AddCollider(o);
+        if (Chance(0.2f)) o.AddComponent<Rigidbody>();
+        objects_.push_back(&o);
     }
 
     void Place(Object& o) {
@@ -389,6 +425,7 @@ class World {
     std::vector<Object*> objects_;
     std::vector<Joined> joined_;
     int nextSerial_ = 1;
+    int nextName_ = 0;
     std::set<std::pair<int, int>> pairs_;  // serials overlapping at the last step
 };
 
@@ -401,6 +438,14 @@ TEST(PhysicsReferenceTest, QueriesAndContactsMatchAFullPassOverRandomScenes) {
             SCOPED_TRACE("round " + std::to_string(round));
             world.CheckQueries();
             world.CheckStep();
+            if (round % 4 == 1) {
+                // A step after nothing changed, then steps after moves alone: what stands and
+                // what only moved must give the pairs a full pass gives.
+                world.CheckStep();
+                for (int k = 0; k < 4; ++k) world.Change(true);
+                world.CheckQueries();
+                world.CheckStep();
+            }
             // Several changes between steps, with queries in between as a frame makes them.
             for (int k = 0; k < 6; ++k) world.Change();
             world.CheckQueries();
