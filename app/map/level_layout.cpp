@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/session/world_probe.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
@@ -38,18 +39,6 @@ using engine::Object;
 // Spawning takes three frames after the scene starts; a level that needs far more is stuck.
 constexpr int kMaxSpawnFrames = 600;
 
-const MeshRenderer* Drawn(const MeshRenderer* mr) {
-    return mr && mr->isActiveAndEnabled() ? mr : nullptr;
-}
-
-const MeshRenderer* FirstDrawn(Object& o) {
-    std::vector<MeshRenderer*> all;
-    o.GetComponentsInChildren<MeshRenderer>(all);
-    for (const MeshRenderer* mr : all)
-        if (Drawn(mr)) return mr;
-    return nullptr;
-}
-
 engine::Color ColorOf(const MeshRenderer* mr) {
     return mr ? mr->EffectiveColor(engine::Material::MainColorId(), 0) : engine::Color::White();
 }
@@ -79,7 +68,7 @@ class Reader {
         out_.marks.push_back(Mark{kind, at, color, std::move(text), moving, active});
     }
     void Add(MarkKind kind, Object& o, std::string text = {}, bool moving = false) {
-        const MeshRenderer* mr = FirstDrawn(o);
+        const MeshRenderer* mr = session::FirstDrawnMesh(o);
         Add(kind, mr ? mr->transform().position() : o.transform().position(), ColorOf(mr),
             std::move(text), moving);
     }
@@ -89,20 +78,23 @@ class Reader {
             std::string text = PlainText(g->textCoefficient);
             const std::string header = PlainText(g->textHeader);
             if (!header.empty()) text += (text.empty() ? "" : " ") + header;
-            const MeshRenderer* panel = Drawn(g->meshRenderer);
+            const MeshRenderer* panel = session::DrawnMesh(g->meshRenderer);
             Add(MarkKind::Gate, panel ? panel->transform().position() : o.transform().position(),
-                ColorOf(panel ? panel : FirstDrawn(o)), text, g->gate && g->gate->IsMoving());
+                ColorOf(panel ? panel : session::FirstDrawnMesh(o)), text,
+                g->gate && g->gate->IsMoving());
         }
         if (auto* b = o.GetComponent<game::PreRunObstacle>())
             Add(MarkKind::PreRunBlock, o, std::to_string(b->GetLevel()));
         if (auto* item = o.GetComponent<game::LevelEndLineItemController>()) {
-            const MeshRenderer* mr = Drawn(item->mr) ? item->mr : FirstDrawn(o);
+            const MeshRenderer* mr =
+                session::DrawnMesh(item->mr) ? item->mr : session::FirstDrawnMesh(o);
             Add(item->IsLevelRunItem() ? MarkKind::BonusBlock : MarkKind::EndBlock,
                 mr ? mr->transform().position() : o.transform().position(), ColorOf(mr),
                 PlainText(item->tmpLabel));
         }
         if (auto* line = o.GetComponent<game::LevelEndLineController>())
-            Add(MarkKind::EndLine, o.transform().position(), ColorOf(Drawn(line->mrPlatform)),
+            Add(MarkKind::EndLine, o.transform().position(),
+                ColorOf(session::DrawnMesh(line->mrPlatform)),
                 std::to_string(line->GetDamageLevel()));
         if (o.GetComponent<game::LevelEndPodiumController>()) Add(MarkKind::Podium, o);
         if (o.GetComponent<game::CollectibleController>()) Add(MarkKind::Collectible, o);

@@ -27,19 +27,6 @@ namespace {
 using engine::MeshRenderer;
 using engine::Object;
 
-const MeshRenderer* Drawn(const MeshRenderer* mr) {
-    return mr && mr->isActiveAndEnabled() ? mr : nullptr;
-}
-
-// The first drawn mesh under `o`, itself included.
-const MeshRenderer* FirstDrawn(Object& o) {
-    std::vector<MeshRenderer*> all;
-    o.GetComponentsInChildren<MeshRenderer>(all);
-    for (const MeshRenderer* mr : all)
-        if (Drawn(mr)) return mr;
-    return nullptr;
-}
-
 class Collector {
   public:
     Collector(const engine::Camera& camera, std::vector<WorldThing>& out)
@@ -53,7 +40,7 @@ class Collector {
         out_.push_back(WorldThing{thing, {p.x, p.y}, p.z, color, level});
     }
     void Add(const char* thing, const MeshRenderer* mr, int level = 0) {
-        if (!Drawn(mr)) return;
+        if (!DrawnMesh(mr)) return;
         Add(thing, mr->transform().position(),
             mr->EffectiveColor(engine::Material::MainColorId(), 0), level);
     }
@@ -67,7 +54,7 @@ void Visit(Object& o, Collector& c) {
     if (auto* m = o.GetComponent<game::MergeableController>()) {
         auto* skin = o.GetComponentInChildren<game::MergeableSkinController>();
         const MeshRenderer* body = skin && !skin->GetPrimaryRenderers().empty()
-                                       ? Drawn(skin->GetPrimaryRenderers().front())
+                                       ? DrawnMesh(skin->GetPrimaryRenderers().front())
                                        : nullptr;
         // The body's top beside its cap: the number stands in front of the body's middle.
         if (body) {
@@ -78,12 +65,12 @@ void Visit(Object& o, Collector& c) {
         }
     }
     if (auto* p = o.GetComponent<game::PlayerController>(); p && p->GetModelHolder())
-        c.Add("runner", FirstDrawn(p->GetModelHolder()->object()));
-    if (o.GetComponent<game::SubCharacterController>()) c.Add("sub-character", FirstDrawn(o));
+        c.Add("runner", FirstDrawnMesh(p->GetModelHolder()->object()));
+    if (o.GetComponent<game::SubCharacterController>()) c.Add("sub-character", FirstDrawnMesh(o));
     if (auto* g = o.GetComponent<game::GateOptionController>()) c.Add("gate", g->meshRenderer);
     if (auto* b = o.GetComponent<game::LevelEndLineItemController>())
-        c.Add("block", b->mr ? b->mr : FirstDrawn(o));
-    if (o.GetComponent<game::LevelEndPodiumController>()) c.Add("podium", FirstDrawn(o));
+        c.Add("block", b->mr ? b->mr : FirstDrawnMesh(o));
+    if (o.GetComponent<game::LevelEndPodiumController>()) c.Add("podium", FirstDrawnMesh(o));
     if (auto* l = o.GetComponent<game::LaserBeamController>(); l && l->IsEnabled() && l->Laser &&
                                                                l->Laser->isActiveAndEnabled() &&
                                                                l->Laser->positionCount() >= 2) {
@@ -103,6 +90,18 @@ std::string Number(float v) {
 }
 
 }  // namespace
+
+const MeshRenderer* DrawnMesh(const MeshRenderer* mr) {
+    return mr && mr->isActiveAndEnabled() ? mr : nullptr;
+}
+
+const MeshRenderer* FirstDrawnMesh(Object& o) {
+    std::vector<MeshRenderer*> all;
+    o.GetComponentsInChildren<MeshRenderer>(all);
+    for (const MeshRenderer* mr : all)
+        if (DrawnMesh(mr)) return mr;
+    return nullptr;
+}
 
 void ListWorldThings(engine::Scene& scene, std::vector<WorldThing>& out) {
     out.clear();

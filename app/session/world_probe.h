@@ -8,8 +8,10 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class MeshRenderer;
+class Object;
 class Scene;
-}
+}  // namespace engine
 
 namespace session {
 
@@ -20,6 +22,11 @@ struct WorldThing {
     engine::Color color;  // the colour its renderer is given (lit, it reads a little darker)
     int level = 0;        // a battery's level, else 0
 };
+
+// The mesh when it is drawn (active and enabled), else null.
+const engine::MeshRenderer* DrawnMesh(const engine::MeshRenderer* mr);
+// The first drawn mesh under `o`, itself included.
+const engine::MeshRenderer* FirstDrawnMesh(engine::Object& o);
 
 // The things in front of the game camera and inside the screen, in scene order.
 void ListWorldThings(engine::Scene& scene, std::vector<WorldThing>& out);

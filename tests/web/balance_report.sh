@@ -11,26 +11,8 @@ for candidate in "$root/build/dev/voltrun" "$root/build/release/voltrun"; do
     [ -n "$voltrun" ] || { [ -x "$candidate" ] && voltrun=$candidate; }
 done
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt_install() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$1" >&2 ||
-        { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 &&
-          "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$1" >&2; }
-}
-apt_install chromium
-command -v npm >/dev/null || apt_install npm
-# playwright-core as the page test pins it, in the page test's folder.
-node_dir=$root/build/web-node
-want=$(sed -n 's/.*"playwright-core": *"\([^"]*\)".*/\1/p' "$here/package.json" | head -1)
-have=$(sed -n 's/.*"version": *"\([^"]*\)".*/\1/p' \
-    "$node_dir/node_modules/playwright-core/package.json" 2>/dev/null | head -1 || true)
-if [ "$have" != "$want" ]; then
-    mkdir -p "$node_dir"
-    cp "$here/package.json" "$here/package-lock.json" "$node_dir/"
-    (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) >&2
-fi
+browser_packages=()
+source "$here/browser_setup.sh"
 "$root/app/balance/setup.sh"
 
 out=$(mktemp -d)
