@@ -81,18 +81,34 @@ float Camera::verticalOrthographicSize() const {
     return orthographicSize * referenceAspect / aspect();
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-    const Transform& tr = transform();
-    Vec3 local = tr.rotation().Inverse() * (world - tr.position());
-    Vec2 he = HalfExtent();
+namespace {
+Vec3 EyeToViewport(Vec3 local, Vec2 he, bool ortho) {
     float nx = local.x / he.x, ny = local.y / he.y;
-    if (!orthographic()) {
+    if (!ortho) {
         float d = local.z;
         if (std::fabs(d) < kMinDepth) d = d < 0 ? -kMinDepth : kMinDepth;
         nx /= d;
         ny /= d;
     }
     return {nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, local.z};
+}
+}  // namespace
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    const Transform& tr = transform();
+    const Vec3 local = tr.rotation().Inverse() * (world - tr.position());
+    return EyeToViewport(local, HalfExtent(), orthographic());
+}
+
+Camera::ScreenProjector Camera::screenProjector() const {
+    const Transform& tr = transform();
+    return {tr.position(),  tr.rotation().Inverse(),          HalfExtent(),
+            orthographic(), static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
+}
+
+Vec3 Camera::ScreenProjector::operator()(Vec3 world) const {
+    const Vec3 v = EyeToViewport(inverseRotation * (world - position), halfExtent, orthographic);
+    return {v.x * width, v.y * height, v.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {

@@ -61,6 +61,19 @@ class Camera : public Component {
     }
     Ray ViewportPointToRay(Vec3 viewport) const;
 
+    // WorldToScreenPoint from the pose and screen of the moment it was taken: projecting many
+    // points from one pose pays for the pose, the lens and the screen once. Stale once the
+    // camera moves or the screen changes.
+    struct ScreenProjector {
+        Vec3 position;
+        Quat inverseRotation;
+        Vec2 halfExtent;
+        bool orthographic = false;
+        float width = 1, height = 1;
+        Vec3 operator()(Vec3 world) const;
+    };
+    ScreenProjector screenProjector() const;
+
     // World to eye space (GL: the eye looks down -z), eye to clip space, and both.
     Mat4 worldToCameraMatrix() const;
     Mat4 cameraToWorldMatrix() const;

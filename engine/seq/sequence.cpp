@@ -104,8 +104,12 @@ void SequenceScheduler::Resume(size_t index) {
     Sequence::Handle h = Innermost(tasks_[index].root);
     h.promise().wait = WaitKind::None;
     h.resume();
-    auto it =
-        std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    // Ids are unique, and the task mostly stays where it was: look elsewhere only if a compaction
+    // during the run moved it.
+    auto it = index < tasks_.size() && tasks_[index].id == id
+                  ? tasks_.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find_if(tasks_.begin(), tasks_.end(),
+                                 [id](const Task& t) { return t.id == id; });
     it->running = false;
     if (it->stopRequested || it->root.done()) Kill(*it);
     if (!ticking_) Compact();

@@ -188,9 +188,14 @@ void CameraController::FrameMergeBoard() {
         framed_ = std::move(f);
         return;
     }
+    // The search projects every point from each place it tries: take the view once a place.
     const engine::Camera& cam = *camera;
-    const FramingCamera fc{[&rig](engine::Vec3 p) { rig.SetPosition(p); },
-                           [&cam](engine::Vec3 w) { return cam.WorldToScreenPoint(w); }};
+    engine::Camera::ScreenProjector view = cam.screenProjector();
+    const FramingCamera fc{[&rig, &cam, &view](engine::Vec3 p) {
+                               rig.SetPosition(p);
+                               view = cam.screenProjector();
+                           },
+                           [&view](engine::Vec3 w) { return view(w); }};
     const engine::Transform& eye = camera->transform();
     f.position = FramePointsInBand(f.points, eye.forward(), eye.up(), f.band, fc);
     // As large as the band allows, then as far under the hints as that size leaves room for,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,33 @@ TEST_F(CameraTest, WorldToScreenToWorldRoundTrips) {
                        0.05f, what);
             ExpectNear(cam.ScreenToWorldPoint(screen), world, 1e-3f * (1 + vp.z), what);
         }
+    }
+}
+
+// The merge framing's search projects through a projector and must land where the camera
+// itself would, to the bit: any drift would move the board and with it touch picking.
+TEST_F(CameraTest, ScreenProjectorGivesWorldToScreenPointBitForBit) {
+    auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const View& view : AllViews()) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.referenceAspect = view.referenceAspect;
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        std::vector<Vec3> worlds;
+        for (Vec3 vp : ViewportSamples()) worlds.push_back(cam.ViewportToWorldPoint(vp));
+        const Vec3 fwd = cam.transform().forward();
+        worlds.push_back(view.position);                // on the eye plane
+        worlds.push_back(view.position - fwd * 3.0f);   // behind the camera
+        worlds.push_back(view.position + fwd * 1e-7f);  // nearly on the eye plane
+        const Camera::ScreenProjector project = cam.screenProjector();
+        for (Vec3 w : worlds) EXPECT_TRUE(same(project(w), cam.WorldToScreenPoint(w))) << view.name;
+        // Taken again after a move, it follows the camera.
+        cam.transform().SetPosition(view.position + Vec3{1.5f, -2, 0.25f});
+        const Camera::ScreenProjector moved = cam.screenProjector();
+        for (Vec3 w : worlds)
+            EXPECT_TRUE(same(moved(w), cam.WorldToScreenPoint(w))) << view.name << " moved";
     }
 }
 

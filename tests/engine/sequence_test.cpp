@@ -318,6 +318,44 @@ TEST_F(SequenceTest, SequenceStartedInAnothersStepRunsItsFirstStepAtOnce) {
     EXPECT_EQ(log.Take(), "inner1");
 }
 
+// Its first step, run by Start outside any tick, stops an earlier sequence, so the tidy-up
+// after the stop moves this one down the list; with `startFirst` it also starts another that
+// then stands where this one stood.
+Sequence StopsAnEarlierOneAtOnce(Log& log, Host& h, SequenceHandle& earlier, bool startFirst) {
+    if (startFirst) h.StartSequence(Steps(log, "new", 1));
+    h.StopSequence(earlier);
+    log.Add("mover0");
+    co_await engine::NextFrame();
+    log.Add("mover1");
+    co_await engine::NextFrame();
+    log.Add("mover2");
+}
+
+TEST_F(SequenceTest, ASequenceMovedWhileItRunsItsFirstStepGoesOn) {
+    const struct {
+        const char* label;
+        bool startFirst;
+        const char* first;
+    } cases[] = {
+        {"moved to where nothing stands", false, "mover0"},
+        {"moved, another in its old place", true, "new0 mover0"},
+    };
+    for (const auto& c : cases) {
+        int resumes = 0;
+        SequenceHandle earlier = host->StartSequence(Forever(resumes));
+        SequenceHandle mover =
+            host->StartSequence(StopsAnEarlierOneAtOnce(log, *host, earlier, c.startFirst));
+        EXPECT_EQ(log.Take(), c.first) << c.label;
+        EXPECT_TRUE(host->IsSequenceRunning(mover)) << c.label;
+        Frames(1);
+        EXPECT_EQ(log.Take(), c.startFirst ? "mover1 new1" : "mover1") << c.label;
+        Frames(2);
+        EXPECT_EQ(log.Take(), "mover2") << c.label;
+        EXPECT_EQ(resumes, 0) << c.label;
+        EXPECT_EQ(eng.scene().sequences().RunningCount(), 0u) << c.label;
+    }
+}
+
 Sequence DisablesOwnerFromItsPredicate(Log& log, Object& o) {
     co_await engine::WaitUntil{[&o] {
         o.SetActive(false);
