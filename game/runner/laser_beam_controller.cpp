@@ -1,8 +1,8 @@
 #include "game/runner/laser_beam_controller.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -37,6 +37,13 @@ const LevelMetaDataSO& Meta() {
 // The power per colour step divides; one that cannot falls back to the record's own.
 float UsableColorLevelPowerAmount(float A) {
     return std::isfinite(A) && A > 0 ? A : LevelMetaDataSO{}.fLaserBeamColorLevelUpdatePowerAmount;
+}
+
+// A float as its bits: equal bits, equal sums (a NaN or a signed zero included).
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
 }
 
 }  // namespace
@@ -116,11 +123,10 @@ int LaserBeamController::GetAdditivePowerLevel() const {
 float LaserBeamController::CalculateRange() const {
     const LevelManager& lm = LevelManager::Get();
     const LevelMetaDataSO& m = lm.levelMetaData;
-    const RangeInputs now{engine::Prefs::Get().stamp(),
-                          lm.datas->nExtraRange,
-                          {std::bit_cast<uint32_t>(m.fRangeMin),
-                           std::bit_cast<uint32_t>(m.fRangeIncreasePerRangeLevel),
-                           std::bit_cast<uint32_t>(m.fRangeMax)}};
+    const RangeInputs now{
+        engine::Prefs::Get().stamp(),
+        lm.datas->nExtraRange,
+        {Bits(m.fRangeMin), Bits(m.fRangeIncreasePerRangeLevel), Bits(m.fRangeMax)}};
     if (bRangeKnown && now == rangeInputs) return fRange;
     const int nLevel = lm.GetCummulativeRangeLevel();
     const float f = std::min(
