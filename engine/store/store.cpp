@@ -1,6 +1,7 @@
 #include "engine/store/store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -10,9 +11,18 @@
 
 namespace engine {
 
+namespace {
+// Shared by all stores, so a store made where another was never repeats its stamps.
+uint64_t NextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend)) {
     ENGINE_ASSERT(backend_, "Store needs a backend (MakeMemoryBackend or OpenSqliteStore)");
     table_ = backend_->Load();
+    stamp_ = NextStamp();
 }
 
 Store::~Store() {
@@ -73,6 +83,7 @@ void Store::DeleteKey(const std::string& key) {
     deleted_.push_back(key);
     table_.erase(it);
     writtenSinceTry_ = true;
+    stamp_ = NextStamp();
 }
 
 void Store::DeleteAll() {
@@ -81,6 +92,7 @@ void Store::DeleteAll() {
     deleted_.clear();
     deleteAll_ = true;
     writtenSinceTry_ = true;
+    stamp_ = NextStamp();
 }
 
 void Store::Write(const std::string& key, StoreValue v) {
@@ -90,6 +102,7 @@ void Store::Write(const std::string& key, StoreValue v) {
     if (inserted || std::find(dirty_.begin(), dirty_.end(), it) == dirty_.end())
         dirty_.push_back(it);
     writtenSinceTry_ = true;
+    stamp_ = NextStamp();
 }
 
 bool Store::CommitIfWritten() {

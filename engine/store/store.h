@@ -81,6 +81,9 @@ class Store {
     void DeleteAll();
 
     const StoreTable& Entries() const { return table_; }
+    // Differs from every earlier stamp of any store in the process once a value was written or
+    // deleted: a reader may keep what it derived from the values while the stamp stays.
+    uint64_t stamp() const { return stamp_; }
     bool HasPending() const { return !dirty_.empty() || !deleted_.empty() || deleteAll_; }
     // Writes what is pending; nothing to do when nothing changed. A failure keeps every
     // change for the next try and is remembered until a commit succeeds.
@@ -120,6 +123,7 @@ class Store {
     StoreChanges changes_;  // reused for each commit
     bool deleteAll_ = false;
     bool writtenSinceTry_ = false;
+    uint64_t stamp_ = 0;
     bool unsynced_ = false;  // committed since the last sync that went through
     SaveFailure commitFailure_;
     SaveFailure syncFailure_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -11,6 +12,7 @@
 #include "engine/random/random.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/store/store.h"
 #include "game/core/game_motor.h"
 #include "game/core/level_controller.h"
 #include "game/core/level_data.h"
@@ -35,6 +37,13 @@ const LevelMetaDataSO& Meta() {
 // The power per colour step divides; one that cannot falls back to the record's own.
 float UsableColorLevelPowerAmount(float A) {
     return std::isfinite(A) && A > 0 ? A : LevelMetaDataSO{}.fLaserBeamColorLevelUpdatePowerAmount;
+}
+
+// A float as its bits: equal bits, equal sums (a NaN or a signed zero included).
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
 }
 
 }  // namespace
@@ -112,12 +121,21 @@ int LaserBeamController::GetAdditivePowerLevel() const {
 }
 
 float LaserBeamController::CalculateRange() const {
-    const int nLevel = LevelManager::Get().GetCummulativeRangeLevel();
-    const LevelMetaDataSO& m = Meta();
-    const float fRange = std::min(
+    const LevelManager& lm = LevelManager::Get();
+    const LevelMetaDataSO& m = lm.levelMetaData;
+    const RangeInputs now{
+        engine::Prefs::Get().stamp(),
+        lm.datas->nExtraRange,
+        {Bits(m.fRangeMin), Bits(m.fRangeIncreasePerRangeLevel), Bits(m.fRangeMax)}};
+    if (bRangeKnown && now == rangeInputs) return fRange;
+    const int nLevel = lm.GetCummulativeRangeLevel();
+    const float f = std::min(
         m.fRangeMin + m.fRangeIncreasePerRangeLevel * static_cast<float>(nLevel), m.fRangeMax);
     // A ray needs a length it can be cast with.
-    return std::isfinite(fRange) && fRange > 0 ? fRange : 0.0f;
+    fRange = std::isfinite(f) && f > 0 ? f : 0.0f;
+    rangeInputs = now;
+    bRangeKnown = true;
+    return fRange;
 }
 
 // --- Physics step: the ray and the hits ----------------------------------------------------
@@ -172,13 +190,28 @@ void LaserBeamController::ReportHit(engine::Collider& collider) {
     engine::Object& target = collider.object();
     // The target of the layer the object sits on: an object carries one per layer at most.
     // A switched-off target hears nothing.
+    auto report = [&](LaserTarget& t, const engine::Component& component) {
+        if (!component.isActiveAndEnabled()) return;
+        if (IntervalPassed(LastHitTime(t.LaserClock()), engine::Time::time(),
+                           t.LaserHitInterval(LevelManager::Get())))
+            t.OnLaserHit(*this);
+    };
+    // Mostly the object's first target is the one: its remembered lookup spares the casts.
+    LaserTarget* first = target.GetComponent<LaserTarget>();
+    if (!first) return;
+    if (first->LaserLayer() == target.layer) {
+        // Its component is the one that is the same whole object: no cast across the bases.
+        const void* whole = dynamic_cast<const void*>(first);
+        for (const auto& component : target.components())
+            if (dynamic_cast<const void*>(component.get()) == whole) {
+                report(*first, *component);
+                return;
+            }
+    }
     for (const auto& component : target.components()) {
         auto* t = dynamic_cast<LaserTarget*>(component.get());
         if (!t || t->LaserLayer() != target.layer) continue;
-        if (!component->isActiveAndEnabled()) return;
-        if (IntervalPassed(LastHitTime(t->LaserClock()), engine::Time::time(),
-                           t->LaserHitInterval(LevelManager::Get())))
-            t->OnLaserHit(*this);
+        report(*t, *component);
         return;
     }
 }

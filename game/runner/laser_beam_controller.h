@@ -4,6 +4,8 @@
 // LaserTarget on the collider it met, at most once per hit interval for each kind of target.
 // What a hit does is the target's business; the beam's own power only picks its colour and
 // width.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,18 @@ class LaserBeamController : public engine::Component {
     float ColorLevelPowerAmount() const;
 
     bool bDrawn = false;  // a front end draws the frames (taken at Awake)
+
+    // CalculateRange's answer and what it was worked out from: the range is read twice a
+    // frame and changes only with the store, the extra range or the level's tuning.
+    struct RangeInputs {
+        uint64_t nStoreStamp = 0;
+        int nExtraRange = 0;
+        std::array<uint32_t, 3> aMetaBits{};  // min, increase per level, max, bit for bit
+        bool operator==(const RangeInputs&) const = default;
+    };
+    mutable RangeInputs rangeInputs;
+    mutable float fRange = 0;
+    mutable bool bRangeKnown = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -186,6 +187,51 @@ TEST_P(StoreBackends, DeleteAllThenWritesInTheSameFrameKeepsOnlyTheNewWrites) {
     s.DeleteAll();
     ASSERT_TRUE(s.Commit());
     EXPECT_TRUE(Committed().empty());
+}
+
+TEST_P(StoreBackends, TheStampMovesWithEveryChangeAndWithNothingElse) {
+    Store& s = *store_;
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Commit());
+    struct Row {
+        const char* what;
+        std::function<void(Store&)> act;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"reads", [](Store& st) { (void)st.GetInt("a"), (void)st.HasKey("zz"); }, false},
+        {"a commit", [](Store& st) { ASSERT_TRUE(st.Commit()); }, false},
+        {"a missing key deleted", [](Store& st) { st.DeleteKey("never-there"); }, false},
+        {"an int", [](Store& st) { st.SetInt("a", 2); }, true},
+        {"the same int again", [](Store& st) { st.SetInt("a", 2); }, true},
+        {"a float", [](Store& st) { st.SetFloat("f", 1); }, true},
+        {"a double", [](Store& st) { st.SetDouble("f", 2); }, true},
+        {"a string", [](Store& st) { st.SetString("t", "x"); }, true},
+        {"a key deleted", [](Store& st) { st.DeleteKey("a"); }, true},
+        {"everything deleted", [](Store& st) { st.DeleteAll(); }, true},
+        {"an empty store emptied", [](Store& st) { st.DeleteAll(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const uint64_t before = s.stamp();
+        row.act(s);
+        EXPECT_EQ(s.stamp() != before, row.changes);
+    }
+}
+
+TEST(StoreStamp, AStoreMadeLaterNeverRepeatsAnEarlierStamp) {
+    // A reader that kept a value under a stamp must not take a new store for the old one, even
+    // where the new one lives at the old one's address.
+    std::vector<uint64_t> seen;
+    for (int i = 0; i < 3; ++i) {
+        Store s(engine::MakeMemoryBackend({{"k", StoreValue::Int(i)}}));
+        seen.push_back(s.stamp());
+        s.SetInt("k", i + 10);
+        seen.push_back(s.stamp());
+    }
+    std::vector<uint64_t> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
 TEST_P(StoreBackends, PendingWritesReachTheBackendOncePerCommitWithTheirLastValue) {

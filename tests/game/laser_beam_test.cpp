@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -112,6 +113,39 @@ TEST_F(LaserBeamTest, RangeGrowsWithTheRangeLevelUpToItsMost) {
     }
     lm().levelMetaData.fRangeMax = -1;
     EXPECT_EQ(beam->CalculateRange(), 0) << "a ray is never cast backwards";
+}
+
+TEST_F(LaserBeamTest, RangeFollowsEachOfItsInputsBetweenTwoReads) {
+    // Each row changes one thing the range is worked out from, after a read that could be
+    // kept; the next read must see it.
+    const std::string key = "RangeLevel";
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        float fRange;
+    };
+    const Row rows[] = {
+        {"bought", [&] { inventory().SetLevel(game::Upgrade::Range, 5); }, 11.25f},
+        {"stored by hand", [&] { store().SetInt(key, 9); }, 12.25f},
+        {"the key deleted", [&] { store().DeleteKey(key); }, 10.25f},
+        {"stored again", [&] { store().SetInt(key, 9); }, 12.25f},
+        {"the store emptied", [&] { store().DeleteAll(); }, 10.25f},
+        {"extra range", [&] { datas().nExtraRange = 4; }, 11.25f},
+        {"least range", [&] { lm().levelMetaData.fRangeMin = 20; }, 21.25f},
+        {"per level", [&] { lm().levelMetaData.fRangeIncreasePerRangeLevel = 1; }, 25},
+        {"most range", [&] { lm().levelMetaData.fRangeMax = 22; }, 22},
+        {"no range at all", [&] { lm().levelMetaData.fRangeMax = -0.0f; }, 0},
+        {"some again", [&] { lm().levelMetaData.fRangeMax = 40; }, 25},
+    };
+    datas().nExtraRange = 0;
+    store().SetInt(key, 1);
+    ASSERT_FLOAT_EQ(beam->CalculateRange(), 10.25f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        EXPECT_FLOAT_EQ(beam->CalculateRange(), row.fRange);
+        EXPECT_FLOAT_EQ(beam->CalculateRange(), row.fRange) << "read again, unchanged";
+    }
 }
 
 TEST_F(LaserBeamTest, HitsOnOneTargetComeOncePerHitInterval) {
@@ -277,6 +311,52 @@ TEST_F(LaserBeamTest, ANewKindOfTargetIsHitThroughItsInterfaceOnItsOwnTerms) {
         EXPECT_TRUE(beam->bIsHitExists);
         EXPECT_NEAR(beam->hit.point.z, kOrigin.z + 4, 1e-4f);
         EXPECT_TRUE(s->beams.empty());
+    }
+}
+
+// A target for whichever layer it is given.
+class LayerPost : public engine::Component, public game::LaserTarget {
+  public:
+    int LaserLayer() const override { return layer; }
+    game::LaserHitClock LaserClock() const override { return game::LaserHitClock::Meltable; }
+    float LaserHitInterval(const game::LevelManager&) const override { return 1; }
+    void OnLaserHit(LaserBeamController&) override { ++nHits; }
+    int layer = 0;
+    int nHits = 0;
+};
+
+TEST_F(LaserBeamTest, OfSeveralTargetsOnOneObjectOnlyThatOfItsLayerHearsTheHit) {
+    beam->SetEnabled(true);
+    Object& o = Target("Obstacle", 4);
+    o.AddComponent<engine::ParticleSystem>();  // not a target, ahead of them
+    auto* first = o.AddComponent<LayerPost>();
+    first->layer = game::PhysicsLayer::kObstacle;
+    auto* second = o.AddComponent<LayerPost>();
+    second->layer = game::PhysicsLayer::kMeltable;
+    struct Row {
+        const char* name;
+        int layer;
+        bool bFirstOn, bSecondOn;
+        int nFirst, nSecond;
+    };
+    double t = 600;
+    for (Row r :
+         {Row{"the first's layer", game::PhysicsLayer::kObstacle, true, true, 1, 0},
+          Row{"the second's layer", game::PhysicsLayer::kMeltable, true, true, 0, 1},
+          Row{"the second's, it off", game::PhysicsLayer::kMeltable, true, false, 0, 0},
+          Row{"the second's, the first off", game::PhysicsLayer::kMeltable, false, true, 0, 1},
+          Row{"the first's, it off", game::PhysicsLayer::kObstacle, false, true, 0, 0},
+          Row{"neither's", game::PhysicsLayer::kCollectible, true, true, 0, 0},
+          Row{"the first's again", game::PhysicsLayer::kObstacle, true, true, 1, 0}}) {
+        SCOPED_TRACE(r.name);
+        o.layer = r.layer;
+        first->SetEnabled(r.bFirstOn);
+        second->SetEnabled(r.bSecondOn);
+        first->nHits = second->nHits = 0;
+        StepAt(t += 10);
+        EXPECT_TRUE(beam->bIsHitExists);
+        EXPECT_EQ(first->nHits, r.nFirst);
+        EXPECT_EQ(second->nHits, r.nSecond);
     }
 }
 
