@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -41,9 +41,7 @@ float UsableColorLevelPowerAmount(float A) {
 
 // A float as its bits: equal bits, equal sums (a NaN or a signed zero included).
 uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
+    return engine::BitCast<uint32_t>(f);
 }
 
 }  // namespace
