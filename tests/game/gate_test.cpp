@@ -615,13 +615,15 @@ TEST_F(GateTest, AMovingGateSweepsWhilePlayingHoldsWhilePausedAndStopsForGoodOth
 // the run begins, when it is put away, when its sweep ends or when a listing asks, it stands
 // exactly where a run that draws every frame has it, and in the run it sweeps placed, frame
 // for frame alike.
+// Where a gate's sweep holds it: its offset and the pose it is placed at.
+struct GatePose {
+    engine::Vec2 offset;
+    engine::Vec3 position;
+    engine::Quat rotation;
+    bool operator==(const GatePose&) const = default;
+};
+
 TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
-    struct Pose {
-        engine::Vec2 offset;
-        engine::Vec3 position;
-        engine::Quat rotation;
-        bool operator==(const Pose&) const = default;
-    };
     struct Case {
         const char* name;
         std::function<void(GateController&)> ask;
@@ -642,7 +644,7 @@ TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Just before the question, at it, and at it again half a second on.
-        std::vector<Pose> poses[2];
+        std::vector<GatePose> poses[2];
         for (bool bDrawn : {true, false}) {
             drawn = bDrawn;
             BootAtLevel(2);
@@ -653,8 +655,8 @@ TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
             gate->SetMoving(true);
             auto* pos = gate->object().GetComponent<engine::SplinePositioner>();
             const engine::Transform& tr = gate->transform();
-            auto pose = [&] { return Pose{pos->motionOffset(), tr.position(), tr.rotation()}; };
-            const Pose set = pose();
+            auto pose = [&] { return GatePose{pos->motionOffset(), tr.position(), tr.rotation()}; };
+            const GatePose set = pose();
             Frames(150);  // past the longest start delay, sweeping
             ASSERT_EQ(lm().stage, game::Stage::Merge);
             poses[bDrawn].push_back(pose());
@@ -699,15 +701,9 @@ TEST_F(GateTest, InTheRunAGateFarFromTheRunnerSweepsUnplacedUntilTheRunnerNears)
         {"under an endless laser range", fReach + 100, INFINITY, true},
     };
     constexpr float kRunnerAt = 150;  // along the road
-    struct Pose {
-        engine::Vec2 offset;
-        engine::Vec3 position;
-        engine::Quat rotation;
-        bool operator==(const Pose&) const = default;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Pose> poses[2];
+        std::vector<GatePose> poses[2];
         for (bool bDrawn : {true, false}) {
             drawn = bDrawn;
             BootAtLevel(2);
@@ -725,8 +721,8 @@ TEST_F(GateTest, InTheRunAGateFarFromTheRunnerSweepsUnplacedUntilTheRunnerNears)
             lm().SetStage(game::Stage::LevelRun);
             auto* pos = gate->object().GetComponent<engine::SplinePositioner>();
             const engine::Transform& tr = gate->transform();
-            auto pose = [&] { return Pose{pos->motionOffset(), tr.position(), tr.rotation()}; };
-            const Pose set = pose();
+            auto pose = [&] { return GatePose{pos->motionOffset(), tr.position(), tr.rotation()}; };
+            const GatePose set = pose();
             Frames(100);  // past the longest start delay, sweeping
             for (int i = 0; i < 30; ++i) {
                 Frames(1);
