@@ -1,6 +1,7 @@
 #pragma once
 // Handle<T>: a non-owning reference to an object or one of its parts that reads as null once
 // the object has been destroyed (slot + generation check).
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -16,9 +17,25 @@ struct SlotRef {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 never names a live object
 };
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// Every object's slot by index, where a handle check reads it without a call: the slots'
+// storage (object.cpp) keeps this pointing at its entries.
+struct SlotTable {
+    const SlotEntry* entries = nullptr;
+    size_t size = 0;
+};
+inline SlotTable slotTable;
 uint32_t AllocateSlot(Object* object, uint32_t& generationOut);
 void ReleaseSlot(uint32_t index);
-bool SlotAlive(SlotRef ref);
+inline bool SlotAlive(SlotRef ref) {
+    // Slot 0 is never handed out and never holds an object, so an empty ref fails below.
+    if (ref.index >= slotTable.size) return false;
+    const SlotEntry& e = slotTable.entries[ref.index];
+    return e.generation == ref.generation && e.object;
+}
 SlotRef SlotOf(const Object& object);
 SlotRef LifeOf(const Component& c);  // its object's slot; empty before it is attached
 }  // namespace detail

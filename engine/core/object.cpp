@@ -8,13 +8,10 @@ namespace engine {
 
 namespace detail {
 namespace {
-struct SlotEntry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
 std::vector<SlotEntry>& Slots() {
-    static std::vector<SlotEntry> slots(1);  // index 0 is never used
-    return slots;
+    // Never freed: handles may still be checked while statics are torn down.
+    static auto* slots = new std::vector<SlotEntry>(1);  // index 0 is never used
+    return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
     static std::vector<uint32_t> free;
@@ -31,6 +28,7 @@ uint32_t AllocateSlot(Object* object, uint32_t& generationOut) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        slotTable = {slots.data(), slots.size()};
     }
     slots[index].object = object;
     generationOut = slots[index].generation;
@@ -42,12 +40,6 @@ void ReleaseSlot(uint32_t index) {
     e.object = nullptr;
     ++e.generation;
     FreeSlots().push_back(index);
-}
-
-bool SlotAlive(SlotRef ref) {
-    auto& slots = Slots();
-    return ref.index != 0 && ref.index < slots.size() && slots[ref.index].object &&
-           slots[ref.index].generation == ref.generation;
 }
 
 SlotRef SlotOf(const Object& object) {
