@@ -68,8 +68,16 @@ struct Quat {
     static Quat AngleAxis(float degrees, Vec3 axis);
     static Quat Slerp(Quat a, Quat b, float t);
     Vec3 ToEuler() const;  // degrees, each in [0, 360)
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;
+    // Inline: transform chains call these once per level on every pose worked out.
+    Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 operator*(Vec3 v) const {
+        Vec3 u{x, y, z};
+        Vec3 t = Vec3::Cross(u, v) * 2.0f;
+        return v + t * w + Vec3::Cross(u, t);
+    }
     Quat Inverse() const { return {-x, -y, -z, w}; }
 };
 

@@ -1,18 +1,28 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/assert.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
-Vec3 Transform::position() const {
-    if (!(cached_ & kPosition)) {
-        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-        cached_ |= kPosition;
-        Observed();
-    }
+namespace {
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// The identity (or its inverse) turns a finite point by nothing but making each -0 a +0, so
+// adding +0 gives the product's exact bits; points with an infinity or NaN take the product.
+Vec3 Turn(Quat q, bool unturned, Vec3 v) {
+    return unturned && Finite(v) ? v + Vec3{} : q * v;
+}
+}  // namespace
+
+Vec3 Transform::WorkOutPosition() const {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    cached_ |= kPosition;
+    Observed();
     return worldPosition_;
 }
 
@@ -24,12 +34,10 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-Quat Transform::rotation() const {
-    if (!(cached_ & kRotation)) {
-        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-        cached_ |= kRotation;
-        Observed();
-    }
+Quat Transform::WorkOutRotation() const {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kRotation;
+    Observed();
     return worldRotation_;
 }
 
@@ -37,23 +45,25 @@ void Transform::SetRotation(Quat world) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
 }
 
-Vec3 Transform::lossyScale() const {
-    if (!(cached_ & kScale)) {
-        worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-        cached_ |= kScale;
-        Observed();
-    }
+Vec3 Transform::WorkOutScale() const {
+    worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    cached_ |= kScale;
+    Observed();
     return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * Vec3::Scale(local, localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Up the chain, each level's own pose in turn.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = Turn(t->localRotation_, t->unturned_, Vec3::Scale(p, t->localScale_)) +
+            t->localPosition_;
+    return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Vec3 q = localRotation_.Inverse() * (p - localPosition_);
+    Vec3 q = Turn(localRotation_.Inverse(), unturned_, p - localPosition_);
     auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
     return {safe(q.x, localScale_.x), safe(q.y, localScale_.y), safe(q.z, localScale_.z)};
 }

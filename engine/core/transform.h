@@ -28,6 +28,7 @@ class Transform {
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
+        unturned_ = SameBits(q, Quat::Identity());
         Invalidate<kScale>();
     }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
@@ -39,12 +40,13 @@ class Transform {
         Invalidate<kRotation>();
     }
 
-    Vec3 position() const;
+    // A kept world value costs a load; the rest is worked out once per change.
+    Vec3 position() const { return (cached_ & kPosition) ? worldPosition_ : WorkOutPosition(); }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return (cached_ & kRotation) ? worldRotation_ : WorkOutRotation(); }
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return (cached_ & kScale) ? worldScale_ : WorkOutScale(); }
 
     Vec3 TransformPoint(Vec3 local) const;
     // Changes whenever the world pose may have changed (this transform or an ancestor moved),
@@ -93,7 +95,7 @@ class Transform {
     void Invalidate() {
         // Nothing here or below was read since a change that kept no more than this one
         // keeps: all of it already counts as changed, and watchers already know.
-        if (stale_ && (staleKept_ & ~kKept) == 0) return;
+        if (AlreadyChanged<kKept>()) return;
         staleKept_ = stale_ ? static_cast<uint8_t>(staleKept_ & kKept) : kKept;
         stale_ = true;
         cached_ &= kKept;
@@ -102,7 +104,13 @@ class Transform {
             listed_ = true;
             moved_->push_back(this);
         }
-        for (Transform* c : children_) c->Invalidate<kKept>();
+        for (Transform* c : children_)
+            if (!c->AlreadyChanged<kKept>()) c->Invalidate<kKept>();
+    }
+    // Whether Invalidate<kKept> would find nothing to do here (see its first line).
+    template <uint8_t kKept>
+    bool AlreadyChanged() const {
+        return stale_ && (staleKept_ & ~kKept) == 0;
     }
     uint64_t version_ = 0;
     static inline uint64_t parentChanges_ = 0;
@@ -115,6 +123,9 @@ class Transform {
     mutable bool stale_ = true;
     mutable uint8_t staleKept_ = 0;  // while stale: the most of the world pose kept below
     void Observed() const;
+    Vec3 WorkOutPosition() const;
+    Quat WorkOutRotation() const;
+    Vec3 WorkOutScale() const;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_;
@@ -123,6 +134,7 @@ class Transform {
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
+    bool unturned_ = true;  // localRotation_ is the identity, bit for bit
     Vec3 localScale_ = Vec3::One();
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -674,6 +675,68 @@ TEST_F(CoreTest, KeptWorldPosesMatchAFreshChainAfterEveryKindOfChange) {
             fresh.FlushDestroys();
         }
         if (HasFailure()) return;
+    }
+}
+
+// Levels whose rotation is the identity skip the quaternion product for finite points; every
+// result must still be the product's, bit for bit: signed zeros, denormals, the largest floats,
+// and what infinities and NaNs make of it.
+TEST_F(CoreTest, UnturnedLevelsGiveTheFullProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec3 points[] = {
+        {1.5f, -2, 3},      {0, -0.0f, 0},   {-0.0f, -0.0f, -0.0f}, {1e-45f, -1e-40f, 0},
+        {3e38f, -3e38f, 1}, {inf, 1, -0.0f}, {nan, 0, -0.0f},       {-0.0f, 2, -inf},
+    };
+    struct Level {
+        const char* label;
+        Quat rotation;
+        Vec3 scale, position;
+    };
+    const Level levels[] = {
+        {"identity", Quat::Identity(), {1, 1, 1}, {0, 0, 0}},
+        {"identity, moved to -0", Quat::Identity(), {1, 1, 1}, {-0.0f, 0, -0.0f}},
+        {"identity, scaled", Quat::Identity(), {2, -1, 0.5f}, {-1, 0, 4}},
+        {"identity, a zero scale", Quat::Identity(), {0, 1, -0.0f}, {1, 2, 3}},
+        {"identity with -0 parts", {-0.0f, 0, -0.0f, 1}, {1, 1, 1}, {0, -0.0f, 0}},
+        {"turned", Quat::Euler({10, 20, 30}), {1, 2, 1}, {0.5f, 0, 0}},
+    };
+    // Same bits, or NaN on both sides (a NaN's payload is the compiler's choice).
+    auto same = [](Vec3 a, Vec3 b) {
+        auto one = [](float x, float y) {
+            return engine::SameBits(x, y) || (std::isnan(x) && std::isnan(y));
+        };
+        return one(a.x, b.x) && one(a.y, b.y) && one(a.z, b.z);
+    };
+    auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+    for (const Level& top : levels) {
+        for (const Level& mid : levels) {
+            engine::Transform& a = scene().CreateObject("a").transform();
+            engine::Transform& b = scene().CreateObject("b", &a).transform();
+            a.SetLocalEulerAngles({0, 90, 0});  // a turn undone below: the level is unturned again
+            for (engine::Transform* t : {&a, &b}) {
+                const Level& l = t == &a ? top : mid;
+                t->SetLocalRotation(l.rotation);
+                t->SetLocalScale(l.scale);
+                t->SetLocalPosition(l.position);
+            }
+            engine::Transform& c = scene().CreateObject("c", &b).transform();
+            for (const Vec3& v : points) {
+                SCOPED_TRACE(std::string(top.label) + " above " + mid.label + ", point " +
+                             std::to_string(&v - points));
+                Vec3 up = v, down = v;
+                for (const Level* l : {&mid, &top})
+                    up = l->rotation * Vec3::Scale(up, l->scale) + l->position;
+                for (const Level* l : {&top, &mid}) {
+                    const Vec3 q = l->rotation.Inverse() * (down - l->position);
+                    down = {safe(q.x, l->scale.x), safe(q.y, l->scale.y), safe(q.z, l->scale.z)};
+                }
+                c.SetLocalPosition(v);
+                EXPECT_TRUE(same(b.TransformPoint(v), up));
+                EXPECT_TRUE(same(c.position(), up));
+                EXPECT_TRUE(same(b.InverseTransformPoint(v), down));
+            }
+        }
     }
 }
 
