@@ -72,7 +72,7 @@ class Cached {
     // shape's axes, sizes and reach.
     Quat rotation_;
     Vec3 scale_;
-    Vec3 half_;  // a box's HalfSizeOf
+    Vec3 half_;  // a box's HalfSizeOf; a capsule's centre to segment end
 };
 
 inline bool Cached::FieldsKept() const {
