@@ -187,15 +187,20 @@ Key Cached::KeyNow() const {
     return k;
 }
 
-void Cached::Rebuild() {
-    const Key key = KeyNow();
+void Cached::Rebuild(bool fieldsKept) {
+    bool sameFields = fieldsKept;
+    if (fieldsKept) {
+        key_.pose = transform_->poseVersion();
+    } else {
+        const Key key = KeyNow();
+        sameFields =
+            std::equal(std::begin(key.fields), std::end(key.fields), std::begin(key_.fields));
+        key_ = key;
+    }
     const Quat rotation = transform_->rotation();
     const Vec3 scale = transform_->lossyScale();
     const bool slid =
-        built_ &&
-        std::equal(std::begin(key.fields), std::end(key.fields), std::begin(key_.fields)) &&
-        SameBits(rotation, rotation_) && SameBits(scale, scale_);
-    key_ = key;
+        built_ && sameFields && SameBits(rotation, rotation_) && SameBits(scale, scale_);
     // Moved without turning or scaling, as most moving colliders do: only the centre moves,
     // and everything else is what a full build gives again.
     if (slid && collider_->kind() == Collider::Kind::Box) {
