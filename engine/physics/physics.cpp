@@ -553,9 +553,9 @@ class PhysicsWorld {
 
     // What a collider's body answer depends on, besides the enable and active flags of the
     // bodies it has: the bodies made and destroyed and the parent chains; with the trigger
-    // flags, counted as shape fields.
+    // flags. A write of another shape field reaches only the collider it reshapes.
     static uint64_t BodiesAndTriggers() {
-        return Rigidbody::made_ + Transform::parentChanges() + detail::shapeFieldWrites;
+        return Rigidbody::made_ + Transform::parentChanges() + detail::triggerWrites;
     }
 
     // Pairs of colliders that did not change since the last step are those the last step
