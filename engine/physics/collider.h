@@ -140,11 +140,13 @@ class Rigidbody final : public Component {
     static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
 
-// Most colliders have no body anywhere up their chain: that answer costs two compares.
+// Most colliders have no body anywhere up their chain: that answer costs two compares, and
+// the kept answer of one with bodies one more.
 inline Rigidbody* Collider::attachedRigidbody() const {
-    if (bodyCount_ == 0 && bodiesStamp_ == Rigidbody::made_ &&
-        bodiesParentStamp_ == Transform::parentChanges())
-        return nullptr;
+    if (bodiesStamp_ == Rigidbody::made_ && bodiesParentStamp_ == Transform::parentChanges()) {
+        if (bodyCount_ == 0) return nullptr;
+        if (bodyCount_ > 0 && liveStamp_ == detail::activityChanges) return liveBody_;
+    }
     return LiveBody();
 }
 

@@ -180,7 +180,7 @@ class PhysicsWorld {
             }
             candidates_.push_back({pool_[slot].id, slot});
         });
-        std::sort(candidates_.begin(), candidates_.end());
+        if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
         const std::span<const Candidate> candidates = candidates_;
 
         Collider* best = nullptr;
