@@ -8,6 +8,7 @@
 // it and change its fields freely. The world keeps the shape while the transform's pose
 // version and the shape fields stay the same, and builds it again when either changes.
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/bit_cast.h"
 #include "engine/core/component.h"
@@ -27,7 +28,8 @@ struct Bounds {
 
 namespace detail {
 inline uint64_t shapeFieldWrites = 0;  // of every shape field and trigger flag of every collider
-}
+inline uint64_t triggerWrites = 0;     // of the trigger flags alone
+}  // namespace detail
 
 // A shape field (or the trigger flag) of a collider: it reads as its value, and a write tells
 // the physics world to look at the colliders again, so queries and steps between writes and
@@ -41,6 +43,8 @@ class ShapeField {
         if (!SameBits(value_, value)) {
             value_ = value;
             ++detail::shapeFieldWrites;
+            // The trigger flag is the one bool: a step looks at every pair again for it.
+            if constexpr (std::is_same_v<T, bool>) ++detail::triggerWrites;
         }
         return *this;
     }
@@ -136,11 +140,13 @@ class Rigidbody final : public Component {
     static inline uint64_t made_ = 1;  // bodies made plus destroyed: colliders look again
 };
 
-// Most colliders have no body anywhere up their chain: that answer costs two compares.
+// Most colliders have no body anywhere up their chain: that answer costs two compares, and
+// the kept answer of one with bodies one more.
 inline Rigidbody* Collider::attachedRigidbody() const {
-    if (bodyCount_ == 0 && bodiesStamp_ == Rigidbody::made_ &&
-        bodiesParentStamp_ == Transform::parentChanges())
-        return nullptr;
+    if (bodiesStamp_ == Rigidbody::made_ && bodiesParentStamp_ == Transform::parentChanges()) {
+        if (bodyCount_ == 0) return nullptr;
+        if (bodyCount_ > 0 && liveStamp_ == detail::activityChanges) return liveBody_;
+    }
     return LiveBody();
 }
 

@@ -171,6 +171,8 @@ class PhysicsWorld {
             for (int i = 0; i < 3; ++i) {
                 const float a = AxisOf(lo, i), b = AxisOf(hi, i);
                 const float mn = AxisOf(box.min, i), mx = AxisOf(box.max, i);
+                // Within the stretch: no slack (never negative) can take it out.
+                if (mx >= a && mn <= b) continue;
                 // Room for the rounding of the box test; a NaN or an infinity only keeps it.
                 const float slack =
                     1e-4f * (std::fabs(a) + std::fabs(b) + std::fabs(mn) + std::fabs(mx) + 1);
@@ -178,7 +180,7 @@ class PhysicsWorld {
             }
             candidates_.push_back({pool_[slot].id, slot});
         });
-        std::sort(candidates_.begin(), candidates_.end());
+        if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
         const std::span<const Candidate> candidates = candidates_;
 
         Collider* best = nullptr;
@@ -514,9 +516,10 @@ class PhysicsWorld {
     }
 
     // Calls fn(slot) for every collider whose box may reach [lo, hi] on the sweep axis: all
-    // that do, and a few that do not. Each once; wide ones last.
+    // that do, and a few that do not. Each once; wide ones last. `near`, if given, is a place
+    // in the list at or past the first one the scan takes, and not far from it.
     template <class Fn>
-    void ForNear(float lo, float hi, Fn&& fn) const {
+    void ForNear(float lo, float hi, Fn&& fn, size_t near = ~size_t{0}) const {
         if (std::isnan(lo) || std::isnan(hi)) {
             for (const uint32_t slot : slots_) fn(slot);
             return;
@@ -525,8 +528,15 @@ class PhysicsWorld {
         // exact tests.
         const float slack = 1e-4f * (std::fabs(lo) + std::fabs(hi) + maxExtent_ + 1);
         const float from = lo - maxExtent_ - slack, to = hi + slack;
-        auto k = std::lower_bound(order_.begin(), order_.end(), from,
-                                  [](const Entry& e, float v) { return e.key < v; });
+        auto k = order_.begin();
+        if (near < order_.size() && std::isfinite(from) && order_[near].key >= from) {
+            // Keys are sorted and never NaN: the first at or past `from` is found walking back.
+            k += static_cast<std::ptrdiff_t>(near);
+            while (k != order_.begin() && (k - 1)->key >= from) --k;
+        } else {
+            k = std::lower_bound(order_.begin(), order_.end(), from,
+                                 [](const Entry& e, float v) { return e.key < v; });
+        }
         for (; k != order_.end() && k->key <= to; ++k)
             if (!pool_[k->slot].wide) fn(k->slot);
         for (const uint32_t slot : wide_)
@@ -543,9 +553,9 @@ class PhysicsWorld {
 
     // What a collider's body answer depends on, besides the enable and active flags of the
     // bodies it has: the bodies made and destroyed and the parent chains; with the trigger
-    // flags, counted as shape fields.
+    // flags. A write of another shape field reaches only the collider it reshapes.
     static uint64_t BodiesAndTriggers() {
-        return Rigidbody::made_ + Transform::parentChanges() + detail::shapeFieldWrites;
+        return Rigidbody::made_ + Transform::parentChanges() + detail::triggerWrites;
     }
 
     // Pairs of colliders that did not change since the last step are those the last step
@@ -599,10 +609,15 @@ class PhysicsWorld {
 
         for (const uint32_t i : movers_) {
             const geom::Aabb& box = pool_[i].cache.box();
-            ForNear(AxisOf(box.min, axis_), AxisOf(box.max, axis_), [&](uint32_t j) {
-                // A pair of two changed colliders is taken once, from the lower slot.
-                if (j != i && !(pool_[j].moved && j < i)) TestPair(i, j);
-            });
+            // Its own entry starts at its box's low end: the scan's first is a few before it.
+            const size_t at = static_cast<size_t>(Find(i) - order_.begin());
+            ForNear(
+                AxisOf(box.min, axis_), AxisOf(box.max, axis_),
+                [&](uint32_t j) {
+                    // A pair of two changed colliders is taken once, from the lower slot.
+                    if (j != i && !(pool_[j].moved && j < i)) TestPair(i, j);
+                },
+                at);
         }
         for (const uint32_t slot : movers_) pool_[slot].moved = false;
         std::sort(current_.begin(), current_.end());

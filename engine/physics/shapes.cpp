@@ -52,9 +52,9 @@ void AxesOf(Quat q, Vec3 (&u)[3]) {
     u[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
 }
 
-}  // namespace
-
-WorldShape ShapeOf(const Collider& c) {
+// The shape, and for a capsule the offset from its centre to the end of its segment, which a
+// move that keeps the rotation, scale and fields keeps too.
+WorldShape BuildShape(const Collider& c, Vec3& capsuleHalf) {
     WorldShape ws;
     switch (c.kind()) {
         case Collider::Kind::Box: {
@@ -86,12 +86,20 @@ WorldShape ShapeOf(const Collider& c) {
             ws.round.r = std::fabs(cap.radius) * across;
             // A capsule shorter than its two caps is a sphere.
             const float half = std::max(std::fabs(cap.height) * along * 0.5f - ws.round.r, 0.0f);
-            ws.round.a = p.point - u[k] * half;
-            ws.round.b = p.point + u[k] * half;
+            capsuleHalf = u[k] * half;
+            ws.round.a = p.point - capsuleHalf;
+            ws.round.b = p.point + capsuleHalf;
             break;
         }
     }
     return ws;
+}
+
+}  // namespace
+
+WorldShape ShapeOf(const Collider& c) {
+    Vec3 capsuleHalf;
+    return BuildShape(c, capsuleHalf);
 }
 
 Reach ReachOf(const Collider& c) {
@@ -179,21 +187,35 @@ Key Cached::KeyNow() const {
     return k;
 }
 
-void Cached::Rebuild() {
-    const Key key = KeyNow();
+void Cached::Rebuild(bool fieldsKept) {
+    bool sameFields = fieldsKept;
+    if (fieldsKept) {
+        key_.pose = transform_->poseVersion();
+    } else {
+        const Key key = KeyNow();
+        sameFields =
+            std::equal(std::begin(key.fields), std::end(key.fields), std::begin(key_.fields));
+        key_ = key;
+    }
     const Quat rotation = transform_->rotation();
     const Vec3 scale = transform_->lossyScale();
     const bool slid =
-        built_ &&
-        std::equal(std::begin(key.fields), std::end(key.fields), std::begin(key_.fields)) &&
-        SameBits(rotation, rotation_) && SameBits(scale, scale_);
-    key_ = key;
+        built_ && sameFields && SameBits(rotation, rotation_) && SameBits(scale, scale_);
     // Moved without turning or scaling, as most moving colliders do: only the centre moves,
-    // and everything else is what a full build gives again. Capsules are built in full.
+    // and everything else is what a full build gives again.
     if (slid && collider_->kind() == Collider::Kind::Box) {
         const Vec3 c = collider_->CenterInWorld(static_cast<const BoxCollider&>(*collider_).center);
         shape_.obb.c = c;
         box_ = {c - half_, c + half_};
+        reach_.c = c;
+        return;
+    }
+    if (slid && collider_->kind() == Collider::Kind::Capsule) {
+        const Vec3 c =
+            collider_->CenterInWorld(static_cast<const CapsuleCollider&>(*collider_).center);
+        shape_.round.a = c - half_;
+        shape_.round.b = c + half_;
+        box_ = BoundsOf(shape_);
         reach_.c = c;
         return;
     }
@@ -208,7 +230,7 @@ void Cached::Rebuild() {
     built_ = true;
     rotation_ = rotation;
     scale_ = scale;
-    shape_ = ShapeOf(*collider_);
+    shape_ = BuildShape(*collider_, half_);
     if (shape_.isBox) {
         half_ = geom::HalfSizeOf(shape_.obb);
         box_ = {shape_.obb.c - half_, shape_.obb.c + half_};

@@ -47,10 +47,13 @@ class Cached {
     // shape field may have been written since the last look.
     enum class Fields : uint8_t { Kept, MayHaveChanged };
     bool Refresh(Fields fields) {
-        if (built_ && transform_->poseVersion() == key_.pose &&
-            (fields == Fields::Kept || FieldsKept()))
-            return false;
-        Rebuild();
+        if (!built_) {
+            Rebuild(false);
+            return true;
+        }
+        const bool kept = fields == Fields::Kept || FieldsKept();
+        if (transform_->poseVersion() == key_.pose && kept) return false;
+        Rebuild(kept);
         return true;
     }
     const WorldShape& shape() const { return shape_; }
@@ -60,7 +63,7 @@ class Cached {
   private:
     Key KeyNow() const;
     bool FieldsKept() const;
-    void Rebuild();
+    void Rebuild(bool fieldsKept);  // kept: the fields are those of the key
     const Collider* collider_;
     const Transform* transform_;
     Key key_;
@@ -72,7 +75,7 @@ class Cached {
     // shape's axes, sizes and reach.
     Quat rotation_;
     Vec3 scale_;
-    Vec3 half_;  // a box's HalfSizeOf
+    Vec3 half_;  // a box's HalfSizeOf; a capsule's centre to segment end
 };
 
 inline bool Cached::FieldsKept() const {
