@@ -26,6 +26,7 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "game/runner/laser_beam_controller.h"
 
 namespace session {
 
@@ -65,6 +66,7 @@ class Runner {
         setup.safeArea = {inset[0], inset[1], inset[2], inset[3]};
         setup.publisherReadyDelay = options_.publisherReadyDelay;
         setup.tuning = options_.tuning;
+        game::LaserBeamController::bLinesListed = ListsWorld(script);
         engine::Engine& eng = session_.Open(std::move(setup));
         if (!options_.analyticsPath.empty()) {
             if (auto opened = eng.analytics().Open(options_.analyticsPath); !opened) {
@@ -149,6 +151,14 @@ class Runner {
     int Fail(const ScriptCommand& c, const std::string& why) {
         err_ << "voltrun: script line " << c.line << ": " << why << '\n';
         return 1;
+    }
+
+    // Whether the script lists the world between frames, which reads the laser lines.
+    static bool ListsWorld(std::string_view script) {
+        ScriptReader reader(script);
+        while (const std::optional<ScriptCommand> next = reader.Next())
+            if (next->kind == CommandKind::World) return true;
+        return false;
     }
 
     // -1 when the script ran to its end; otherwise the exit status.

@@ -74,6 +74,7 @@ void Visit(Object& o, Collector& c) {
     if (auto* l = o.GetComponent<game::LaserBeamController>(); l && l->IsEnabled() && l->Laser &&
                                                                l->Laser->isActiveAndEnabled() &&
                                                                l->Laser->positionCount() >= 2) {
+        l->PlaceLineNow();  // headless frames leave it to whoever reads it
         const engine::LineRenderer& line = *l->Laser;
         auto world = [&](int i) {
             const engine::Vec3 p = line.GetPosition(i);

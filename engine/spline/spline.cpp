@@ -197,9 +197,18 @@ void Spline::Locate(double percent, int* seg, double* t) const {
     if (n < 2 || length_ <= 0) return;
     const double d = Clamp01(percent) * length_;
     const size_t count = sampleDistance_.size();
-    size_t k =
-        static_cast<size_t>(std::upper_bound(sampleDistance_.begin(), sampleDistance_.end(), d) -
-                            sampleDistance_.begin());
+    // The first sample past d. Followers ask again near where they asked last: that sample,
+    // or the next, is tried before the whole table is searched.
+    auto isFirstPast = [&](size_t i) {
+        return i <= count && (i == count || sampleDistance_[i] > d) &&
+               (i == 0 || sampleDistance_[i - 1] <= d);
+    };
+    size_t k = lastLocated_;
+    if (!isFirstPast(k) && !isFirstPast(++k))
+        k = static_cast<size_t>(
+            std::upper_bound(sampleDistance_.begin(), sampleDistance_.end(), d) -
+            sampleDistance_.begin());
+    lastLocated_ = k;
     k = std::clamp<size_t>(k, 1, count - 1) - 1;
     const double span = sampleDistance_[k + 1] - sampleDistance_[k];
     const double frac = span > 0 ? Clamp01((d - sampleDistance_[k]) / span) : 0;

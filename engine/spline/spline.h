@@ -123,6 +123,7 @@ class Spline : public Component {
     mutable std::vector<double> sampleDistance_;
     mutable std::vector<Vec3> samplePosition_;
     mutable double length_ = 0;
+    mutable size_t lastLocated_ = 0;  // Locate's last answer: where the next one starts looking
     mutable bool dirty_ = true;
 };
 

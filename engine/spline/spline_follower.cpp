@@ -105,12 +105,14 @@ void SplineFollower::Move(double distance) {
 
 void SplineFollower::CollectNodes(const Spline& s, double from, double to) {
     const std::span<const Spline::NodeLink> links = s.nodes();
+    // Mostly a node is not in the move's way: whether it is switched on is asked only then.
     auto consider = [&](const Spline::NodeLink& link) {
-        if (link.pointIndex >= s.PointCount() || !link.node->isActiveAndEnabled()) return;
+        if (link.pointIndex >= s.PointCount()) return;
         const double q = s.GetPointPercent(link.pointIndex);
         const bool passed =
             to > from ? (q > from + kNodeEpsilon && q <= to) : (q < from - kNodeEpsilon && q >= to);
-        if (passed) passed_.push_back({link.node, link.pointIndex});
+        if (passed && link.node->isActiveAndEnabled())
+            passed_.push_back({link.node, link.pointIndex});
     };
     if (to > from)
         for (const auto& link : links) consider(link);

@@ -365,7 +365,10 @@ void CameraController::LateUpdate() {
     const engine::Transform& t = target->transform();
     engine::Vec3 P = t.position();
     if (LevelManager::Get().stage == Stage::PreRun) P.x = 0;
-    engine::Vec3 F = t.forward(), R = t.right(), U = t.up();
+    // The target's axes from its rotation read once, as forward(), right() and up() give them.
+    const engine::Quat q = t.rotation();
+    const engine::Vec3 F = q * engine::Vec3::Forward(), R = q * engine::Vec3::Right(),
+                       U = q * engine::Vec3::Up();
     if (bIsInCleaningStage) {
         o.z += 7.5f;
         o.y += 3.5f;

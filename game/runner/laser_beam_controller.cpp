@@ -48,6 +48,7 @@ uint32_t Bits(float f) {
 
 void LaserBeamController::Awake() {
     bDrawn = FramesDrawn();
+    bLineEachFrame = bDrawn || bLinesListed;
     Laser = object().GetComponent<engine::LineRenderer>();
     if (Laser && Laser->positionCount() < 2) Laser->SetPositionCount(2);
     CollectEffects();
@@ -218,10 +219,27 @@ void LaserBeamController::ReportHit(engine::Collider& collider) {
 
 void LaserBeamController::LateUpdate() {
     if (!IsPlaying() || !Laser) return;
+    // Headless the line is only read by the world listing, between frames: what it would
+    // show is kept and the line placed when asked.
+    lineShown_ = {bIsEnabled, bIsEnabled && !bIsHitExists ? CalculateRange() : 0.0f};
+    if (!bLineEachFrame) {
+        bLineDue_ = true;
+        return;
+    }
+    PlaceLine();
+}
+
+void LaserBeamController::PlaceLineNow() {
+    if (!bLineDue_) return;
+    bLineDue_ = false;
+    PlaceLine();
+}
+
+void LaserBeamController::PlaceLine() {
     const engine::Transform& tr = transform();
     const engine::Vec3 origin = tr.position();
     Laser->SetPosition(0, origin);
-    if (!bIsEnabled) {
+    if (!lineShown_.bEnabled) {
         Laser->SetPosition(1, origin);
         Laser->endFlare = 0;
         return;
@@ -253,7 +271,7 @@ void LaserBeamController::LateUpdate() {
         Laser->endFlare = Laser->glow * kHitFlareOfGlow;
     } else {
         Laser->endFlare = 0;
-        end = origin + tr.forward() * CalculateRange();
+        end = origin + tr.forward() * lineShown_.fRange;
         Laser->SetPosition(1, end);
         if (effect) effect->transform().SetPosition(end);
         if (bDrawn)

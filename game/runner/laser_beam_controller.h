@@ -63,6 +63,13 @@ class LaserBeamController : public engine::Component {
     int GetAdditivePowerLevel() const;
     float CalculateRange() const;
 
+    // Headless, the line is placed every frame only when a script lists the world between
+    // frames (taken at Awake); otherwise the world listing asks for it with PlaceLineNow.
+    static inline bool bLinesListed = false;
+    // Puts the line where the last frame left it, if a headless frame left it unplaced: the
+    // world listing asks before it reads the line.
+    void PlaceLineNow();
+
     void UpdateColors();
     void SetColors(engine::Color col);
     void UpdateLaserBeamLineRenderer(engine::Color col, int nCummulativePowerLevel);
@@ -87,7 +94,17 @@ class LaserBeamController : public engine::Component {
     float& LastHitTime(LaserHitClock clock);
     float ColorLevelPowerAmount() const;
 
-    bool bDrawn = false;  // a front end draws the frames (taken at Awake)
+    bool bDrawn = false;          // a front end draws the frames (taken at Awake)
+    bool bLineEachFrame = false;  // drawn or listed: placed in every frame's LateUpdate
+
+    // What the last frame's line shows: firing, and the range it reaches when it meets nothing.
+    struct LineShown {
+        bool bEnabled = false;
+        float fRange = 0;
+    };
+    LineShown lineShown_;
+    bool bLineDue_ = false;  // a headless frame left the line for PlaceLineNow
+    void PlaceLine();
 
     // CalculateRange's answer and what it was worked out from: the range is read twice a
     // frame and changes only with the store, the extra range or the level's tuning.

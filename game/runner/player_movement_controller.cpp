@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/float_math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -53,6 +54,16 @@ float PlayerMovementController::SmoothingFactor(float d, float t) {
     if (d < 0) return 1;
     const float f = 1 - engine::Exp(-d * t);
     return f < 0 ? 0 : (f > 1 ? 1 : f);
+}
+
+float PlayerMovementController::KeptSmoothingFactor(float d, float t) {
+    const std::array<uint32_t, 2> now{engine::BitCast<uint32_t>(d), engine::BitCast<uint32_t>(t)};
+    if (!bFactorKept || now != factorInputs) {
+        fFactor = SmoothingFactor(d, t);
+        factorInputs = now;
+        bFactorKept = true;
+    }
+    return fFactor;
 }
 
 void PlayerMovementController::Awake() {
@@ -246,7 +257,7 @@ void PlayerMovementController::SplineMove(float fDeltaTime) {
         }
     }
 
-    const float factor = SmoothingFactor(Dampening, fDeltaTime);
+    const float factor = KeptSmoothingFactor(Dampening, fDeltaTime);
     const engine::Vec2 newRemaining = remainingDelta * (1 - factor);
     engine::Vec2 offset = f.motionOffset();
     offset.y = lm.fVertOffset;
@@ -262,14 +273,20 @@ void PlayerMovementController::TransformMove(float /*fDeltaTime*/) {
     engine::Transform& tr = MovedTransform();
     const float dt = engine::Time::deltaTime();
 
-    const float factor = SmoothingFactor(Dampening, dt);
+    const float factor = KeptSmoothingFactor(Dampening, dt);
     const engine::Vec2 newRemaining = remainingDelta * (1 - factor);
     engine::Vec3 p = tr.position();
     const float x = p.x + (remainingDelta.x - newRemaining.x);
     const float L = fAllowedHorizontalMovementLength;
-    if (-L <= x && x <= L) tr.SetPosition({x, p.y + (remainingDelta.y - newRemaining.y), p.z});
-
-    tr.SetPosition(tr.position() + tr.forward() * (fFinishBlocksSpeed * dt));
+    const bool bSteered = -L <= x && x <= L;
+    const engine::Vec3 steered{x, p.y + (remainingDelta.y - newRemaining.y), p.z};
+    if (!tr.parent()) {
+        // A root stands exactly where it is put: one placing does for both steps.
+        tr.SetPosition((bSteered ? steered : p) + tr.forward() * (fFinishBlocksSpeed * dt));
+    } else {
+        if (bSteered) tr.SetPosition(steered);
+        tr.SetPosition(tr.position() + tr.forward() * (fFinishBlocksSpeed * dt));
+    }
     remainingDelta = newRemaining;
 
     const LevelManager& lm = LevelManager::Get();

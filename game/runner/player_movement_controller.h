@@ -4,6 +4,8 @@
 // bonus-road junctions. Past the end of the road it walks by its own transform across the
 // finish blocks until it reaches the podium. Also runs the speed-up pads, the jump ramps, the
 // push-back after an obstacle and the backward slide of a failed level.
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "engine/core/handle.h"
@@ -127,6 +129,12 @@ class PlayerMovementController : public engine::Component {
 
     engine::Sequence PushBack();
     engine::Sequence FailSlide();
+
+    // SmoothingFactor for the inputs' bits last asked: rate and frame time seldom change.
+    float KeptSmoothingFactor(float d, float t);
+    std::array<uint32_t, 2> factorInputs{};
+    float fFactor = 0;
+    bool bFactorKept = false;
 
     float fFinishBlocksSpeed = 6;  // units per second across the finish blocks
     bool bStarted = false;         // the start-time subscriptions are in place

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -140,6 +141,38 @@ TEST_F(SplineTest, PercentFollowsArcLengthWithUnevenPoints) {
         EXPECT_NEAR(0.3, s->GetPointPercent(2), tol / 100);
         ExpectNear({0, 0, 50}, s->EvaluatePosition(0.5), tol);
         ExpectNear({0, 0, 85}, s->EvaluatePosition(s->Travel(0.25, 60)), tol);
+    }
+}
+
+// A spline asked in any order answers each percent as one asked for it alone: steps either
+// way, jumps, the table's own places, a doubled point, the ends and past them.
+TEST_F(SplineTest, AnyOrderOfQuestionsGivesEachPercentsOwnAnswer) {
+    const std::vector<Vec3> points = {{0, 0, 0},   {3, 0, 40},  {3, 0, 40},
+                                      {-5, 2, 90}, {0, 0, 150}, {8, 1, 170}};
+    auto make = [&] {
+        Spline* s = scene().CreateObject("s").AddComponent<Spline>();
+        for (Vec3 p : points) s->AddPoint({.position = p});
+        return s;
+    };
+    Spline& asked = *make();
+    std::vector<double> percents;
+    for (int i = 0; i <= 120; ++i) percents.push_back(i / 120.0);  // a follower's steps
+    for (int i = 120; i >= 0; i -= 7) percents.push_back(i / 120.0);
+    for (int i = 0; i < static_cast<int>(points.size()); ++i)
+        percents.push_back(asked.GetPointPercent(i));
+    for (double p : {0.9, 0.05, 0.5, 0.5, 1.0, 0.0, -0.5, 1.5}) percents.push_back(p);
+    auto bits = [](Vec3 v) {
+        return std::vector<uint32_t>{engine::BitCast<uint32_t>(v.x), engine::BitCast<uint32_t>(v.y),
+                                     engine::BitCast<uint32_t>(v.z)};
+    };
+    for (double p : percents) {
+        SCOPED_TRACE(p);
+        const SplineSample got = asked.Evaluate(p);
+        const SplineSample want = make()->Evaluate(p);
+        EXPECT_EQ(bits(got.position), bits(want.position));
+        EXPECT_EQ(bits(got.forward), bits(want.forward));
+        EXPECT_EQ(bits(got.up), bits(want.up));
+        EXPECT_EQ(bits(asked.EvaluatePosition(p)), bits(want.position));
     }
 }
 

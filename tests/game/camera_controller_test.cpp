@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,61 @@ TEST_F(MergeFramingTest, TheBoardFollowsTheInterfaceWhenItMoves) {
         EXPECT_NEAR((e.yMin + e.yMax) * 0.5f, (panelTop + hudBottom) * 0.5f, 10);
         panel->sizeDelta = size;
         level->anchoredPosition = at;
+    }
+}
+
+// The merge view holds while the board stands still; a change of any cell or of the bin, or
+// of what they stand under, frames it anew, and undoing it frames it as before.
+TEST_F(MergeFramingTest, TheBoardIsFramedAnewWhenACellOrTheBinChanges) {
+    BootBoard(AtLevel(5));
+    game::GridCellController* cell = board().GetCells().front();
+    engine::Transform& bin = *lm().levelSpawner->trMergeableThrash;
+    auto* box = bin.object().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    engine::Transform* holder = cell->transform().parent();
+    ASSERT_NE(holder, nullptr);
+    struct Row {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Vec3 cellAt = cell->transform().localPosition(),
+               cellScale = cell->transform().localScale(), binAt = bin.localPosition(),
+               boxSize = box->size, holderAt = holder->localPosition();
+    const Row rows[] = {
+        {"a cell moved",
+         [&] {
+             cell->transform().SetLocalPosition(cellAt + Vec3{-6, 0, 0});
+         },
+         [&] { cell->transform().SetLocalPosition(cellAt); }},
+        {"a cell grown", [&] { cell->transform().SetLocalScale(cellScale * 3); },
+         [&] { cell->transform().SetLocalScale(cellScale); }},
+        {"the board's holder moved",
+         [&] {
+             holder->SetLocalPosition(holderAt + Vec3{0, 0, 4});
+         },
+         [&] { holder->SetLocalPosition(holderAt); }},
+        {"the bin moved",
+         [&] {
+             bin.SetLocalPosition(binAt + Vec3{8, 0, 0});
+         },
+         [&] { bin.SetLocalPosition(binAt); }},
+        {"the bin's box grown", [&] { box->size = boxSize * 4; }, [&] { box->size = boxSize; }},
+    };
+    const engine::Transform& rig = CameraController::Instance()->transform();
+    const Vec3 framed = rig.position();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        Frames(2);
+        EXPECT_NE(rig.position(), framed);
+        bool inFront = false;
+        const Extent e = BoardOnScreen(inFront);
+        EXPECT_TRUE(inFront);
+        EXPECT_GE(e.xMin, 0);
+        EXPECT_LE(e.xMax, static_cast<float>(eng->screenWidth()));
+        r.undo();
+        Frames(2);
+        EXPECT_EQ(rig.position(), framed);
     }
 }
 

@@ -369,14 +369,17 @@ class DrawnLaserBeamTest : public LaserBeamTest {
     }
 };
 
-// Headless, the beam still reaches what it meets and works out its repeats (the world listing
-// and a later look read them), but leaves the line's textures and the sparks as they are.
-TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesAndSparksAlone) {
+// Headless, the beam still reaches what it meets, but leaves the line's textures and the
+// sparks as they are, and its line until the world listing asks for it.
+TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesSparksAndLineAlone) {
     beam->MainTextureLength = 2;
     beam->SetEnabled(true);
     const engine::Vec2 before = line->material(0)->GetTextureScale("_MainTex");
     const Vec3 sparksAt = beam->HitEffect->transform().position();
+    const Vec3 lineEnd = line->GetPosition(1);
     Frames(5);
+    EXPECT_EQ(line->GetPosition(1), lineEnd) << "nobody asked";
+    beam->PlaceLineNow();
     EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 10.25f, 1e-4f);
     EXPECT_NEAR(beam->Length.x, 20.5f, 1e-4f);
     EXPECT_EQ(line->material(0)->GetTextureScale("_MainTex"), before);
@@ -384,9 +387,77 @@ TEST_F(LaserBeamTest, HeadlessTheBeamLeavesItsTexturesAndSparksAlone) {
     Target<game::GateOptionController>("Gate", 4);
     Frames(3);
     EXPECT_TRUE(beam->bIsHitExists);
+    beam->PlaceLineNow();
     EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 4, 1e-4f);
     EXPECT_EQ(beam->HitEffect->transform().position(), sparksAt);
     EXPECT_FALSE(sparkle->isPlaying());
+}
+
+// A line placed when asked is the one the last frame would have placed, whatever changed
+// between that frame and the asking; a listed run places it in every frame.
+TEST_F(LaserBeamTest, ALineAskedForIsTheOneTheLastFrameWouldHavePlaced) {
+    struct Row {
+        const char* what;
+        bool bFiring;                                     // through the frames
+        float fTargetZ;                                   // 0: nothing to meet
+        std::function<void(LaserBeamController&)> after;  // between the last frame and asking
+        Vec3 end;                                         // the line's far point
+    };
+    const Row rows[] = {
+        {"off", false, 0, nullptr, kOrigin},
+        {"into nothing", true, 0, nullptr, kOrigin + Vec3{0, 0, 10.25f}},
+        {"at a gate", true, 4, nullptr, kOrigin + Vec3{0, 0, 4}},
+        {"switched on after the frame", false, 0,
+         [](LaserBeamController& b) { b.SetEnabled(true); }, kOrigin},
+        {"ranged further after the frame", true, 0,
+         [this](LaserBeamController&) { datas().nExtraRange = 500; }, kOrigin + Vec3{0, 0, 10.25f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Object* target =
+            r.fTargetZ > 0 ? &Target<game::GateOptionController>("Gate", r.fTargetZ) : nullptr;
+        datas().nExtraRange = 0;
+        beam->SetEnabled(r.bFiring);
+        line->SetPositions(std::vector<Vec3>{Vec3{-1, -1, -1}, Vec3{-1, -1, -1}});
+        Frames(3);
+        if (r.after) r.after(*beam);
+        beam->PlaceLineNow();
+        EXPECT_EQ(line->GetPosition(0), kOrigin);
+        EXPECT_NEAR(line->GetPosition(1).z, r.end.z, 1e-4f);
+        EXPECT_EQ(line->GetPosition(1).x, r.end.x);
+        // Asked again, it stays: the line is placed once per frame at most.
+        line->SetPosition(1, Vec3{-2, -2, -2});
+        beam->PlaceLineNow();
+        EXPECT_EQ(line->GetPosition(1), (Vec3{-2, -2, -2}));
+        beam->SetEnabled(false);
+        if (target) eng->scene().Destroy(*target);
+        Frames(1);
+    }
+}
+
+// Where a script lists the world, the line is placed in every frame, as where it is drawn.
+class ListedLaserBeamTest : public LaserBeamTest {
+  protected:
+    void SetUp() override {
+        LaserBeamController::bLinesListed = true;
+        LaserBeamTest::SetUp();
+    }
+    void TearDown() override {
+        LaserBeamController::bLinesListed = false;
+        LaserBeamTest::TearDown();
+    }
+};
+
+TEST_F(ListedLaserBeamTest, TheLineIsPlacedInEveryFrame) {
+    beam->SetEnabled(true);
+    Frames(3);
+    EXPECT_NEAR(line->GetPosition(1).z, kOrigin.z + 10.25f, 1e-4f);
+    // The game stops: the line stays where the last frame in play left it.
+    motor().PauseGame();
+    beam->transform().SetPosition(kOrigin + Vec3{0, 0, 3});
+    Frames(2);
+    beam->PlaceLineNow();
+    EXPECT_EQ(line->GetPosition(0), kOrigin);
 }
 
 TEST_F(DrawnLaserBeamTest, TheBeamIsDrawnToWhatItMeetsOrToItsRange) {

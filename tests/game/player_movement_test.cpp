@@ -171,6 +171,20 @@ TEST_F(PlayerMovementTest, SteeringStaysInsideTheBandOfItsSplineAndDropsStepsTha
     m.SplineMove(kDt);
     EXPECT_FLOAT_EQ(m.splineFollower->motionOffset().x, f);
     EXPECT_FLOAT_EQ(m.remainingDelta.x, 1 - f);
+
+    // Each frame takes the share of its own rate and frame time, however the last ones were.
+    struct Step {
+        float d, t;
+    };
+    for (Step st : {Step{50, 2 * kDt}, Step{20, 2 * kDt}, Step{20, kDt}, Step{50, kDt}}) {
+        SCOPED_TRACE(std::to_string(st.d) + " per s over " + std::to_string(st.t) + " s");
+        m.Dampening = st.d;
+        m.splineFollower->SetMotionOffset({0, 0});
+        m.remainingDelta = {1, 0};
+        m.SplineMove(st.t);
+        EXPECT_EQ(m.splineFollower->motionOffset().x,
+                  1 - 1 * (1 - PlayerMovementController::SmoothingFactor(st.d, st.t)));
+    }
 }
 
 TEST_F(PlayerMovementTest, TheBandIsHalfTheRoadLessAMarginAndNeverInsideOut) {
