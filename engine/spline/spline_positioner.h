@@ -54,6 +54,16 @@ class SplinePositioner : public Component {
         Quat facing;
     };
     Spot spot_;
+    // The rotation last set, and what it was made of.
+    struct Faced {
+        bool valid = false;
+        const Transform* parent = nullptr;
+        Quat parentRotation;
+        Quat facing;
+        Quat local;
+    };
+    Faced faced_;
+    void Face(Transform& tr);
     uint32_t appliedVersion_ = 0;
     uint64_t seenChanges_ = 0;  // Spline::changesOfAll() at the last Update
 };
