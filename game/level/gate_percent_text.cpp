@@ -7,16 +7,15 @@ namespace game {
 
 std::string GatePercentText(float fValue) {
     const double v = static_cast<double>(fValue * 100);
-    // A float's 24 bits times ten fit a double, so v * 10 is exact, and so is the sum below
-    // while v is small. A value halfway between two tenths would be (2k + 1) / 20, which no
-    // double is: rounding half up is rounding to nearest, as printf does. Noughts, negatives
-    // (their sign shows) and the rest go through printf.
+    // A float's 24 bits times ten fit a double, so v * 10 is exact and rounding it to a whole
+    // number as printf rounds (to nearest, halves to even: 0.25 shows as 0.2) gives its
+    // tenths. Noughts, negatives (their sign shows) and the rest go through printf.
     if (!(v > 0 && v < 1e6)) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f%%", v);
         return buf;
     }
-    auto k = static_cast<long>(std::floor(v * 10 + 0.5));
+    auto k = static_cast<long>(std::nearbyint(v * 10));
     char buf[16];
     char* p = buf + sizeof buf;
     *--p = '%';

@@ -22,9 +22,10 @@ TEST(GatePercentText, ShowsWhatPrintfShows) {
         float value;
         const char* shown;
     } cases[] = {
-        {0.875f, "87.5%"},   {1.0f, "100.0%"},     {0.0f, "0.0%"},        {-0.0f, "-0.0%"},
-        {-0.0004f, "-0.0%"}, {-0.25f, "-25.0%"},   {0.0004f, "0.0%"},     {0.0005f, "0.1%"},
-        {1e-40f, "0.0%"},    {0.99999f, "100.0%"}, {12.3456f, "1234.6%"}, {inf, "inf%"},
+        {0.875f, "87.5%"},     {1.0f, "100.0%"},   {0.0f, "0.0%"},    {-0.0f, "-0.0%"},
+        {-0.0004f, "-0.0%"},   {-0.25f, "-25.0%"}, {0.0004f, "0.0%"}, {0.0025f, "0.2%"},
+        {0.0075f, "0.8%"},     {0.0005f, "0.1%"},  {1e-40f, "0.0%"},  {0.99999f, "100.0%"},
+        {12.3456f, "1234.6%"}, {inf, "inf%"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(game::GatePercentText(c.value), c.shown) << c.value;
@@ -34,8 +35,9 @@ TEST(GatePercentText, ShowsWhatPrintfShows) {
 }
 
 TEST(GatePercentText, AgreesWithPrintfAtEveryRoundingEdge) {
-    // The floats nearest each half tenth of a percent, where a slip in rounding would show,
-    // and a sweep through a charge's whole range and past it.
+    // The floats nearest each half tenth of a percent, where a slip in rounding would show
+    // (some are halves exactly, which go to the even tenth), and a sweep through a charge's
+    // whole range and past it.
     for (int k = 0; k <= 20000; ++k) {
         float f = static_cast<float>((2 * k + 1) / 2000.0);
         for (int i = 0; i < 4; ++i) f = std::nextafter(f, 0.0f);
