@@ -22,13 +22,6 @@ void SplinePositioner::SetMotionOffset(Vec2 offset) {
     Apply();
 }
 
-void SplinePositioner::SetMotionOffsetUnplaced(Vec2 offset) {
-    motionOffset_ = offset;
-    // Without a spline no placing would move it anyway. Once waiting, it goes on waiting: a
-    // sweep far off takes an offset each frame, and the spline's handle costs more than that.
-    if (!unplaced_) unplaced_ = spline() != nullptr;
-}
-
 void SplinePositioner::SetRotationOffset(Vec3 degrees) {
     rotationOffset_ = degrees;
     Apply();
