@@ -140,6 +140,10 @@ bool GateController::SweepStep() {
     return bSeen;
 }
 
+bool GateController::NextStepShown(void*) {
+    return true;
+}
+
 bool GateController::UnseenStep(void* gate) {
     auto* self = static_cast<GateController*>(gate);
     // A step to show, or the end of the sweep, is the sequence's own to take: it wakes for it.
@@ -167,10 +171,9 @@ engine::Sequence GateController::Move() {
     for (;;) {
         const bool bShown = SweepStep();
         if (!bSweepGoes_) break;
-        if (bShown)
-            co_await engine::NextFrame();
-        else
-            co_await engine::WaitPoll{&GateController::UnseenStep, this};
+        // One wait for both: the next frame's step is the sequence's after a shown one.
+        co_await engine::WaitPoll{
+            bShown ? &GateController::NextStepShown : &GateController::UnseenStep, this};
     }
     positioner->PlaceNow();  // a sweep that ends stands where it got to
 }

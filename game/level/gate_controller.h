@@ -76,6 +76,7 @@ class GateController : public engine::Component {
     // Between shown steps the sequence sleeps on this test, which makes each unseen step
     // itself: the same steps in the same frames, without waking the sequence for them.
     static bool UnseenStep(void* gate);
+    static bool NextStepShown(void* gate);
     engine::Sequence Move();
     engine::SequenceHandle crMove;
     engine::SplinePositioner* sweepMover_ = nullptr;  // of the sweep under way
