@@ -164,6 +164,50 @@ void BM_SequenceResume(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceResume);
 
+struct Steps {
+    int count = 0;
+    static bool Take(void* self) {
+        ++static_cast<Steps*>(self)->count;
+        return false;
+    }
+};
+
+engine::Sequence StepsFromAPoll(Steps& steps) {
+    for (;;) co_await engine::WaitPoll{&Steps::Take, &steps};
+}
+
+engine::Sequence StepsResumed(Steps& steps) {
+    for (;;) {
+        co_await engine::NextFrame();
+        Steps::Take(&steps);
+    }
+}
+
+// Sixteen sequences that take a small step every frame, as far-off gates do: resumed for it
+// (0) or sleeping on a poll that takes it (1).
+void BM_SequenceStepsPolledOrResumed(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RegisterScene("bench", [](engine::Scene&) {});
+    eng.LoadScene("bench");
+    engine::Component* owner = eng.scene().CreateObject("o").AddComponent<engine::Component>();
+    constexpr int kSequences = 16;
+    Steps steps;
+    for (int i = 0; i < kSequences; ++i)
+        owner->StartSequence(state.range(0) ? StepsFromAPoll(steps) : StepsResumed(steps));
+    engine::SequenceScheduler& seq = eng.scene().sequences();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += Counted([&] {
+            ++eng.time().frameCount;
+            seq.Tick(kDt, kDt);
+        });
+    }
+    Report(state, allocations, true);
+    if (steps.count != kSequences * static_cast<int>(state.iterations()))
+        state.SkipWithError("missed steps");
+}
+BENCHMARK(BM_SequenceStepsPolledOrResumed)->Arg(0)->Arg(1);
+
 // A frame's worth of stored writes on the memory backend, committed as the frame ends.
 void BM_StoreWriteFrame(benchmark::State& state) {
     engine::Store store(engine::MakeMemoryBackend());

@@ -77,6 +77,7 @@ void SequenceScheduler::Clear() {
     for (auto& t : tasks_)
         if (!t.dead) Kill(t);
     tasks_.clear();
+    anyDead_ = false;
 }
 
 SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq) {
@@ -93,6 +94,7 @@ SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq) {
 
 void SequenceScheduler::Kill(Task& t) {
     t.dead = true;
+    anyDead_ = true;
     if (t.root) t.root.destroy();
     t.root = {};
 }
@@ -176,9 +178,10 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
                 ready = now >= p.readyFrame;
                 break;
             case WaitKind::Until:
-                // The predicate may stop this very sequence; its frame must outlive the call.
+            case WaitKind::Poll:
+                // The test may stop this very sequence; its frame must outlive the call.
                 tasks_[i].running = true;
-                ready = p.until && p.until();
+                ready = p.wait == WaitKind::Poll ? p.poll(p.pollContext) : p.until && p.until();
                 tasks_[i].running = false;
                 if (tasks_[i].stopRequested) {
                     Kill(tasks_[i]);
@@ -195,6 +198,8 @@ void SequenceScheduler::Tick(float scaledDt, float realDt) {
 }
 
 void SequenceScheduler::Compact() {
+    if (!anyDead_) return;  // most frames end nothing
+    anyDead_ = false;
     std::erase_if(tasks_, [](const Task& t) { return t.dead; });
 }
 

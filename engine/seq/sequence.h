@@ -13,7 +13,7 @@
 
 namespace engine {
 
-enum class WaitKind : uint8_t { None, Seconds, RealSeconds, Frames, Until, Child };
+enum class WaitKind : uint8_t { None, Seconds, RealSeconds, Frames, Until, Poll, Child };
 
 namespace detail {
 // Coroutine frames are recycled by size, so starting a sequence in the steady state (an effect's
@@ -35,6 +35,8 @@ class Sequence {
         int64_t readyFrame = 0;  // first frame that may resume (Frames)
         int64_t setFrame = 0;    // frame on which the wait began
         std::function<bool()> until;
+        bool (*poll)(void*) = nullptr;  // Poll: asked with pollContext
+        void* pollContext = nullptr;
         std::coroutine_handle<promise_type> child;   // awaited sequence, if any
         std::coroutine_handle<promise_type> parent;  // who awaits this one
         bool done = false;
@@ -156,6 +158,23 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
+// Like WaitUntil, for a test asked every frame by a sequence that mostly keeps waiting: a plain
+// function and its context, called in the sequence's turn, may do that frame's small work
+// itself, so the sequence resumes only on the frames it has more to do.
+struct WaitPoll {
+    bool (*poll)(void*);
+    void* context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wait = WaitKind::Poll;
+        p.setFrame = detail::CurrentFrame();
+        p.poll = poll;
+        p.pollContext = context;
+    }
+    void await_resume() const noexcept {}
+};
+
 // Names a started sequence so it can be stopped; reads as not running once it ends.
 struct SequenceHandle {
     uint64_t id = 0;
@@ -196,6 +215,7 @@ class SequenceScheduler {
     std::vector<Task> tasks_;
     uint64_t nextId_ = 1;
     int ticking_ = 0;
+    bool anyDead_ = false;  // a task waits to be compacted away
 };
 
 }  // namespace engine

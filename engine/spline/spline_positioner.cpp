@@ -22,11 +22,6 @@ void SplinePositioner::SetMotionOffset(Vec2 offset) {
     Apply();
 }
 
-void SplinePositioner::SetMotionOffsetUnplaced(Vec2 offset) {
-    motionOffset_ = offset;
-    unplaced_ = spline() != nullptr;  // without a spline no placing would move it anyway
-}
-
 void SplinePositioner::SetRotationOffset(Vec3 degrees) {
     rotationOffset_ = degrees;
     Apply();
@@ -53,8 +48,21 @@ void SplinePositioner::Apply() {
     }
     Transform& tr = transform();
     tr.SetPosition(detail::OffsetOnSpline(spot_.sample, motionOffset_));
-    if (applyRotation_) tr.SetRotation(spot_.facing);
+    if (applyRotation_) Face(tr);
     appliedVersion_ = s->version();
+}
+
+void SplinePositioner::Face(Transform& tr) {
+    // SetRotation's own sum, skipped where it would give what the transform already holds: a
+    // sweep moves its object sideways, frame after frame, under the same parent and facing.
+    const Transform* parent = tr.parent();
+    const Quat parentRotation = parent ? parent->rotation() : Quat{};
+    if (faced_.valid && faced_.parent == parent &&
+        SameBits(faced_.parentRotation, parentRotation) && SameBits(faced_.facing, spot_.facing) &&
+        SameBits(faced_.local, tr.localRotation()))
+        return;
+    tr.SetRotation(spot_.facing);
+    faced_ = {true, parent, parentRotation, spot_.facing, tr.localRotation()};
 }
 
 void SplinePositioner::Update() {

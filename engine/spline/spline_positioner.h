@@ -21,7 +21,12 @@ class SplinePositioner : public Component {
     Vec2 motionOffset() const { return motionOffset_; }  // x sideways, y up, in world units
     void SetMotionOffset(Vec2 offset);
     // motionOffset() and every later placing take it; the object stays where it is for now.
-    void SetMotionOffsetUnplaced(Vec2 offset);
+    void SetMotionOffsetUnplaced(Vec2 offset) {
+        motionOffset_ = offset;
+        // Without a spline no placing would move it anyway. Once waiting it goes on waiting: a
+        // sweep far off takes an offset every frame, and asking the spline's handle costs more.
+        if (!unplaced_) unplaced_ = spline() != nullptr;
+    }
     bool unplaced() const { return unplaced_; }  // an offset waits to be shown
     void PlaceNow() {
         if (unplaced_) Apply();
@@ -54,6 +59,16 @@ class SplinePositioner : public Component {
         Quat facing;
     };
     Spot spot_;
+    // The rotation last set, and what it was made of.
+    struct Faced {
+        bool valid = false;
+        const Transform* parent = nullptr;
+        Quat parentRotation;
+        Quat facing;
+        Quat local;
+    };
+    Faced faced_;
+    void Face(Transform& tr);
     uint32_t appliedVersion_ = 0;
     uint64_t seenChanges_ = 0;  // Spline::changesOfAll() at the last Update
 };

@@ -46,7 +46,10 @@ float GateController::MeetRange(float fRangeMax) {
 }
 
 bool GateController::SweepSeen() const {
-    if (FramesDrawn()) return true;
+    return FramesDrawn() || RunnerNear();
+}
+
+bool GateController::RunnerNear() const {
     const LevelManager& lm = LevelManager::Get();
     if (lm.stage != Stage::LevelRun) return false;
     const PlayerController* player = lm.player.Get();
@@ -114,30 +117,63 @@ float GateController::PingPong01(float t) {
     return m <= 1.0f ? m : 2.0f - m;
 }
 
+bool GateController::SweepStep() {
+    // Ends for good once the game is not playing: a gate whose start delay runs out outside
+    // play stays where it stands. A pause only holds it: frames that pass no time (those of a
+    // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
+    const GameMotor& gm = GameMotor::Get();
+    bSweepGoes_ = bIsMoving && (gm.IsPlaying() || gm.GetState() == GameState::PAUSED);
+    if (!bSweepGoes_) return false;
+    const float dt = engine::Time::deltaTime();
+    if (!(dt > 0)) return false;
+    const float t = fSweepTime_;
+    const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
+    const engine::Vec2 offset{kSweepFrom + kSweepWidth * p, sweepMover_->motionOffset().y};
+    // Before the run, or far from the runner, nothing meets a gate: unseen, it only keeps
+    // count of where it is.
+    const bool bSeen = SweepSeen();
+    if (bSeen)
+        sweepMover_->SetMotionOffset(offset);
+    else
+        sweepMover_->SetMotionOffsetUnplaced(offset);
+    fSweepTime_ = t + dt;
+    return bSeen;
+}
+
+bool GateController::NextStepShown(void*) {
+    return true;
+}
+
+bool GateController::UnseenStep(void* gate) {
+    auto* self = static_cast<GateController*>(gate);
+    // A step to show, or the end of the sweep, is the sequence's own to take: it wakes for it.
+    if (!self->bIsMoving) return true;
+    const GameMotor& gm = GameMotor::Get();
+    if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) return true;
+    const float dt = engine::Time::deltaTime();
+    if (!(dt > 0)) return false;
+    // It sleeps only where nothing draws, which holds for the engine's life.
+    if (self->RunnerNear()) return true;
+    const float t = self->fSweepTime_;
+    const float p = self->fMovementSpeed > 0 ? PingPong01(t / self->fMovementSpeed) : 0;
+    engine::SplinePositioner* mover = self->sweepMover_;
+    mover->SetMotionOffsetUnplaced({kSweepFrom + kSweepWidth * p, mover->motionOffset().y});
+    self->fSweepTime_ = t + dt;
+    return false;
+}
+
 engine::Sequence GateController::Move() {
     auto* positioner = object().GetComponent<engine::SplinePositioner>();
     if (!positioner) co_return;
     co_await engine::WaitSeconds{engine::Random::Range(0.0f, kMaxStartDelay)};
-    float t = 0;
-    // Ends for good once the game is not playing: a gate whose start delay runs out outside
-    // play stays where it stands. A pause only holds it: frames that pass no time (those of a
-    // pause, and the one it is resumed in) leave it where it is, so it goes on as if unpaused.
-    while (bIsMoving) {
-        const GameMotor& gm = GameMotor::Get();
-        if (!gm.IsPlaying() && gm.GetState() != GameState::PAUSED) break;
-        const float dt = engine::Time::deltaTime();
-        if (dt > 0) {
-            const float p = fMovementSpeed > 0 ? PingPong01(t / fMovementSpeed) : 0;
-            const engine::Vec2 offset{kSweepFrom + kSweepWidth * p, positioner->motionOffset().y};
-            // Before the run, or far from the runner, nothing meets a gate: unseen, it only
-            // keeps count of where it is.
-            if (SweepSeen())
-                positioner->SetMotionOffset(offset);
-            else
-                positioner->SetMotionOffsetUnplaced(offset);
-            t += dt;
-        }
-        co_await engine::NextFrame();
+    sweepMover_ = positioner;
+    fSweepTime_ = 0;
+    for (;;) {
+        const bool bShown = SweepStep();
+        if (!bSweepGoes_) break;
+        // One wait for both: the next frame's step is the sequence's after a shown one.
+        co_await engine::WaitPoll{
+            bShown ? &GateController::NextStepShown : &GateController::UnseenStep, this};
     }
     positioner->PlaceNow();  // a sweep that ends stands where it got to
 }

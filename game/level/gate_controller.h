@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/spline/spline_positioner.h"
 #include "game/core/stage.h"
 #include "game/level/gate_option_controller.h"
 
@@ -69,8 +70,18 @@ class GateController : public engine::Component {
     // runner is near enough for it, its lasers or a steering finger to meet the gate.
     // Elsewhere the gate takes its place when it next matters, the same place to the bit.
     bool SweepSeen() const;
+    bool RunnerNear() const;  // SweepSeen where nothing draws
+    // One frame of the sweep: false once the game stops, or when the step was shown (placed).
+    bool SweepStep();
+    // Between shown steps the sequence sleeps on this test, which makes each unseen step
+    // itself: the same steps in the same frames, without waking the sequence for them.
+    static bool UnseenStep(void* gate);
+    static bool NextStepShown(void* gate);
     engine::Sequence Move();
     engine::SequenceHandle crMove;
+    engine::SplinePositioner* sweepMover_ = nullptr;  // of the sweep under way
+    float fSweepTime_ = 0;                            // the sum of the sweep's frame steps
+    bool bSweepGoes_ = false;                         // SweepStep: the game still plays
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "game/level/gate_option_controller.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/object.h"
@@ -16,6 +15,7 @@
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
 #include "game/level/gate_controller.h"
+#include "game/level/gate_percent_text.h"
 #include "game/level/level_spawner.h"
 #include "game/storage/inventory_manager.h"
 
@@ -28,11 +28,6 @@ float Ratio(float fFill, float fCapacity) {
     return engine::Clamp01(fFill / fCapacity);
 }
 
-std::string PercentText(float fValue) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(fValue * 100));
-    return buf + GateOptionController::strPercent;
-}
 }  // namespace
 
 float DrawStartingChargeFraction(int nLevel, int nPowerLevel, int nFireRateLevel) {
@@ -214,7 +209,7 @@ void GateOptionController::UpdateChargeLevelSlider(float fMin, float fMax, float
                              sliderChargeLevel->SetMinValue(fMin);
                              sliderChargeLevel->SetMaxValue(fMax);
                              sliderChargeLevel->SetValue(x);
-                             if (textChargePercent) textChargePercent->text = PercentText(x);
+                             if (textChargePercent) textChargePercent->text = GatePercentText(x);
                          })
                   .SetLink(&transform());
 }

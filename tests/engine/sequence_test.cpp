@@ -171,12 +171,59 @@ TEST_F(SequenceTest, WaitUntilResumesOnTheFrameThePredicateHolds) {
     EXPECT_EQ(log.Take(), "resumed@6");
 }
 
+// A poll that takes the small steps of a counter itself and hands the big ones (every third
+// count) to its sequence.
+struct Counter {
+    Log* log;
+    int count = 0;
+    int stopAt = 0;       // the poll ends the owner's object on this count
+    Object* o = nullptr;  // the owner's object
+    static bool Poll(void* self) {
+        auto* c = static_cast<Counter*>(self);
+        if ((c->count + 1) % 3 == 0) return true;
+        c->log->Add("p" + std::to_string(++c->count));
+        if (c->count == c->stopAt) c->o->SetActive(false);
+        return false;
+    }
+};
+
+Sequence CountsWithPolls(Counter& c, int until) {
+    while (c.count < until) {
+        c.log->Add("s" + std::to_string(++c.count));
+        co_await engine::WaitPoll{&Counter::Poll, &c};
+    }
+    c.log->Add("end");
+}
+
 Sequence Steps(Log& log, std::string name, int waits) {
     log.Add(name + "0");
     for (int i = 1; i <= waits; ++i) {
         co_await engine::NextFrame();
         log.Add(name + std::to_string(i));
     }
+}
+
+TEST_F(SequenceTest, WaitPollIsAskedInItsTurnAndResumesOnlyWhenItSaysSo) {
+    // Asked from the frame after the wait began, once a frame, in start order among the other
+    // sequences; what it does itself keeps the sequence asleep.
+    Counter c{&log};
+    host->StartSequence(CountsWithPolls(c, 5));
+    host->StartSequence(Steps(log, "B", 4));
+    EXPECT_EQ(log.Take(), "s1 B0");
+    Frames(4);
+    EXPECT_EQ(log.Take(), "p2 B1 s3 B2 p4 B3 p5 B4");
+    // The sixth count is the sequence's: it wakes for it and finds its goal reached.
+    Frames(1);
+    EXPECT_EQ(log.Take(), "end");
+    EXPECT_EQ(eng.scene().sequences().RunningCount(), 0u);
+    // A poll that ends its own sequence (by switching its owner off) is safe, and is not
+    // asked again.
+    Counter d{&log, 0, 2, obj};
+    host->StartSequence(CountsWithPolls(d, 9));
+    Frames(3);
+    EXPECT_EQ(log.Take(), "s1 p2");
+    EXPECT_FALSE(obj->activeSelf());
+    EXPECT_EQ(eng.scene().sequences().RunningCount(), 0u);
 }
 
 TEST_F(SequenceTest, StartRunsToTheFirstWaitAtOnce) {

@@ -23,6 +23,7 @@ using engine::Engine;
 using engine::Node;
 using engine::NodePass;
 using engine::Object;
+using engine::Quat;
 using engine::Spline;
 using engine::SplineDirection;
 using engine::SplineFollower;
@@ -496,6 +497,59 @@ TEST_F(SplineTest, PositionerHoldsItsObjectAtItsPercent) {
     ExpectNear({-2.75f, 0.5f, 100}, pos->transform().position());
     Frames(1);
     ExpectNear({7.25f, 0.5f, 120}, pos->transform().position());
+}
+
+// A sweeping positioner keeps setting the same facing; whatever turned its parent or the
+// object itself in between, each placing leaves it facing exactly as a fresh positioner would.
+TEST_F(SplineTest, PositionerFacesItsSpotWhateverTurnedItsParentOrItBetweenPlacings) {
+    Spline& s = Line(3, {10, 0, 50});
+    const Quat turned = Quat::Euler({0, 30, 5});
+    struct Case {
+        const char* name;
+        std::function<void(SplinePositioner&, Object& parent)> between;
+    };
+    const Case cases[] = {
+        {"nothing", [](SplinePositioner&, Object&) {}},
+        {"parent turned",
+         [&](SplinePositioner&, Object& o) { o.transform().SetLocalRotation(turned); }},
+        {"parent moved",
+         [](SplinePositioner&, Object& o) {
+             o.transform().SetLocalPosition({1, 2, 3});
+         }},
+        {"object turned",
+         [&](SplinePositioner& p, Object&) { p.transform().SetLocalRotation(turned); }},
+        {"moved to another parent",
+         [&](SplinePositioner& p, Object&) {
+             Object& other = scene().CreateObject("other");
+             other.transform().SetLocalRotation(turned);
+             p.transform().SetParent(&other.transform(), false);
+         }},
+        {"rotation offset",
+         [](SplinePositioner& p, Object&) {
+             p.SetRotationOffset({0, 0, 20});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& parent = scene().CreateObject("parent");
+        parent.transform().SetLocalRotation(Quat::Euler({0, -15, 0}));
+        auto* sweep = scene().CreateObject("sweep").AddComponent<SplinePositioner>();
+        sweep->transform().SetParent(&parent.transform(), false);
+        sweep->SetSpline(&s);
+        sweep->SetPercent(0.3);
+        for (float x : {-2.0f, -1.0f}) sweep->SetMotionOffset({x, 0});
+        c.between(*sweep, parent);
+        sweep->SetMotionOffset({0.5f, 0});
+        auto* fresh = scene().CreateObject("fresh").AddComponent<SplinePositioner>();
+        fresh->transform().SetParent(sweep->transform().parent(), false);
+        fresh->SetRotationOffset(sweep->rotationOffset());
+        fresh->SetSpline(&s);
+        fresh->SetPercent(0.3);
+        fresh->SetMotionOffset({0.5f, 0});
+        EXPECT_TRUE(engine::SameBits(sweep->transform().localRotation(),
+                                     fresh->transform().localRotation()));
+        EXPECT_TRUE(engine::SameBits(sweep->transform().position(), fresh->transform().position()));
+    }
 }
 
 // Whatever changes the curve, a positioner on it stands on the changed curve after the next

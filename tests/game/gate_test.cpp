@@ -640,6 +640,19 @@ TEST_F(GateTest, AnUnseenSweepTakesTheDrawnRunsPlaceWhenItNextMatters) {
          [](GateController& g) {
              g.object().GetComponent<engine::SplinePositioner>()->PlaceNow();
          }},
+        {"its sweep is stopped",
+         [this](GateController& g) {
+             g.SetMoving(false);
+             Frames(1);
+         }},
+        {"a pause comes and goes, then a listing asks",
+         [this](GateController& g) {
+             motor().PauseGame();
+             Frames(20);
+             motor().ResumeGame();
+             Frames(5);
+             g.object().GetComponent<engine::SplinePositioner>()->PlaceNow();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
