@@ -77,6 +77,7 @@ TEST_F(Bots, TheRunnerSteersByTheGatesTheRoadHoldsNow) {
             gate = o.GetComponent<game::GateController>();
             gate->SetOperationTypeSingle(game::GateOperationType::ExtraRange);
             gate->SetCoefficientSingle(5);
+            gate->SetEnabled(true);  // the level's own gates were enabled by the first touch
         } else if (runFrame == 120) {
             xNearGate = lm().player->transform().position().x;
             gate->transform().SetParent(nullptr);  // still ahead, but no longer the road's
