@@ -323,21 +323,39 @@ class CasualBot final : public Bot {
         return std::clamp(x, -3.5f, 3.5f);
     }
 
-    static const game::GateController* NearestGate(const game::LevelManager& lm, float z) {
-        if (!lm.trLevelPlatformHolder) return nullptr;
+    const game::GateController* NearestGate(const game::LevelManager& lm, float z) {
         const game::GateController* nearest = nullptr;
         float nearestZ = 0;
-        for (engine::Transform* child : lm.trLevelPlatformHolder->children()) {
-            auto* gate = child->object().GetComponent<game::GateController>();
-            if (!gate || !gate->IsEnabled() || !child->object().activeInHierarchy()) continue;
-            float gz = child->position().z;
+        for (const GateSeen& g : GatesOf(lm.trLevelPlatformHolder)) {
+            if (!g.gate->IsEnabled() || !g.tr->object().activeInHierarchy()) continue;
+            float gz = g.tr->position().z;
             if (gz < z + 1 || gz > z + kLookAhead) continue;
             if (!nearest || gz < nearestZ) {
-                nearest = gate;
+                nearest = g.gate;
                 nearestZ = gz;
             }
         }
         return nearest;
+    }
+
+    // The holder's gates in child order, found again only when some transform changed parent:
+    // the road's other pieces outnumber them many times, and a gate gets its controller as it
+    // is built, before the bot looks.
+    struct GateSeen {
+        const game::GateController* gate;
+        engine::Transform* tr;
+    };
+    const std::vector<GateSeen>& GatesOf(const engine::Transform* holder) {
+        if (holder == gatesHolder_ && engine::Transform::parentChanges() == gatesParentChanges_)
+            return gates_;
+        gates_.clear();
+        gatesHolder_ = holder;
+        gatesParentChanges_ = engine::Transform::parentChanges();
+        if (!holder) return gates_;
+        for (engine::Transform* child : holder->children())
+            if (auto* gate = child->object().GetComponent<game::GateController>())
+                gates_.push_back({gate, child});
+        return gates_;
     }
 
     // The x of the best option of the gate, or the road's middle.
@@ -362,6 +380,9 @@ class CasualBot final : public Bot {
     const BotProfile& profile_;
     BotRandom random_;
     MergeBot merge_{MergeBot::AtRun::PlayOn, profile_, random_};
+    std::vector<GateSeen> gates_;
+    const engine::Transform* gatesHolder_ = nullptr;
+    uint64_t gatesParentChanges_ = 0;
     const game::GateController* aimedGate_ = nullptr;
     int runFrames_ = 0;
     int gateSeenAt_ = 0;

@@ -29,6 +29,13 @@ float& AxisOf(Vec3& v, int axis) {
     return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
 }
 
+// fmod(loop, 2) == 1 for a whole number of loops, without the library call every frame: for
+// whole numbers from 0 up the halving and doubling are exact; anything else asks fmod.
+bool IsOddLoop(double loop) {
+    if (loop >= 0 && loop < 9007199254740992.0) return loop - 2 * std::floor(loop * 0.5) == 1;
+    return std::fmod(loop, 2.0) == 1.0;
+}
+
 uint64_t Scramble(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -85,7 +92,8 @@ struct TweenManager::Impl {
         Value,
     };
 
-    struct Slot {
+    // Plain values, apart from the callbacks, so a released slot resets them in one go.
+    struct SlotValues {
         uint32_t generation = 1;
         bool alive = false;
         bool started = false;  // start value read
@@ -110,6 +118,8 @@ struct TweenManager::Impl {
         Quat qFrom, qTo;
         uint64_t seed = 0;
         Vec3 shakeAxis;  // the line the shake swings along before randomness
+    };
+    struct Slot : SlotValues {
         std::function<void()> onUpdate, onComplete;
         std::function<float()> getFloat;
         std::function<void(float)> setFloat;
@@ -161,7 +171,13 @@ struct TweenManager::Impl {
 
     void Release(Slot& s) {
         uint32_t generation = s.generation + 1;
-        s = Slot{};
+        static_cast<SlotValues&>(s) = SlotValues{};
+        s.onUpdate = nullptr;
+        s.onComplete = nullptr;
+        s.getFloat = nullptr;
+        s.setFloat = nullptr;
+        s.getColor = nullptr;
+        s.setColor = nullptr;
         s.generation = generation == 0 ? 1 : generation;
     }
 
@@ -295,9 +311,12 @@ struct TweenManager::Impl {
                     v = s.kind == Kind::Move
                             ? s.tr->position()
                             : (s.kind == Kind::Scale ? s.tr->localScale() : s.tr->localPosition());
-                for (int axis = 0; axis < 3; ++axis)
-                    if (s.axes & (1 << axis))
-                        AxisOf(v, axis) = Mix(AxisOf(s.from, axis), AxisOf(s.to, axis), e);
+                if (s.axes == kAllAxes)
+                    v = Mix(s.from, s.to, e);
+                else
+                    for (int axis = 0; axis < 3; ++axis)
+                        if (s.axes & (1 << axis))
+                            AxisOf(v, axis) = Mix(AxisOf(s.from, axis), AxisOf(s.to, axis), e);
                 WriteVector(s, v);
                 break;
             }
@@ -352,9 +371,10 @@ struct TweenManager::Impl {
     static float LoopPosition(const Slot& s) {
         if (s.duration <= 0) return 1;
         double cycles = s.elapsed / s.duration;
+        if (cycles > 0 && cycles < 1) return static_cast<float>(cycles);  // the first loop
         double loop = std::floor(cycles);
         float t = static_cast<float>(cycles - loop);
-        if (s.loopType == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0) t = 1 - t;
+        if (s.loopType == LoopType::Yoyo && IsOddLoop(loop)) t = 1 - t;
         return t;
     }
 
@@ -407,7 +427,7 @@ struct TweenManager::Impl {
             if (s.alive) fn(s);
         }
         --depth;
-        Sweep();
+        if (dirty) Sweep();
     }
 };
 

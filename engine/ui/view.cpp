@@ -79,8 +79,12 @@ void View::Hide(bool instant) {
 }
 
 void View::Update() {
+    // Every view is asked every frame and nearly all stand still: that answer stays a compare.
+    if (state_ == VisibilityState::Showing || state_ == VisibilityState::Hiding) Animate();
+}
+
+void View::Animate() {
     const bool showing = state_ == VisibilityState::Showing;
-    if (!showing && state_ != VisibilityState::Hiding) return;
     const TimeState& time = Engine::Current().time();
     const float dt = unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
     const float duration = showing ? showAnimation.duration : hideAnimation.duration;

@@ -74,6 +74,7 @@ class View : public Component {
     void OnDestroy() override;
 
   private:
+    [[gnu::noinline]] void Animate();  // one frame of a show or hide
     void FinishShow();
     void FinishHide();
     void Apply();  // alpha and scale for the current state and progress

@@ -114,7 +114,8 @@ class GridManager : public engine::Component {
     engine::RaycastHit CastRayToCells(int lm) const;
     void SetSelectedMergeable(MergeableController* mergeable);
     void MoveSelectedMergeable();
-    bool MergeWithBelow(MergeableController* mergeableDropped);
+    // `cell`: the own cell under the finger (the drop's one ray), or null.
+    bool MergeWithBelow(MergeableController* mergeableDropped, GridCellController* cell);
     bool Merge(MergeableController* mergeableDropped, MergeableController* mergeableBelow);
     bool ThrashMergeable(MergeableController* mergeableDropped);
     void RemoveMergeable(MergeableController* mergeable);

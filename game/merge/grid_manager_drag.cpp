@@ -157,7 +157,7 @@ void GridManager::OnMergeableDropped(MergeableController* mergeable) {
             (void)board_.Place(CellCoordOf(*target), mergeable->GetLevel());
         }
         PutOnCell(*target, *mergeable);
-    } else if (!bDropPutsBack_ && MergeWithBelow(mergeable)) {
+    } else if (!bDropPutsBack_ && MergeWithBelow(mergeable, target)) {
         // merged; the new battery stands in the cell dropped onto
     } else if (!bDropPutsBack_ && ThrashMergeable(mergeable)) {
         double refund = LevelManager::Get().CalculateCostForNextMergeableSpawn();
@@ -176,10 +176,8 @@ void GridManager::OnMergeableDropped(MergeableController* mergeable) {
     SaveGrid();
 }
 
-bool GridManager::MergeWithBelow(MergeableController* mergeableDropped) {
-    if (!mergeableDropped) return false;
-    GridCellController* cell = GetGridCellUnderInput();
-    if (!IsOwnCell(cell)) return false;
+bool GridManager::MergeWithBelow(MergeableController* mergeableDropped, GridCellController* cell) {
+    if (!mergeableDropped || !cell) return false;
     MergeableController* below = cell->GetMergeable();
     return below && Merge(mergeableDropped, below);
 }

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/prefab.h"
+#include "game/level/gate_controller.h"
+#include "game/level/gate_option_controller.h"
+#include "game/level/level_spawner.h"
 #include "support/bot_level_fixture.h"
 
 namespace {
@@ -50,6 +56,38 @@ TEST_F(Bots, EveryProfileLeavesTheBoardForTheRunRichOrPoor) {
             EXPECT_FALSE(bot->Finished()) << profile.name << ": " << bot->FinishReason();
         }
     }
+}
+
+TEST_F(Bots, TheRunnerSteersByTheGatesTheRoadHoldsNow) {
+    // The bot has long looked at the road when a gate comes up beside the runner's lane: it
+    // must steer there, and back to the middle once the gate has left the road.
+    StartBot({});
+    game::GateController* gate = nullptr;
+    float xNearGate = 0, xAfterGateLeft = 0;
+    UntilFinished([&](int runFrame) {
+        engine::Transform* holder = lm().trLevelPlatformHolder;
+        const float z = lm().player->transform().position().z;
+        if (runFrame == 60) {
+            for (engine::Transform* child : holder->children())
+                if (child->object().GetComponent<game::GateController>())
+                    child->object().SetActive(false);  // only the new gate to aim at
+            engine::Object& o =
+                engine::Instantiate(lm().levelSpawner->trGateSinglePrefab, eng->scene(), holder);
+            o.transform().SetPosition({2.5f, 0, z + 30});
+            gate = o.GetComponent<game::GateController>();
+            gate->SetOperationTypeSingle(game::GateOperationType::ExtraRange);
+            gate->SetCoefficientSingle(5);
+            gate->SetEnabled(true);  // the level's own gates were enabled by the first touch
+        } else if (runFrame == 120) {
+            xNearGate = lm().player->transform().position().x;
+            gate->transform().SetParent(nullptr);  // still ahead, but no longer the road's
+        } else if (runFrame == 180) {
+            xAfterGateLeft = lm().player->transform().position().x;
+        }
+    });
+    ASSERT_NE(gate, nullptr) << "the run was over before the gate came";
+    EXPECT_GT(xNearGate, 1.5f);
+    EXPECT_LT(std::abs(xAfterGateLeft), 0.5f);
 }
 
 }  // namespace

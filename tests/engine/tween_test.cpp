@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -813,6 +814,38 @@ TEST_F(TweenTest, KillingDuringTickIsSafe) {
     Tick(0.25f);
     EXPECT_NEAR(other.localPosition().x, 1, kTol);
     EXPECT_TRUE(tweens().IsActive(h));
+}
+
+TEST_F(TweenTest, AFreedSlotKeepsNothingOfItsLastTween) {
+    // Everything the killed tween was given, callbacks and their captures included, is gone
+    // before the next tween takes its slot.
+    auto held = std::make_shared<int>(0);
+    int updates = 0, completes = 0;
+    float lastValue = -1;
+    int key = 0;
+    auto old = tweens()
+                   .Fade(
+                       &key, [held] { return 0.5f; }, [held](float) {}, 0, 1)
+                   .SetDelay(0.5f)
+                   .SetLoops(-1, LoopType::Yoyo)
+                   .SetEase(Ease::InQuad)
+                   .SetRealTime()
+                   .SetLink(&key)
+                   .From(1.0f)
+                   .OnUpdate([held, &updates] { ++updates; })
+                   .OnComplete([held, &completes] { ++completes; });
+    tweens().Kill(old);
+    EXPECT_EQ(held.use_count(), 1) << "the killed tween's callbacks still hold their captures";
+    auto next = tweens().Value(0, 1, 1, [&](float v) { lastValue = v; }).SetEase(Ease::Linear);
+    EXPECT_EQ(next.handle().index, old.handle().index) << "the new tween took another slot";
+    tweens().Kill(&key);      // the old link is not the new tween's
+    tweens().Tick(0.25f, 0);  // scaled time: the old tween ran on real time
+    EXPECT_NEAR(lastValue, 0.25f, kTol) << "no delay, no ease, no start carried over";
+    tweens().Tick(0.75f, 0);
+    EXPECT_FLOAT_EQ(lastValue, 1);
+    EXPECT_FALSE(tweens().IsActive(next)) << "one loop, not the old endless yoyo";
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(completes, 0);
 }
 
 TEST_F(TweenTest, OnCompleteSeesItsOwnTweenFinished) {
