@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "support/game_fixture.h"
 
@@ -36,6 +38,31 @@ TEST(PriceText, NoAmountShowsAsNanOrInfinity) {
     EXPECT_EQ(LevelManager::GetPriceWithTags(-inf), "$0");
     EXPECT_EQ(LevelManager::GetPriceWithTags(1e300), "$999999bz") << "past the last suffix";
     EXPECT_EQ(LevelManager::GetPriceWithTags(1e15 + 0.5), "$1aa");
+}
+
+// Texts are remembered for the last few amounts asked: whatever the order of asking, and however
+// many amounts come between two asks, each amount keeps its own text. Amounts a bit apart
+// (0 and -0, neighbouring doubles) must not share one.
+TEST(PriceText, EveryAmountKeepsItsOwnTextHoweverOftenAndInWhateverOrderAsked) {
+    struct Case {
+        double price;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "$0"},        {-0.0, "$-0"},    {1500, "$1.50K"},    {1499.9999999, "$1.40K"},
+        {150.5, "$150.50"}, {3100, "$3.10K"}, {2500000, "$2.50M"}, {-50, "$-50"},
+        {899, "$899"},      {900, "$0.90K"},  {12345, "$12.30K"},  {std::nan(""), "$0"},
+    };
+    const size_t n = std::size(cases);
+    // Forward, backward, one amount again and again, and strides that evict between asks.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) order.push_back(i);
+    for (size_t i = n; i-- > 0;) order.push_back(i);
+    for (int k = 0; k < 3; ++k) order.push_back(2);
+    for (size_t stride : {5u, 7u, 11u})
+        for (size_t i = 0; i < 2 * n; ++i) order.push_back((i * stride) % n);
+    for (size_t i : order)
+        EXPECT_EQ(LevelManager::GetPriceWithTags(cases[i].price), cases[i].text) << cases[i].price;
 }
 
 class PricesTest : public testsupport::GameFixture {};
