@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/bit_cast.h"
+#include "engine/store/store.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
@@ -16,8 +17,29 @@
 namespace game {
 
 namespace {
+// Laser hit intervals, fill amounts and prices ask for the stored levels several times a frame;
+// they are read from the store again only once it changed (its stamp is new for every write,
+// in every store of the process). Per thread, as runs may share the process.
+struct StoredLevels {
+    uint64_t stamp = 0;  // no store's stamp
+    std::array<int, kUpgradeCount> level{};
+    std::array<bool, kUpgradeCount> known{};
+};
+thread_local StoredLevels storedLevels;
+
 int Stored(Upgrade u) {
-    return InventoryManager::Get().GetLevel(u);
+    const InventoryManager& inventory = InventoryManager::Get();
+    const uint64_t stamp = engine::Prefs::Get().stamp();
+    if (stamp != storedLevels.stamp) {
+        storedLevels.stamp = stamp;
+        storedLevels.known.fill(false);
+    }
+    const size_t i = static_cast<size_t>(u);
+    if (!storedLevels.known[i]) {
+        storedLevels.level[i] = inventory.GetLevel(u);
+        storedLevels.known[i] = true;
+    }
+    return storedLevels.level[i];
 }
 
 // Past any money a player can hold: an upgrade this dear is shown, never bought. Below it a

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/store/store.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -177,6 +180,46 @@ TEST_F(PricesTest, FillAmountAndHitIntervalAtTheirBounds) {
         EXPECT_EQ(lm().CalculateLevelEndLineItemValueHitInterval(),
                   lm().CalculateMeltableHitInterval());
         eng.reset();
+    }
+}
+
+// What a price or a hit interval reads of the stored levels follows every change of the store,
+// made through the inventory or straight to the store, and every new store.
+TEST_F(PricesTest, StoredLevelsAreReadAgainAfterEveryChangeOfTheStore) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int fireRate, power;  // stored levels afterwards
+    };
+    const Step steps[] = {
+        {"booted", [] {}, 10, 1},
+        {"inventory write", [this] { inventory().SetFireRateLevel(17); }, 17, 1},
+        {"store write", [] { engine::Prefs::SetInt("FireRateLevel", 2); }, 2, 1},
+        {"other key", [] { engine::Prefs::SetInt("PowerLevel", 3); }, 2, 3},
+        {"same value again", [] { engine::Prefs::SetInt("PowerLevel", 3); }, 2, 3},
+        {"key deleted", [] { engine::Prefs::DeleteKey("FireRateLevel"); }, 1, 3},
+        {"all deleted", [] { engine::Prefs::Get().DeleteAll(); }, 1, 1},
+        {"new store",
+         [this] {
+             eng.reset();
+             Boot({{"FireRateLevel", engine::StoreValue::Int(18)}});
+         },
+         18, 1},
+    };
+    Boot({{"FireRateLevel", engine::StoreValue::Int(10)}});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Read before the change, so a level remembered from then would show after it.
+        lm().CalculateMeltableHitInterval();
+        lm().CalculateCostForNextPowerUpgrade(false);
+        step.change();
+        const float interval = std::max(0.1f, 1.0f - 0.05f * static_cast<float>(step.fireRate));
+        EXPECT_NEAR(lm().CalculateMeltableHitInterval(), interval, 1e-5f);
+        EXPECT_EQ(lm().GetCummulativePowerLevel(), step.power);
+        EXPECT_FLOAT_EQ(
+            lm().CalculateCostForNextPowerUpgrade(false),
+            std::ldexp(lm().levelMetaData.fPowerUpgradeLevelPriceStartLevel, step.power - 1));
+        EXPECT_EQ(inventory().GetFireRateLevel(), step.fireRate);
     }
 }
 
