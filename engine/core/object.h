@@ -102,6 +102,7 @@ class Object {
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    static constexpr size_t kFewComponents = 4;
     // GetComponent's answers (none included) per type, kept inline so a lookup never allocates.
     // Eight covers the types asked of one object on a frame's paths.
     static constexpr int kLookups = 8;

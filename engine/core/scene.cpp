@@ -110,7 +110,9 @@ void Scene::CollectSubtree(Object& root, std::vector<Object*>& out) {
 }
 
 void Scene::DestroyNow(Object& object) {
-    std::vector<Object*> subtree;
+    // The buffer of the last subtree, unless a handler is destroying one right now.
+    std::vector<Object*> subtree = std::move(spareSubtree_);
+    subtree.clear();
     CollectSubtree(object, subtree);
     for (Object* o : subtree) o->destroyRequested_ = true;
     // Index loops: handlers may add components while we walk.
@@ -142,6 +144,7 @@ void Scene::DestroyNow(Object& object) {
             if (k->object().generation_ != 0) Destroy(k->object());
     }
     sweepDirty_ = true;
+    if (subtree.capacity() >= spareSubtree_.capacity()) spareSubtree_ = std::move(subtree);
 }
 
 void Scene::FlushDestroys() {
@@ -149,10 +152,13 @@ void Scene::FlushDestroys() {
                   "FlushDestroys during a frame walk; the engine sweeps after LateUpdate");
     // Destroying may queue more destroys from OnDestroy handlers; drain them all.
     while (!pendingDestroy_.empty()) {
-        std::vector<Object*> batch;
+        // Two buffers take turns, so a steady stream of destroys allocates nothing.
+        std::vector<Object*> batch = std::move(spareBatch_);
+        batch.clear();
         batch.swap(pendingDestroy_);
         for (Object* o : batch)
             if (o->generation_ != 0) DestroyNow(*o);
+        if (batch.capacity() >= spareBatch_.capacity()) spareBatch_ = std::move(batch);
     }
     if (!sweepDirty_) return;
     sweepDirty_ = false;

@@ -77,6 +77,7 @@ class Scene {
     uint32_t nextOrder_ = 0;
     int walks_ = 0;  // FixedUpdate/Update/LateUpdate walks under way
     std::vector<Object*> pendingDestroy_;
+    std::vector<Object*> spareBatch_, spareSubtree_;  // buffers kept for the next sweep
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;
     bool sweepDirty_ = false;
