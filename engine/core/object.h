@@ -113,6 +113,7 @@ class Object {
     bool destroyRequested_ = false;  // Destroy was called on this object itself
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t created_ = 0;  // creation order in its scene
 };
 
 }  // namespace engine
