@@ -345,10 +345,8 @@ TEST_F(FrameWalksTest, TheSweepTakesOutTheDestroyedWhereverTheyStand) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        Engine fresh;
-        fresh.RegisterScene("t", [](Scene&) {});
-        fresh.LoadScene("t");
-        Scene& s = fresh.scene();
+        eng.LoadScene("t");  // a fresh scene: its first component and object come first of all
+        Scene& s = scene();
         std::map<std::string, Object*> made;
         for (const char* name : {"a", "b", "c", "d", "e"}) {
             made[name] = &s.CreateObject(name);
@@ -356,11 +354,11 @@ TEST_F(FrameWalksTest, TheSweepTakesOutTheDestroyedWhereverTheyStand) {
         }
         if (row.parentOfFirst)
             made["a"]->transform().SetParent(&made[row.parentOfFirst]->transform());
-        fresh.Frame(fresh.time().fixedDeltaTime);
+        Frames(1);
         for (const char* name : row.destroy) s.Destroy(*made[name]);
-        fresh.Frame(fresh.time().fixedDeltaTime);
+        Frames(1);
         trace.Take();
-        fresh.Frame(fresh.time().fixedDeltaTime);
+        Frames(1);
         std::string expected;
         for (const char* hook : {"FixedUpdate", "Update", "LateUpdate"})
             for (size_t i = 0; i < row.survivors.size(); i += 2)
@@ -369,7 +367,7 @@ TEST_F(FrameWalksTest, TheSweepTakesOutTheDestroyedWhereverTheyStand) {
         std::string names;
         for (const auto& o : s.objects()) names += (names.empty() ? "" : " ") + o->name;
         EXPECT_EQ(names, row.survivors);
-        fresh.Frame(fresh.time().fixedDeltaTime);  // a later sweep with nothing to take
+        Frames(1);  // a later sweep with nothing to take
         EXPECT_EQ(s.ObjectCount(), (row.survivors.size() + 1) / 2);
         trace.Take();
     }
