@@ -73,6 +73,8 @@ void Object::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
     raw->object_ = this;
     raw->transform_ = &transform_;
     raw->hooks_ = hooks;
+    // Most objects get a few: one block for them instead of growing one by one.
+    if (components_.empty()) components_.reserve(kFewComponents);
     components_.push_back(std::move(c));
     ForgetLookups();  // a remembered miss, or a later match, may now be this one
     scene_.Register(raw);

@@ -102,6 +102,7 @@ class Object {
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    static constexpr size_t kFewComponents = 4;
     // GetComponent's answers (none included) per type, kept inline so a lookup never allocates.
     // Eight covers the types asked of one object on a frame's paths.
     static constexpr int kLookups = 8;
@@ -112,6 +113,7 @@ class Object {
     bool destroyRequested_ = false;  // Destroy was called on this object itself
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t created_ = 0;  // creation order in its scene
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ void Scene::BeginFrameWork(Component* c) {
 Object& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& o = *objects_.back();
+    o.created_ = nextObject_++;
     if (parent) o.transform().SetParent(parent, false);
     return o;
 }
@@ -110,7 +111,9 @@ void Scene::CollectSubtree(Object& root, std::vector<Object*>& out) {
 }
 
 void Scene::DestroyNow(Object& object) {
-    std::vector<Object*> subtree;
+    // The buffer of the last subtree, unless a handler is destroying one right now.
+    std::vector<Object*> subtree = std::move(spareSubtree_);
+    subtree.clear();
     CollectSubtree(object, subtree);
     for (Object* o : subtree) o->destroyRequested_ = true;
     // Index loops: handlers may add components while we walk.
@@ -125,6 +128,7 @@ void Scene::DestroyNow(Object& object) {
             Component* c = o->components_[k].get();
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
+            firstDeadOrder_ = std::min(firstDeadOrder_, c->order_);
             c->CloseConnections();
             // Also ends what a disable or destroy handler started: nothing outlives its owner.
             sequences_.StopAll(c);
@@ -132,7 +136,10 @@ void Scene::DestroyNow(Object& object) {
         tweens_->Kill(&o->transform());
     }
     object.transform().SetParent(nullptr, false);
-    for (Object* o : subtree) o->generation_ = 0;  // marks for the sweep
+    for (Object* o : subtree) {
+        o->generation_ = 0;  // marks for the sweep
+        firstDeadObject_ = std::min(firstDeadObject_, o->created_);
+    }
     // Handlers may have moved objects across the subtree's edge. One taken out still goes, and
     // leaves its new parent; one put in goes with its new parent, in a further round.
     for (Object* o : subtree) {
@@ -142,6 +149,7 @@ void Scene::DestroyNow(Object& object) {
             if (k->object().generation_ != 0) Destroy(k->object());
     }
     sweepDirty_ = true;
+    if (subtree.capacity() >= spareSubtree_.capacity()) spareSubtree_ = std::move(subtree);
 }
 
 void Scene::FlushDestroys() {
@@ -149,20 +157,39 @@ void Scene::FlushDestroys() {
                   "FlushDestroys during a frame walk; the engine sweeps after LateUpdate");
     // Destroying may queue more destroys from OnDestroy handlers; drain them all.
     while (!pendingDestroy_.empty()) {
-        std::vector<Object*> batch;
+        // Two buffers take turns, so a steady stream of destroys allocates nothing.
+        std::vector<Object*> batch = std::move(spareBatch_);
+        batch.clear();
         batch.swap(pendingDestroy_);
         for (Object* o : batch)
             if (o->generation_ != 0) DestroyNow(*o);
+        if (batch.capacity() >= spareBatch_.capacity()) spareBatch_ = std::move(batch);
     }
     if (!sweepDirty_) return;
     sweepDirty_ = false;
-    auto dead = [](const Component* c) { return c->destroyed_; };
-    std::erase_if(components_, dead);
-    std::erase_if(fixedUpdates_, dead);
-    std::erase_if(updates_, dead);
-    std::erase_if(lateUpdates_, dead);
-    std::erase_if(pendingStarts_, dead);
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->generation_ == 0; });
+    // What was created before the first of the dead is all alive and stays where it is.
+    auto sweep = [order = firstDeadOrder_](std::vector<Component*>& list) {
+        auto from = std::lower_bound(list.begin(), list.end(), order,
+                                     [](const Component* c, uint32_t o) { return c->order_ < o; });
+        list.erase(
+            std::remove_if(from, list.end(), [](const Component* c) { return c->destroyed_; }),
+            list.end());
+    };
+    if (firstDeadOrder_ != kNoneDead) {
+        sweep(components_);
+        sweep(fixedUpdates_);
+        sweep(updates_);
+        sweep(lateUpdates_);
+        sweep(pendingStarts_);
+    }
+    auto from = std::lower_bound(
+        objects_.begin(), objects_.end(), firstDeadObject_,
+        [](const std::unique_ptr<Object>& o, uint32_t created) { return o->created_ < created; });
+    objects_.erase(
+        std::remove_if(from, objects_.end(),
+                       [](const std::unique_ptr<Object>& o) { return o->generation_ == 0; }),
+        objects_.end());
+    firstDeadOrder_ = firstDeadObject_ = kNoneDead;
 }
 
 void Scene::RunStarts() {

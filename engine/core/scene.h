@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,14 @@ class Scene {
     // may have gone dormant again since, and leave at the next RunStarts.
     std::vector<Component*> pendingStarts_;
     uint32_t nextOrder_ = 0;
+    uint32_t nextObject_ = 0;  // Object::created_ of the next one
+    // The earliest created of those destroyed since the last sweep: the lists are in creation
+    // order, so the sweep starts there.
+    static constexpr uint32_t kNoneDead = UINT32_MAX;
+    uint32_t firstDeadOrder_ = kNoneDead, firstDeadObject_ = kNoneDead;
     int walks_ = 0;  // FixedUpdate/Update/LateUpdate walks under way
     std::vector<Object*> pendingDestroy_;
+    std::vector<Object*> spareBatch_, spareSubtree_;  // buffers kept for the next sweep
     SequenceScheduler sequences_;
     std::unique_ptr<TweenManager> tweens_;
     bool sweepDirty_ = false;

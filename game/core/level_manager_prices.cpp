@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/bit_cast.h"
+#include "engine/store/store.h"
 #include "game/core/level_data.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_spawner.h"
@@ -15,8 +17,29 @@
 namespace game {
 
 namespace {
+// Laser hit intervals, fill amounts and prices ask for the stored levels several times a frame;
+// they are read from the store again only once it changed (its stamp is new for every write,
+// in every store of the process). Per thread, as runs may share the process.
+struct StoredLevels {
+    uint64_t stamp = 0;  // no store's stamp
+    std::array<int, kUpgradeCount> level{};
+    std::array<bool, kUpgradeCount> known{};
+};
+thread_local StoredLevels storedLevels;
+
 int Stored(Upgrade u) {
-    return InventoryManager::Get().GetLevel(u);
+    const InventoryManager& inventory = InventoryManager::Get();
+    const uint64_t stamp = engine::Prefs::Get().stamp();
+    if (stamp != storedLevels.stamp) {
+        storedLevels.stamp = stamp;
+        storedLevels.known.fill(false);
+    }
+    const size_t i = static_cast<size_t>(u);
+    if (!storedLevels.known[i]) {
+        storedLevels.level[i] = inventory.GetLevel(u);
+        storedLevels.known[i] = true;
+    }
+    return storedLevels.level[i];
 }
 
 // Past any money a player can hold: an upgrade this dear is shown, never bought. Below it a
@@ -76,7 +99,8 @@ float LevelManager::CalculateMeltableHitInterval() const {
                         levelMetaData.fLaserHitIntervalDecreasePerFireRateLevel * f);
 }
 
-std::string LevelManager::GetPriceWithTags(double fPrice) {
+namespace {
+std::string FormatPriceWithTags(double fPrice, const std::string& prefix) {
     static const std::array<std::string, 57> kSuffixes = [] {
         std::array<std::string, 57> s{"", "K", "M", "B", "T"};
         size_t i = 5;
@@ -98,7 +122,29 @@ std::string LevelManager::GetPriceWithTags(double fPrice) {
         std::snprintf(buf, sizeof buf, "%.2f", v);
     else
         std::snprintf(buf, sizeof buf, "%.0f", v);
-    return strPricePrefix + buf + kSuffixes[i];
+    return prefix + buf + kSuffixes[i];
+}
+
+// Buttons and money labels ask again and again for the few prices on show; formatting one
+// costs a printf, a look-up a compare. Per thread, as runs may share the process.
+struct RecentPrice {
+    uint64_t bits = 0;
+    std::string text;  // empty: a free entry (every price text holds its prefix and digits)
+};
+constexpr size_t kRecentPrices = 8;
+thread_local std::array<RecentPrice, kRecentPrices> recentPrices;
+thread_local size_t nextRecentPrice = 0;
+}  // namespace
+
+std::string LevelManager::GetPriceWithTags(double fPrice) {
+    const uint64_t bits = engine::BitCast<uint64_t>(fPrice);
+    for (const RecentPrice& r : recentPrices)
+        if (r.bits == bits && !r.text.empty()) return r.text;
+    RecentPrice& r = recentPrices[nextRecentPrice];
+    nextRecentPrice = (nextRecentPrice + 1) % kRecentPrices;
+    r.bits = bits;
+    r.text = FormatPriceWithTags(fPrice, strPricePrefix);
+    return r.text;
 }
 
 }  // namespace game

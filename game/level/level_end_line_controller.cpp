@@ -15,8 +15,7 @@
 namespace game {
 
 void LevelEndLineController::Awake() {
-    listLineItems.clear();
-    object().GetComponentsInChildren(listLineItems, true);
+    if (listLineItems.empty()) object().GetComponentsInChildren(listLineItems, true);
 }
 
 void LevelEndLineController::OnEnable() {

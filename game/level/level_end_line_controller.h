@@ -3,6 +3,7 @@
 // block the runner touches before the lasers filled it stops the run here and may set the
 // highscore.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -23,6 +24,11 @@ class LevelEndLineController : public engine::Component {
     static inline const std::string strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
     static constexpr float kHighscoreIndicatorX = -4.75f;
 
+    LevelEndLineController() = default;
+    // The blocks as the template made them, in child order: Awake then needs no search.
+    explicit LevelEndLineController(std::vector<LevelEndLineItemController*> items)
+        : listLineItems(std::move(items)) {}
+
     engine::MeshRenderer* mrPlatform = nullptr;
     std::vector<LevelEndLineItemController*> listLineItems;  // children at creation, in order
     bool bGaveDamage = false;
@@ -31,7 +37,7 @@ class LevelEndLineController : public engine::Component {
     // The run stops once, however many of the runner's colliders touch the line's blocks.
     bool bIsPlayerStopped = false;
 
-    // Takes the blocks among the children: add this after them.
+    // Without blocks given, takes those among the children: add this after them.
     void Awake() override;
     void OnEnable() override;
 

@@ -27,6 +27,20 @@ namespace game {
 
 class LevelEndLineItemController : public RunnerContact, public LaserTarget {
   public:
+    // What a template that builds the block already holds, so waking up needs no search.
+    struct Parts {
+        engine::TextLabel* label = nullptr;
+        engine::MeltDeformer* melt = nullptr;
+        engine::WaveDeformer* wave = nullptr;
+        engine::ElasticDeformer* elastic = nullptr;
+    };
+    LevelEndLineItemController() = default;
+    explicit LevelEndLineItemController(const Parts& parts)
+        : tmpLabel(parts.label),
+          meltDeformer(parts.melt),
+          waveDeformer(parts.wave),
+          elasticDeformer(parts.elastic) {}
+
     static inline const std::string strColor = "_Color";
     static inline const std::string strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
     static inline const std::string strLayerVFXMoneySplash = "VFX_Money_Splash";

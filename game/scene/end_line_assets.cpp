@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -68,16 +69,19 @@ LevelEndLineItemController& Block(Scene& s, Transform* parent, std::string name,
     // The block stands on the item's origin, so squashing the item keeps it on the road.
     Object& model = Part(s, o.transform(), "Model", PrimitiveMesh::RoundedBox,
                          {0, kBlockSize.y * 0.5f, 0}, kBlockSize, look.block);
-    model.AddComponent<engine::MeltDeformer>();
+    LevelEndLineItemController::Parts parts;
+    parts.melt = model.AddComponent<engine::MeltDeformer>();
     auto* wave = model.AddComponent<engine::WaveDeformer>();
+    parts.wave = wave;
     OnlyWhereDrawn(*wave);
     wave->amplitude = 0.08f;
     wave->wavelength = 0.5f;
-    model.AddComponent<engine::ElasticDeformer>();
+    parts.elastic = model.AddComponent<engine::ElasticDeformer>();
     auto* shadow = o.AddComponent<engine::BlobShadow>();
     shadow->radius = kBlockSize.x * 0.75f;
     shadow->opacity = 0.3f;
-    Label(s, o.transform(), "2", {0, kBlockSize.y * 0.55f, -kBlockSize.z * 0.5f - 0.02f}, 14);
+    parts.label =
+        &Label(s, o.transform(), "2", {0, kBlockSize.y * 0.55f, -kBlockSize.z * 0.5f - 0.02f}, 14);
 
     Object& price = s.CreateObject("PriceModel", &o.transform());
     price.transform().SetLocalPosition({0, kPriceModelHeight, 0});
@@ -95,7 +99,7 @@ LevelEndLineItemController& Block(Scene& s, Transform* parent, std::string name,
     trigger->center = {0, LevelEndLineItemController::kColliderWorldHeight * 0.5f, 0};
     trigger->size = {kBlockSize.x, LevelEndLineItemController::kColliderWorldHeight, kBlockSize.z};
 
-    auto* item = o.AddComponent<LevelEndLineItemController>();
+    auto* item = o.AddComponent<LevelEndLineItemController>(parts);
     item->mr = model.GetComponent<engine::MeshRenderer>();
     item->mc = solid;
     item->bc = trigger;
@@ -112,9 +116,12 @@ engine::Prefab MakeLevelEndLinePrefab() {
         const float fWidth = kEndLineBlockPitch * static_cast<float>(kEndLineBlocks) + 0.6f;
         Object& platform = Part(s, o.transform(), "Platform", PrimitiveMesh::Box, {0, 0.02f, 0},
                                 {fWidth, 0.04f, kBlockSize.z + 1.0f}, look.platform);
+        std::vector<LevelEndLineItemController*> items;
+        items.reserve(kEndLineBlocks);
         for (int i = 0; i < kEndLineBlocks; ++i) {
             const float x = kEndLineBlockPitch * static_cast<float>(i - (kEndLineBlocks - 1) / 2);
-            Block(s, &o.transform(), "LevelEndItem" + std::to_string(i + 1), {x, 0, 0}, look);
+            items.push_back(
+                &Block(s, &o.transform(), "LevelEndItem" + std::to_string(i + 1), {x, 0, 0}, look));
         }
 
         // Posts at both road edges.
@@ -130,8 +137,8 @@ engine::Prefab MakeLevelEndLinePrefab() {
                                                     {0.2f, 0.2f, 0.25f, 1}));
         }
 
-        // Last, so it finds the blocks already in place.
-        auto* line = o.AddComponent<LevelEndLineController>();
+        // Last, after the blocks it is handed.
+        auto* line = o.AddComponent<LevelEndLineController>(std::move(items));
         line->mrPlatform = platform.GetComponent<engine::MeshRenderer>();
         return o;
     };

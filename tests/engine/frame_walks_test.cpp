@@ -325,6 +325,54 @@ TEST_F(FrameWalksTest, DestroyedBeforeItsFirstFrameNeverStarts) {
     EXPECT_EQ(trace.Take(), "a.Update doomed.OnEnable doomed.OnDisable a.Update a.Update");
 }
 
+// The sweep takes out exactly the destroyed, wherever they stand in creation order (the very
+// first component and object of the scene included), and the survivors keep their order in every
+// walk and in the scene's object list.
+TEST_F(FrameWalksTest, TheSweepTakesOutTheDestroyedWhereverTheyStand) {
+    struct Row {
+        const char* label;
+        std::vector<const char*> destroy;
+        const char* parentOfFirst;  // "a" hangs under this one first, if set
+        std::string survivors;
+    };
+    const std::vector<Row> rows = {
+        {"the very first", {"a"}, nullptr, "b c d e"},
+        {"the last", {"e"}, nullptr, "a b c d"},
+        {"one in the middle", {"c"}, nullptr, "a b d e"},
+        {"several apart", {"b", "d"}, nullptr, "a c e"},
+        {"an earlier child under a later parent", {"d"}, "d", "b c e"},
+        {"all", {"a", "b", "c", "d", "e"}, nullptr, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        eng.LoadScene("t");  // a fresh scene: its first component and object come first of all
+        Scene& s = scene();
+        std::map<std::string, Object*> made;
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            made[name] = &s.CreateObject(name);
+            made[name]->AddComponent<Every>(trace, name);
+        }
+        if (row.parentOfFirst)
+            made["a"]->transform().SetParent(&made[row.parentOfFirst]->transform());
+        Frames(1);
+        for (const char* name : row.destroy) s.Destroy(*made[name]);
+        Frames(1);
+        trace.Take();
+        Frames(1);
+        std::string expected;
+        for (const char* hook : {"FixedUpdate", "Update", "LateUpdate"})
+            for (size_t i = 0; i < row.survivors.size(); i += 2)
+                expected += (expected.empty() ? "" : " ") + row.survivors.substr(i, 1) + "." + hook;
+        EXPECT_EQ(trace.Take(), expected);
+        std::string names;
+        for (const auto& o : s.objects()) names += (names.empty() ? "" : " ") + o->name;
+        EXPECT_EQ(names, row.survivors);
+        Frames(1);  // a later sweep with nothing to take
+        EXPECT_EQ(s.ObjectCount(), (row.survivors.size() + 1) / 2);
+        trace.Take();
+    }
+}
+
 // Starting or sweeping inserts into and erases from the lists a walk is going through.
 TEST(FrameWalksDeathTest, StartsAndSweepsWaitUntilNoWalkIsUnderWay) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -107,6 +107,55 @@ TEST_F(LevelEndLineTest, EveryBlockOfALineCarriesItsDamageLevel) {
     }
 }
 
+// The templates hand their controllers the parts they built; those must be the ones a search of
+// the children finds, or hits would melt, wave and label some other block's model.
+TEST_F(LevelEndLineTest, TemplatesWireEachBlockToItsOwnParts) {
+    auto expectOwnParts = [](LevelEndLineItemController& item) {
+        Object& o = item.object();
+        EXPECT_EQ(item.tmpLabel, o.GetComponentInChildren<engine::TextLabel>(true));
+        EXPECT_EQ(item.meltDeformer, o.GetComponentInChildren<engine::MeltDeformer>(true));
+        EXPECT_EQ(item.waveDeformer, o.GetComponentInChildren<engine::WaveDeformer>(true));
+        EXPECT_EQ(item.elasticDeformer, o.GetComponentInChildren<engine::ElasticDeformer>(true));
+        for (const void* part :
+             {static_cast<const void*>(item.tmpLabel), static_cast<const void*>(item.meltDeformer),
+              static_cast<const void*>(item.waveDeformer),
+              static_cast<const void*>(item.elasticDeformer)})
+            EXPECT_NE(part, nullptr);
+        EXPECT_TRUE(item.tmpLabel->transform().IsChildOf(item.transform()));
+        EXPECT_TRUE(item.meltDeformer->transform().IsChildOf(item.transform()));
+    };
+    LevelEndLineController& line = NewLine(7);
+    std::vector<LevelEndLineItemController*> found;
+    line.object().GetComponentsInChildren(found, true);
+    EXPECT_EQ(line.listLineItems, found);
+    for (LevelEndLineItemController* item : line.listLineItems) {
+        SCOPED_TRACE(item->object().name);
+        expectOwnParts(*item);
+    }
+    Object& bonus = engine::Instantiate(game::MakeLevelEndItemPrefab(), eng->scene(),
+                                        lm().trLevelPlatformHolder);
+    auto* item = bonus.GetComponent<LevelEndLineItemController>();
+    ASSERT_NE(item, nullptr);
+    SCOPED_TRACE("bonus block");
+    expectOwnParts(*item);
+}
+
+// A line built by hand, with no blocks handed over, still finds those under it.
+TEST_F(LevelEndLineTest, ALineWithoutHandedBlocksTakesItsChildren) {
+    Object& o = eng->scene().CreateObject("HandMadeLine", lm().trLevelPlatformHolder);
+    o.transform().SetPosition({300, 0, 200});
+    std::vector<LevelEndLineItemController*> made;
+    for (int i = 0; i < 2; ++i) {
+        Object& block =
+            engine::Instantiate(game::MakeLevelEndItemPrefab(), eng->scene(), &o.transform());
+        made.push_back(block.GetComponent<LevelEndLineItemController>());
+    }
+    auto* line = o.AddComponent<LevelEndLineController>();
+    EXPECT_EQ(line->listLineItems, made);
+    line->SetDamageLevel(5);
+    for (LevelEndLineItemController* item : made) EXPECT_EQ(item->tmpLabel->text, "5");
+}
+
 TEST_F(LevelEndLineTest, ColourTintsTheBlocksAndAPalerPlatform) {
     LevelEndLineController& line = NewLine(7);
     line.SetColor({1, 0.2f, 0.2f, 1});

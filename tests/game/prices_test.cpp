@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "engine/store/store.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -36,6 +41,31 @@ TEST(PriceText, NoAmountShowsAsNanOrInfinity) {
     EXPECT_EQ(LevelManager::GetPriceWithTags(-inf), "$0");
     EXPECT_EQ(LevelManager::GetPriceWithTags(1e300), "$999999bz") << "past the last suffix";
     EXPECT_EQ(LevelManager::GetPriceWithTags(1e15 + 0.5), "$1aa");
+}
+
+// Texts are remembered for the last few amounts asked: whatever the order of asking, and however
+// many amounts come between two asks, each amount keeps its own text. Amounts a bit apart
+// (0 and -0, neighbouring doubles) must not share one.
+TEST(PriceText, EveryAmountKeepsItsOwnTextHoweverOftenAndInWhateverOrderAsked) {
+    struct Case {
+        double price;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "$0"},        {-0.0, "$-0"},    {1500, "$1.50K"},    {1499.9999999, "$1.40K"},
+        {150.5, "$150.50"}, {3100, "$3.10K"}, {2500000, "$2.50M"}, {-50, "$-50"},
+        {899, "$899"},      {900, "$0.90K"},  {12345, "$12.30K"},  {std::nan(""), "$0"},
+    };
+    const size_t n = std::size(cases);
+    // Forward, backward, one amount again and again, and strides that evict between asks.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) order.push_back(i);
+    for (size_t i = n; i-- > 0;) order.push_back(i);
+    for (int k = 0; k < 3; ++k) order.push_back(2);
+    for (size_t stride : {5u, 7u, 11u})
+        for (size_t i = 0; i < 2 * n; ++i) order.push_back((i * stride) % n);
+    for (size_t i : order)
+        EXPECT_EQ(LevelManager::GetPriceWithTags(cases[i].price), cases[i].text) << cases[i].price;
 }
 
 class PricesTest : public testsupport::GameFixture {};
@@ -150,6 +180,46 @@ TEST_F(PricesTest, FillAmountAndHitIntervalAtTheirBounds) {
         EXPECT_EQ(lm().CalculateLevelEndLineItemValueHitInterval(),
                   lm().CalculateMeltableHitInterval());
         eng.reset();
+    }
+}
+
+// What a price or a hit interval reads of the stored levels follows every change of the store,
+// made through the inventory or straight to the store, and every new store.
+TEST_F(PricesTest, StoredLevelsAreReadAgainAfterEveryChangeOfTheStore) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int fireRate, power;  // stored levels afterwards
+    };
+    const Step steps[] = {
+        {"booted", [] {}, 10, 1},
+        {"inventory write", [this] { inventory().SetFireRateLevel(17); }, 17, 1},
+        {"store write", [] { engine::Prefs::SetInt("FireRateLevel", 2); }, 2, 1},
+        {"other key", [] { engine::Prefs::SetInt("PowerLevel", 3); }, 2, 3},
+        {"same value again", [] { engine::Prefs::SetInt("PowerLevel", 3); }, 2, 3},
+        {"key deleted", [] { engine::Prefs::DeleteKey("FireRateLevel"); }, 1, 3},
+        {"all deleted", [] { engine::Prefs::Get().DeleteAll(); }, 1, 1},
+        {"new store",
+         [this] {
+             eng.reset();
+             Boot({{"FireRateLevel", engine::StoreValue::Int(18)}});
+         },
+         18, 1},
+    };
+    Boot({{"FireRateLevel", engine::StoreValue::Int(10)}});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Read before the change, so a level remembered from then would show after it.
+        lm().CalculateMeltableHitInterval();
+        lm().CalculateCostForNextPowerUpgrade(false);
+        step.change();
+        const float interval = std::max(0.1f, 1.0f - 0.05f * static_cast<float>(step.fireRate));
+        EXPECT_NEAR(lm().CalculateMeltableHitInterval(), interval, 1e-5f);
+        EXPECT_EQ(lm().GetCummulativePowerLevel(), step.power);
+        EXPECT_FLOAT_EQ(
+            lm().CalculateCostForNextPowerUpgrade(false),
+            std::ldexp(lm().levelMetaData.fPowerUpgradeLevelPriceStartLevel, step.power - 1));
+        EXPECT_EQ(inventory().GetFireRateLevel(), step.fireRate);
     }
 }
 
