@@ -194,7 +194,8 @@ void Spline::Locate(double percent, int* seg, double* t) const {
     const int n = PointCount();
     *seg = 0;
     *t = 0;
-    if (n < 2 || length_ <= 0) return;
+    // A NaN percent reads as the start: it would index nothing.
+    if (n < 2 || length_ <= 0 || std::isnan(percent)) return;
     const double d = Clamp01(percent) * length_;
     const size_t count = sampleDistance_.size();
     // The first sample past d. Followers ask again near where they asked last: that sample,

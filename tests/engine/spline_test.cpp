@@ -112,6 +112,17 @@ TEST_F(SplineTest, ProjectFindsTheNearestPlaceAndClampsAtTheEnds) {
     for (const Row& r : rows) EXPECT_NEAR(r.percent, s.Project(r.world), 1e-6) << r.world.z;
 }
 
+TEST_F(SplineTest, ANaNPercentReadsAsTheStart) {
+    Spline& s = Line(5);
+    for (SplineType type : {SplineType::Linear, SplineType::CatmullRom}) {
+        s.SetType(type);
+        const Vec3 start = s.EvaluatePosition(0), further = s.EvaluatePosition(0.6);
+        ExpectNear(start, s.EvaluatePosition(std::nan("")));
+        ExpectNear(start, s.Evaluate(std::nan("")).position);
+        ExpectNear(further, s.EvaluatePosition(0.6));  // nor does it spoil the next lookup
+    }
+}
+
 TEST_F(SplineTest, TravelGoesByDistanceAndStopsAtTheEnds) {
     Spline& s = Line(3);  // length 100
     struct Row {
