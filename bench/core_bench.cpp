@@ -143,14 +143,13 @@ engine::Sequence EveryFrame(int& resumes) {
     }
 }
 
-// One sequence waiting a frame, resumed each tick of the scheduler (the frame's step 5 alone).
-void BM_SequenceResume(benchmark::State& state) {
+// The scheduler's tick alone (the frame's step 5), over the sequences `start` gives one owner.
+template <class Start>
+void TickSequences(benchmark::State& state, Start&& start) {
     engine::Engine eng;
     eng.RegisterScene("bench", [](engine::Scene&) {});
     eng.LoadScene("bench");
-    engine::Component* owner = eng.scene().CreateObject("o").AddComponent<engine::Component>();
-    int resumes = 0;
-    owner->StartSequence(EveryFrame(resumes));
+    start(*eng.scene().CreateObject("o").AddComponent<engine::Component>());
     engine::SequenceScheduler& seq = eng.scene().sequences();
     int64_t allocations = 0;
     for (auto _ : state) {
@@ -160,6 +159,13 @@ void BM_SequenceResume(benchmark::State& state) {
         });
     }
     Report(state, allocations, true);
+}
+
+// One sequence waiting a frame, resumed each tick.
+void BM_SequenceResume(benchmark::State& state) {
+    int resumes = 0;
+    TickSequences(state,
+                  [&](engine::Component& owner) { owner.StartSequence(EveryFrame(resumes)); });
     if (resumes != static_cast<int>(state.iterations())) state.SkipWithError("missed resumes");
 }
 BENCHMARK(BM_SequenceResume);
@@ -186,23 +192,12 @@ engine::Sequence StepsResumed(Steps& steps) {
 // Sixteen sequences that take a small step every frame, as far-off gates do: resumed for it
 // (0) or sleeping on a poll that takes it (1).
 void BM_SequenceStepsPolledOrResumed(benchmark::State& state) {
-    engine::Engine eng;
-    eng.RegisterScene("bench", [](engine::Scene&) {});
-    eng.LoadScene("bench");
-    engine::Component* owner = eng.scene().CreateObject("o").AddComponent<engine::Component>();
     constexpr int kSequences = 16;
     Steps steps;
-    for (int i = 0; i < kSequences; ++i)
-        owner->StartSequence(state.range(0) ? StepsFromAPoll(steps) : StepsResumed(steps));
-    engine::SequenceScheduler& seq = eng.scene().sequences();
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        allocations += Counted([&] {
-            ++eng.time().frameCount;
-            seq.Tick(kDt, kDt);
-        });
-    }
-    Report(state, allocations, true);
+    TickSequences(state, [&](engine::Component& owner) {
+        for (int i = 0; i < kSequences; ++i)
+            owner.StartSequence(state.range(0) ? StepsFromAPoll(steps) : StepsResumed(steps));
+    });
     if (steps.count != kSequences * static_cast<int>(state.iterations()))
         state.SkipWithError("missed steps");
 }
