@@ -29,6 +29,15 @@ void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
+struct View {
+    const char* name;
+    int width, height;
+    Projection projection;
+    float sizeOrFov;  // orthographic size or vertical field of view
+    Vec3 position, euler;
+    float referenceAspect = 0;
+};
+
 class CameraTest : public testing::Test {
   protected:
     void Boot(int w, int h) {
@@ -48,16 +57,17 @@ class CameraTest : public testing::Test {
         o.transform().SetLocalEulerAngles(euler);
         return *o.AddComponent<Camera>();
     }
+    // An engine of the view's screen and its camera.
+    Camera& BootView(const View& view) {
+        Boot(view.width, view.height);
+        Camera& cam = MakeCamera(view.position, view.euler);
+        cam.referenceAspect = view.referenceAspect;
+        cam.projection = view.projection;
+        cam.orthographicSize = view.sizeOrFov;
+        cam.fieldOfView = view.sizeOrFov;
+        return cam;
+    }
     std::unique_ptr<Engine> eng;
-};
-
-struct View {
-    const char* name;
-    int width, height;
-    Projection projection;
-    float sizeOrFov;  // orthographic size or vertical field of view
-    Vec3 position, euler;
-    float referenceAspect = 0;
 };
 
 const View kViews[] = {
@@ -106,12 +116,7 @@ std::vector<Vec3> ViewportSamples() {
 
 TEST_F(CameraTest, WorldToScreenToWorldRoundTrips) {
     for (const View& view : AllViews()) {
-        Boot(view.width, view.height);
-        Camera& cam = MakeCamera(view.position, view.euler);
-        cam.referenceAspect = view.referenceAspect;
-        cam.projection = view.projection;
-        cam.orthographicSize = view.sizeOrFov;
-        cam.fieldOfView = view.sizeOrFov;
+        Camera& cam = BootView(view);
         for (Vec3 vp : ViewportSamples()) {
             Vec3 world = cam.ViewportToWorldPoint(vp);
             Vec3 screen = cam.WorldToScreenPoint(world);
@@ -131,12 +136,7 @@ TEST_F(CameraTest, WorldToScreenToWorldRoundTrips) {
 TEST_F(CameraTest, ScreenProjectorGivesWorldToScreenPointBitForBit) {
     auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const View& view : AllViews()) {
-        Boot(view.width, view.height);
-        Camera& cam = MakeCamera(view.position, view.euler);
-        cam.referenceAspect = view.referenceAspect;
-        cam.projection = view.projection;
-        cam.orthographicSize = view.sizeOrFov;
-        cam.fieldOfView = view.sizeOrFov;
+        Camera& cam = BootView(view);
         std::vector<Vec3> worlds;
         for (Vec3 vp : ViewportSamples()) worlds.push_back(cam.ViewportToWorldPoint(vp));
         const Vec3 fwd = cam.transform().forward();
@@ -155,11 +155,7 @@ TEST_F(CameraTest, ScreenProjectorGivesWorldToScreenPointBitForBit) {
 
 TEST_F(CameraTest, RayFromScreenPointPassesThroughTheWorldPoint) {
     for (const View& view : kViews) {
-        Boot(view.width, view.height);
-        Camera& cam = MakeCamera(view.position, view.euler);
-        cam.projection = view.projection;
-        cam.orthographicSize = view.sizeOrFov;
-        cam.fieldOfView = view.sizeOrFov;
+        Camera& cam = BootView(view);
         for (Vec3 vp : ViewportSamples()) {
             Vec3 world = cam.ViewportToWorldPoint(vp);
             Vec3 screen = cam.WorldToScreenPoint(world);
@@ -179,11 +175,7 @@ TEST_F(CameraTest, RayFromScreenPointPassesThroughTheWorldPoint) {
 
 TEST_F(CameraTest, ScreenCentreLiesOnTheForwardAxis) {
     for (const View& view : kViews) {
-        Boot(view.width, view.height);
-        Camera& cam = MakeCamera(view.position, view.euler);
-        cam.projection = view.projection;
-        cam.orthographicSize = view.sizeOrFov;
-        cam.fieldOfView = view.sizeOrFov;
+        Camera& cam = BootView(view);
         Vec3 fwd = cam.transform().forward();
         float cx = static_cast<float>(view.width) / 2, cy = static_cast<float>(view.height) / 2;
         for (float d : {1.0f, 25.0f})
@@ -240,12 +232,7 @@ TEST_F(CameraTest, PointsBehindTheCameraHaveNegativeDepth) {
 // The renderer's matrices must put every point where the conversions say it is.
 TEST_F(CameraTest, MatricesAgreeWithScreenConversions) {
     for (const View& view : AllViews()) {
-        Boot(view.width, view.height);
-        Camera& cam = MakeCamera(view.position, view.euler);
-        cam.referenceAspect = view.referenceAspect;
-        cam.projection = view.projection;
-        cam.orthographicSize = view.sizeOrFov;
-        cam.fieldOfView = view.sizeOrFov;
+        Camera& cam = BootView(view);
         engine::Mat4 vp = cam.viewProjectionMatrix();
         engine::Mat4 view2world = cam.cameraToWorldMatrix();
         engine::Mat4 world2view = cam.worldToCameraMatrix();
